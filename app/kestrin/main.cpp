@@ -1,0 +1,119 @@
+// kestrin: the game. Opens a window by default; --headless runs the same frames without one.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/Files.h"
+#include "platform/FrameLoop.h"
+#include "platform/Log.h"
+#include "platform/WindowBackend.h"
+#include "platform/World.h"
+#include "scene/GameScene.h"
+
+using namespace kestrin;
+
+namespace {
+const char* kUsage =
+    "Usage: kestrin [options]\n"
+    "  --headless         run without a window, sound or network\n"
+    "  --data-dir DIR     keep the database and session log in DIR\n"
+    "                     (default: $XDG_DATA_HOME/kestrin or ~/.local/share/kestrin)\n"
+    "  --frames N         stop after N frames\n"
+    "  --fixed-dt S       advance game time by exactly S seconds per frame\n"
+    "  --screenshot FILE  write the last frame as PNG (with --frames)\n"
+    "  --help             show this text\n";
+
+struct Arguments {
+  bool headless = false;
+  FrameLoop::Options loop;
+};
+
+bool ParseNumber(const std::string& text, double& out) {
+  try {
+    size_t used = 0;
+    out = std::stod(text, &used);
+    return used == text.size();
+  } catch (...) {
+    return false;
+  }
+}
+
+// Returns -1 to go on, else the exit code.
+int Parse(int argc, char** argv, Arguments& args) {
+  std::vector<std::string> a(argv + 1, argv + argc);
+  for (size_t i = 0; i < a.size(); ++i) {
+    const std::string& opt = a[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= a.size()) {
+        std::fprintf(stderr, "kestrin: %s needs a value.\n%s", opt.c_str(), kUsage);
+        return false;
+      }
+      out = a[++i];
+      return true;
+    };
+    std::string v;
+    double number = 0;
+    if (opt == "--help" || opt == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (opt == "--headless") {
+      args.headless = true;
+    } else if (opt == "--data-dir") {
+      if (!value(v)) return 2;
+      Files::SetDataFolder(v);
+    } else if (opt == "--frames") {
+      if (!value(v)) return 2;
+      if (!ParseNumber(v, number) || number < 0 || number != static_cast<long long>(number)) {
+        std::fprintf(stderr, "kestrin: --frames needs a whole number, not '%s'.\n", v.c_str());
+        return 2;
+      }
+      args.loop.maxFrames = static_cast<long long>(number);
+    } else if (opt == "--fixed-dt") {
+      if (!value(v)) return 2;
+      if (!ParseNumber(v, number) || !(number > 0) || number > 1) {
+        std::fprintf(stderr, "kestrin: --fixed-dt needs seconds between 0 and 1, not '%s'.\n", v.c_str());
+        return 2;
+      }
+      args.loop.fixedDt = number;
+    } else if (opt == "--screenshot") {
+      if (!value(args.loop.screenshot)) return 2;
+    } else {
+      std::fprintf(stderr, "kestrin: unknown option '%s'.\n%s", opt.c_str(), kUsage);
+      return 2;
+    }
+  }
+  return -1;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  Arguments args;
+  if (int code = Parse(argc, argv, args); code >= 0) return code;
+  Log::SetEcho(std::getenv("KESTRIN_LOG_ECHO") != nullptr);
+
+  std::unique_ptr<FrameBackend> backend;
+  if (!args.headless) {
+    std::string error;
+    backend = CreateWindowBackend(WindowOptions{}, error);
+    if (!backend) {
+      std::fprintf(stderr, "kestrin: cannot open a window: %s.\nRun with --headless to play without a display.\n",
+                   error.c_str());
+      return 1;
+    }
+  }
+
+  World& world = World::Get();
+  RegisterGameScenes(world);
+  try {
+    world.LoadSceneNow(0);
+    FrameLoop loop(world, backend.get());
+    int code = loop.Run(args.loop);
+    world.Reset();
+    return code;
+  } catch (const std::exception& e) {
+    Log::Exception(e);
+    std::fprintf(stderr, "kestrin: %s\n", e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The start-up object of the game scene: touches the menu holder, waits a frame, wires the
+// game-wide events, initialises the managers and hands over to the menus.
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace kestrin {
+
+class KestrinCore : public Component {
+ public:
+  // Database, session log, options, statistics, audio and services, in that order. Runs at
+  // start-up and again after a saved game replaced the database.
+  void Init();
+
+  void OpenMainMenu();
+  void OpenPlayMenu();
+  void BackToMainMenu(bool reset);
+  void AdvanceToHole();
+  void BackToPlayMenu();
+  void ResetGameFromPlayMenu();
+  void MoveRemoteAvatar(vec3 position);
+
+  // The start routine has finished its last stage.
+  bool Started() const { return started; }
+
+  void Start() override;
+
+ private:
+  Routine StartSequence();
+  bool started = false;
+};
+
+}  // namespace kestrin

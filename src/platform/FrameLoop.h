@@ -1,0 +1,53 @@
+#pragma once
+// The frame: poll input -> platform callbacks -> Update -> routines (next frame, waits) ->
+// LateUpdate -> physics sync -> render -> end-of-frame routines -> destroy queue.
+// One thread; the flight advances one fixed step per frame, so its path never depends on the
+// frame rate.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/Event.h"
+
+namespace kestrin {
+
+class World;
+
+// What a frame needs of the outside: a window with its input and renderer, or nothing.
+class FrameBackend {
+ public:
+  virtual ~FrameBackend() = default;
+  // Reads input; false when the player closed the window.
+  virtual bool PollInput() { return true; }
+  virtual void Render(World&) {}
+  // Writes the last rendered frame as PNG; false when there is nothing to capture.
+  virtual bool Screenshot(const std::string&) { return false; }
+  // Seconds to wait for the display after a frame (the window paces itself by vsync).
+  virtual bool PacesItself() const { return false; }
+};
+
+class FrameLoop {
+ public:
+  struct Options {
+    double fixedDt = 0;       // > 0: every frame advances game time by exactly this
+    int64_t maxFrames = -1;   // < 0: until Quit or the window closes
+    std::string screenshot;   // written after the last frame of maxFrames
+  };
+
+  explicit FrameLoop(World& world, FrameBackend* backend = nullptr);
+  // One frame of `dt` seconds.
+  void Step(double dt);
+  // Runs frames until maxFrames, Quit or the window closes; the exit code.
+  int Run(const Options& options);
+  static void Quit();
+
+  // Physics colliders follow their objects here, between LateUpdate and rendering.
+  static Event<>& PhysicsSync();
+
+ private:
+  World& world;
+  FrameBackend* backend;
+  FrameBackend headless;
+};
+
+}  // namespace kestrin
