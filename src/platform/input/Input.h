@@ -1,0 +1,43 @@
+#pragma once
+// The pointer and keyboard adapter between the window and the game: SDL events (touch, mouse,
+// wheel, keys, text) become UI pointer input and touch gestures. Tests feed touches through
+// the same routes with TouchDown/TouchMove/TouchUp, without SDL.
+//
+// Positions given to the feed are in pixels with the origin at the bottom left, y growing
+// upwards (the gesture convention); the UI gets them converted to its top-left origin.
+#include <string>
+
+#include "platform/Math.h"
+
+union SDL_Event;
+
+namespace kestrin {
+
+class Input {
+ public:
+  // The window backend calls this for every SDL event it polls.
+  static void HandleSdlEvent(const SDL_Event& event);
+
+  // Screen size in pixels and density; the window backend sets them at start and on resize.
+  // DPI 0 means the screen did not say.
+  static void SetScreen(int width, int height, float dpi);
+  static int ScreenWidth();
+  static int ScreenHeight();
+  static float ScreenDpi();
+
+  // Backend-neutral feed (finger ids are the caller's). A touch that lands on an interactable
+  // widget belongs to the UI; every other touch becomes gestures.
+  static void TouchDown(long long finger, vec2 position);
+  static void TouchMove(long long finger, vec2 position);
+  static void TouchUp(long long finger, vec2 position);
+  // Desktop mapping, also callable from tests: right drag twists, the wheel pinches.
+  static void TwistDrag(float dxPixels);
+  static void Wheel(vec2 position, float notches);
+  // Text typed and editing keys go to the focused input field.
+  static void Text(const std::string& utf8);
+
+  // Forgets fingers and drags (World::Reset does this too).
+  static void Reset();
+};
+
+}  // namespace kestrin
