@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+
+#include "platform/Files.h"
+#include "platform/Settings.h"
+
+using namespace kestrin;
+namespace fs = std::filesystem;
+
+TEST(Files, DataFolderOverrideAndAssetsFolder) {
+  fs::path dir = fs::temp_directory_path() / "kestrin-files-test";
+  fs::remove_all(dir);
+  Files::SetDataFolder(dir / "nested");
+  EXPECT_EQ(Files::DataFolder(), dir / "nested");
+  EXPECT_TRUE(fs::is_directory(dir / "nested"));  // created on first use
+  EXPECT_TRUE(fs::exists(Files::AssetsFolder() / "settings.json"));
+  fs::remove_all(dir);
+}
+
+TEST(Settings, LayersAssetsThenDataFolderThenEnvironment) {
+  fs::path dir = fs::temp_directory_path() / "kestrin-settings-test";
+  fs::remove_all(dir);
+  Files::SetDataFolder(dir);
+  Files::DataFolder();
+  std::ofstream(dir / "settings.json") << R"({"test_layer": "data", "test_only_data": 7})";
+  Settings::Reload();
+  EXPECT_EQ(Settings::Get("test_layer"), "data");
+  EXPECT_EQ(Settings::Get("test_only_data"), "7");
+  setenv("KESTRIN_TEST_LAYER", "env", 1);
+  EXPECT_EQ(Settings::Get("test_layer"), "env");
+  unsetenv("KESTRIN_TEST_LAYER");
+  EXPECT_EQ(Settings::Get("missing", "fallback"), "fallback");
+  EXPECT_FALSE(Settings::Has("missing"));
+  // A broken file is skipped with a warning, not a crash.
+  std::ofstream(dir / "settings.json") << "{ not json";
+  Settings::Reload();
+  EXPECT_EQ(Settings::Get("test_layer", "none"), "none");
+  Settings::Reload();
+  fs::remove_all(dir);
+}
