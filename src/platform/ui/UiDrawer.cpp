@@ -1,0 +1,313 @@
+#include "platform/ui/UiDrawer.h"
+
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/Log.h"
+#include "platform/Time.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiCanvas.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiInputField.h"
+#include "platform/ui/UiPanel.h"
+#include "platform/ui/UiScrollView.h"
+#include "platform/ui/UiSlider.h"
+#include "platform/ui/UiText.h"
+#include "platform/ui/UiToggle.h"
+#include "platform/ui/UiWorldLabel.h"
+
+namespace kestrin {
+
+namespace {
+constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
+// Glyphs are rasterised large once and scaled down, so text stays crisp at phone sizes.
+constexpr float kAtlasSize = 48;
+
+ImGuiContext* context = nullptr;
+ImFont* regular = nullptr;
+ImFont* bold = nullptr;
+bool withGl = false;
+std::string fontPath;
+
+ImU32 Col(vec4 c, float alpha) {
+  return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, std::clamp(c.a * alpha, 0.0f, 1.0f)));
+}
+ImVec2 V(vec2 v) { return ImVec2(v.x, v.y); }
+
+float CanvasScale(const UiElement& e) {
+  UiCanvas* c = e.Canvas();
+  return c ? c->Scale() : 1.0f;
+}
+
+// Default scale for things outside any canvas (world labels): the reference layout's.
+float ReferenceScale() {
+  vec2 s = Ui::ScreenSize();
+  if (s.x <= 0 || s.y <= 0) return 1;
+  return std::sqrt((s.x / 1280.0f) * (s.y / 720.0f));
+}
+
+bool LoadFonts(ImGuiIO& io) {
+  ImFontConfig config;
+  config.OversampleH = 2;
+  config.OversampleV = 2;
+  std::string regularPath = std::string(kFontDir) + "DejaVuSans.ttf";
+  std::string boldPath = std::string(kFontDir) + "DejaVuSans-Bold.ttf";
+  static const ImWchar ranges[] = {0x0020, 0x024F, 0x2010, 0x2027, 0x20AC, 0x20AC, 0x2190, 0x2193, 0};
+  if (std::filesystem::exists(regularPath)) {
+    regular = io.Fonts->AddFontFromFileTTF(regularPath.c_str(), kAtlasSize, &config, ranges);
+    if (std::filesystem::exists(boldPath)) bold = io.Fonts->AddFontFromFileTTF(boldPath.c_str(), kAtlasSize, &config, ranges);
+  }
+  if (!regular) {
+    Log::Warning("UI: DejaVu Sans not found in " + std::string(kFontDir) +
+                 " (install fonts-dejavu-core); using the built-in font.");
+    ImFontConfig fallback;
+    fallback.SizePixels = 26;
+    regular = io.Fonts->AddFontDefault(&fallback);
+    fontPath.clear();
+  } else {
+    fontPath = regularPath;
+  }
+  if (!bold) bold = regular;
+  return true;
+}
+
+bool CreateContext() {
+  if (context) return true;
+  IMGUI_CHECKVERSION();
+  context = ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // the UI keeps no window layout on disk
+  io.LogFilename = nullptr;
+  return LoadFonts(io);
+}
+
+struct LineSpan {
+  const char* begin;
+  const char* end;
+  float width;
+};
+
+// Splits at line feeds and, when wrapping, at word boundaries that fit `wrapWidth`.
+std::vector<LineSpan> Lines(ImFont* font, float size, const std::string& text, float wrapWidth) {
+  std::vector<LineSpan> out;
+  float scale = size / font->FontSize;
+  const char* s = text.c_str();
+  const char* end = s + text.size();
+  while (s <= end) {
+    const char* nl = std::find(s, end, '\n');
+    const char* line = s;
+    while (true) {
+      const char* cut = nl;
+      if (wrapWidth > 0 && line < nl) {
+        cut = font->CalcWordWrapPositionA(scale, line, nl, wrapWidth);
+        if (cut == line) cut = line + 1;  // a word wider than the box still advances
+        if (cut > nl) cut = nl;
+      }
+      float w = font->CalcTextSizeA(size, FLT_MAX, 0, line, cut).x;
+      out.push_back({line, cut, w});
+      line = cut;
+      while (line < nl && *line == ' ') ++line;
+      if (line >= nl) break;
+    }
+    if (nl == end) break;
+    s = nl + 1;
+  }
+  return out;
+}
+
+void DrawTextBox(ImDrawList* dl, ImFont* font, float size, const std::string& text, UiRect box, vec4 color, float alpha,
+                 UiAlign h, UiAlign v, bool wrap) {
+  if (text.empty() || size <= 0) return;
+  auto lines = Lines(font, size, text, wrap ? box.Width() : 0);
+  float lineHeight = size * 1.15f;
+  float total = lineHeight * lines.size();
+  float y = box.Min.y;
+  if (v == UiAlign::Center) y = box.Center().y - total * 0.5f;
+  if (v == UiAlign::End) y = box.Max.y - total;
+  ImU32 col = Col(color, alpha);
+  for (auto& line : lines) {
+    float x = box.Min.x;
+    if (h == UiAlign::Center) x = box.Center().x - line.width * 0.5f;
+    if (h == UiAlign::End) x = box.Max.x - line.width;
+    dl->AddText(font, size, ImVec2(std::round(x), std::round(y + (lineHeight - size) * 0.5f)), col, line.begin, line.end);
+    y += lineHeight;
+  }
+}
+
+void DrawCheck(ImDrawList* dl, UiRect box, ImU32 col, float thickness) {
+  ImVec2 pts[3] = {ImVec2(box.Min.x + box.Width() * 0.22f, box.Min.y + box.Height() * 0.52f),
+                   ImVec2(box.Min.x + box.Width() * 0.42f, box.Min.y + box.Height() * 0.72f),
+                   ImVec2(box.Min.x + box.Width() * 0.78f, box.Min.y + box.Height() * 0.30f)};
+  dl->AddPolyline(pts, 3, col, 0, thickness);
+}
+
+void DrawElement(ImDrawList* dl, UiElement* e) {
+  UiRect r = e->ScreenRect();
+  UiRect clip = e->ClipRect();
+  if (clip.Width() <= 0 || clip.Height() <= 0) return;
+  float alpha = e->GroupAlpha();
+  if (alpha <= 0) return;
+  float s = CanvasScale(*e);
+  dl->PushClipRect(V(clip.Min), V(clip.Max), true);
+  if (auto* panel = dynamic_cast<UiPanel*>(e)) {
+    if (panel->Color.a > 0) dl->AddRectFilled(V(r.Min), V(r.Max), Col(panel->Color, alpha), panel->CornerRadius * s);
+  } else if (auto* image = dynamic_cast<UiImage*>(e)) {
+    ImU32 col = Col(image->Color, alpha);
+    if (image->TextureId) {
+      dl->AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(image->TextureId)), V(r.Min), V(r.Max),
+                          ImVec2(0, 0), ImVec2(1, 1), col, image->CornerRadius * s);
+    } else if (image->Circle) {
+      dl->AddCircleFilled(V(r.Center()), std::min(r.Width(), r.Height()) * 0.5f, col, 48);
+    } else {
+      dl->AddRectFilled(V(r.Min), V(r.Max), col, image->CornerRadius * s);
+    }
+  } else if (auto* text = dynamic_cast<UiText*>(e)) {
+    DrawTextBox(dl, text->Bold ? bold : regular, text->FontSize * s, text->Value, r, text->Color, alpha,
+                text->Horizontal, text->Vertical, text->Wrap);
+  } else if (auto* button = dynamic_cast<UiButton*>(e)) {
+    bool usable = button->IsInteractable();
+    vec4 c = !usable ? button->DisabledColor : button->Pressed() ? button->PressedColor : button->Color;
+    dl->AddRectFilled(V(r.Min), V(r.Max), Col(c, alpha), button->CornerRadius * s);
+    vec4 label = button->LabelColor;
+    if (!usable) label.a *= 0.6f;
+    DrawTextBox(dl, bold, button->FontSize * s, button->Label, r, label, alpha, UiAlign::Center, UiAlign::Center, true);
+  } else if (auto* slider = dynamic_cast<UiSlider*>(e)) {
+    float k = r.Height() * 0.5f;
+    float track = std::max(4.0f, r.Height() * 0.3f);
+    float cy = r.Center().y;
+    float x = r.Min.x + k + slider->Normalized() * std::max(0.0f, r.Width() - 2 * k);
+    float dim = slider->IsInteractable() || !slider->Draggable ? 1.0f : 0.5f;
+    dl->AddRectFilled(ImVec2(r.Min.x + k * 0.5f, cy - track * 0.5f), ImVec2(r.Max.x - k * 0.5f, cy + track * 0.5f),
+                      Col(slider->TrackColor, alpha * dim), track * 0.5f);
+    dl->AddRectFilled(ImVec2(r.Min.x + k * 0.5f, cy - track * 0.5f), ImVec2(x, cy + track * 0.5f),
+                      Col(slider->FillColor, alpha * dim), track * 0.5f);
+    if (slider->Draggable) dl->AddCircleFilled(ImVec2(x, cy), k * 0.9f, Col(slider->KnobColor, alpha * dim), 32);
+  } else if (auto* toggle = dynamic_cast<UiToggle*>(e)) {
+    float side = std::min(r.Height(), r.Width());
+    UiRect box{{r.Min.x, r.Center().y - side * 0.5f}, {r.Min.x + side, r.Center().y + side * 0.5f}};
+    float dim = toggle->IsInteractable() ? 1.0f : 0.5f;
+    dl->AddRectFilled(V(box.Min), V(box.Max), Col(toggle->BoxColor, alpha * dim), side * 0.2f);
+    if (toggle->IsOn()) DrawCheck(dl, box, Col(toggle->CheckColor, alpha * dim), std::max(2.0f, side * 0.12f));
+    UiRect label{{box.Max.x + side * 0.35f, r.Min.y}, r.Max};
+    DrawTextBox(dl, regular, toggle->FontSize * s, toggle->Label, label, toggle->LabelColor, alpha * dim,
+                UiAlign::Start, UiAlign::Center, false);
+  } else if (auto* field = dynamic_cast<UiInputField*>(e)) {
+    float dim = field->IsInteractable() ? 1.0f : 0.6f;
+    dl->AddRectFilled(V(r.Min), V(r.Max), Col(field->Color, alpha * dim), 10 * s);
+    if (field->IsFocused())
+      dl->AddRect(V(r.Min), V(r.Max), Col(vec4(0.18f, 0.68f, 0.55f, 1), alpha), 10 * s, 0, std::max(2.0f, 3 * s));
+    float pad = 14 * s;
+    UiRect inner{{r.Min.x + pad, r.Min.y}, {r.Max.x - pad, r.Max.y}};
+    bool empty = field->Text().empty();
+    const std::string& shown = empty ? field->Placeholder : field->Text();
+    dl->PushClipRect(V(inner.Min), V(inner.Max), true);
+    DrawTextBox(dl, regular, field->FontSize * s, shown, inner, empty ? field->PlaceholderColor : field->TextColor,
+                alpha * dim, UiAlign::Start, UiAlign::Center, false);
+    if (field->IsFocused() && std::fmod(Time::Now(), 1.0) < 0.6) {
+      float w = empty ? 0 : regular->CalcTextSizeA(field->FontSize * s, FLT_MAX, 0, field->Text().c_str()).x;
+      float x = std::min(inner.Min.x + w + 2, inner.Max.x - 2);
+      float hgt = field->FontSize * s * 0.6f;
+      dl->AddLine(ImVec2(x, r.Center().y - hgt), ImVec2(x, r.Center().y + hgt), Col(field->TextColor, alpha), 2 * s);
+    }
+    dl->PopClipRect();
+  } else if (auto* scroll = dynamic_cast<UiScrollView*>(e)) {
+    if (scroll->Color.a > 0) dl->AddRectFilled(V(r.Min), V(r.Max), Col(scroll->Color, alpha), 12 * s);
+    float max = scroll->MaxScroll();
+    if (max > 0) {
+      float content = scroll->ContentHeight() * s;
+      float barH = std::max(24 * s, r.Height() * r.Height() / content);
+      float y = r.Min.y + (r.Height() - barH) * (scroll->ScrollOffset() / max);
+      dl->AddRectFilled(ImVec2(r.Max.x - 6 * s, y), ImVec2(r.Max.x - 2 * s, y + barH), Col(vec4(1, 1, 1, 0.35f), alpha),
+                        2 * s);
+    }
+  }
+  dl->PopClipRect();
+}
+
+void DrawWorldLabel(ImDrawList* dl, UiWorldLabel* label) {
+  vec2 at;
+  if (label->Value.empty() || !label->ScreenPosition(at)) return;
+  float size = label->FontSize * ReferenceScale();
+  ImVec2 extent = bold->CalcTextSizeA(size, FLT_MAX, 0, label->Value.c_str());
+  float pad = size * 0.35f;
+  UiRect box{{at.x - extent.x * 0.5f - pad, at.y - extent.y - pad * 1.5f}, {at.x + extent.x * 0.5f + pad, at.y}};
+  if (label->Background.a > 0) dl->AddRectFilled(V(box.Min), V(box.Max), Col(label->Background, 1), size * 0.3f);
+  DrawTextBox(dl, bold, size, label->Value, box, label->Color, 1, UiAlign::Center, UiAlign::Center, false);
+}
+
+void BuildLists(int width, int height, float framebufferScale) {
+  Ui::SetScreenSize(width, height);
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
+  io.DisplayFramebufferScale = ImVec2(framebufferScale, framebufferScale);
+  float dt = Time::DeltaTime();
+  io.DeltaTime = dt > 0 ? dt : 1.0f / 60.0f;
+  ImGui::NewFrame();
+  ImDrawList* dl = ImGui::GetBackgroundDrawList();
+  for (UiWorldLabel* label : Ui::WorldLabels()) DrawWorldLabel(dl, label);
+  for (UiElement* e : Ui::DrawOrder()) DrawElement(dl, e);
+  ImGui::Render();
+}
+}  // namespace
+
+bool UiDrawer::Init() {
+  if (context && withGl) return true;
+  if (!CreateContext()) return false;
+  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    Log::Warning("UI: the OpenGL 3 renderer of the interface could not start; the interface is not drawn.");
+    return false;
+  }
+  withGl = true;
+  return true;
+}
+
+bool UiDrawer::InitHeadless() {
+  if (context) return true;
+  if (!CreateContext()) return false;
+  unsigned char* pixels = nullptr;
+  int w = 0, h = 0;
+  ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+  return pixels != nullptr;
+}
+
+void UiDrawer::Draw(int width, int height, float framebufferScale) {
+  if (!context || !withGl) return;
+  ImGui_ImplOpenGL3_NewFrame();
+  BuildLists(width, height, framebufferScale);
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+ImDrawDataStats UiDrawer::BuildFrame(int width, int height) {
+  ImDrawDataStats stats;
+  if (!context) return stats;
+  BuildLists(width, height, 1.0f);
+  ImDrawData* data = ImGui::GetDrawData();
+  if (!data) return stats;
+  stats.commandLists = data->CmdListsCount;
+  stats.vertices = data->TotalVtxCount;
+  for (int i = 0; i < data->CmdListsCount; ++i) stats.drawCommands += data->CmdLists[i]->CmdBuffer.Size;
+  return stats;
+}
+
+void UiDrawer::Shutdown() {
+  if (!context) return;
+  if (withGl) ImGui_ImplOpenGL3_Shutdown();
+  ImGui::DestroyContext(context);
+  context = nullptr;
+  regular = bold = nullptr;
+  withGl = false;
+}
+
+bool UiDrawer::Initialized() { return context != nullptr; }
+
+const char* UiDrawer::FontPath() { return fontPath.c_str(); }
+
+}  // namespace kestrin

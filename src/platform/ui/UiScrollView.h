@@ -1,0 +1,31 @@
+#pragma once
+// A clipped viewport whose active child objects are rows stacked from the top (each row keeps
+// its own height, OffsetMax.y - OffsetMin.y, and the viewport's width). A drag or the wheel
+// scrolls it; a drag that starts on a row's button scrolls instead of pressing once it moves.
+#include "platform/ui/UiElement.h"
+
+namespace kestrin {
+
+class UiScrollView : public UiElement {
+ public:
+  vec4 Color{0, 0, 0, 0};
+  float Padding = 8;
+  float RowSpacing = 8;
+  float WheelStep = 60;  // reference pixels per wheel notch
+
+  float ScrollOffset() const { return offset; }
+  void SetScrollOffset(float value);  // clamped to [0, MaxScroll()]
+  void ScrollBy(float delta) { SetScrollOffset(offset + delta); }
+  float ContentHeight() const;
+  float MaxScroll() const;
+
+  bool HitTest(vec2 p) const override;
+
+ protected:
+  UiRect ChildCanvasRect(const UiElement& child) const override;
+
+ private:
+  float offset = 0;
+};
+
+}  // namespace kestrin

@@ -1,0 +1,150 @@
+// The small widgets: canvas scaling, panel hits, buttons, sliders, toggles, scroll views and
+// world labels.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/SceneObject.h"
+#include "platform/World.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiCanvas.h"
+#include "platform/ui/UiPanel.h"
+#include "platform/ui/UiScrollView.h"
+#include "platform/ui/UiSelectable.h"
+#include "platform/ui/UiSlider.h"
+#include "platform/ui/UiToggle.h"
+#include "platform/ui/UiWorldLabel.h"
+
+namespace kestrin {
+
+float UiCanvas::Scale() const {
+  vec2 screen = Ui::ScreenSize();
+  if (screen.x <= 0 || screen.y <= 0 || ReferenceWidth <= 0 || ReferenceHeight <= 0) return 1;
+  float m = std::clamp(Match, 0.0f, 1.0f);
+  float logW = std::log(screen.x / ReferenceWidth);
+  float logH = std::log(screen.y / ReferenceHeight);
+  return std::exp(logW + (logH - logW) * m);
+}
+
+bool UiPanel::HitTest(vec2 p) const { return Color.a > 0 && UiElement::HitTest(p); }
+
+bool UiSelectable::IsInteractable() const { return Interactable && Visible() && GroupInteractable(); }
+
+bool UiButton::Press() {
+  if (!IsInteractable()) return false;
+  OnClick.Raise();
+  return true;
+}
+
+float UiSlider::Clamped(float v) const {
+  float lo = std::min(Min, Max), hi = std::max(Min, Max);
+  if (std::isnan(v)) v = lo;
+  v = std::clamp(v, lo, hi);
+  if (WholeNumbers) v = std::round(v);
+  return std::clamp(v, lo, hi);
+}
+
+void UiSlider::SetValue(float v) {
+  float before = Value();
+  value = Clamped(v);
+  if (value != before) OnValueChanged.Raise(value);
+}
+
+void UiSlider::SetValueWithoutNotify(float v) { value = Clamped(v); }
+
+float UiSlider::Normalized() const { return Max == Min ? 0.0f : (Value() - Min) / (Max - Min); }
+
+void UiSlider::SetNormalized(float t) { SetValue(Min + std::clamp(t, 0.0f, 1.0f) * (Max - Min)); }
+
+bool UiSlider::MoveTo(float v) {
+  if (!IsInteractable() || !Draggable) return false;
+  SetValue(v);
+  return true;
+}
+
+void UiSlider::PointerDown(vec2 p) { PointerDrag(p); }
+
+void UiSlider::PointerDrag(vec2 p) {
+  if (!Draggable) return;
+  UiRect r = ScreenRect();
+  float knob = r.Height() * 0.5f;
+  float span = r.Width() - 2 * knob;
+  SetNormalized(span > 0 ? (p.x - r.Min.x - knob) / span : 0.0f);
+}
+
+void UiToggle::SetIsOnWithoutNotify(bool value) { on = value; }
+
+void UiToggle::SetIsOn(bool value) {
+  if (value == on) return;
+  on = value;
+  if (on && Group) {
+    for (UiToggle* other : World::Get().FindObjectsOfType<UiToggle>(true))
+      if (other != this && other->Group == Group && other->IsOn()) other->SetIsOn(false);
+  }
+  OnValueChanged.Raise(on);
+}
+
+bool UiToggle::Press() {
+  if (!IsInteractable()) return false;
+  if (on && Group && !Group->AllowSwitchOff) return true;  // the group keeps one on
+  SetIsOn(!on);
+  return true;
+}
+
+namespace {
+float RowHeight(const UiElement& e) { return std::max(0.0f, e.OffsetMax.y - e.OffsetMin.y); }
+
+template <typename Fn>
+void ForEachRow(const UiScrollView& view, Fn fn) {
+  for (Transform* child : view.Object().GetTransform().Children()) {
+    SceneObject& o = child->Object();
+    if (!o.ActiveSelf() || o.IsDestroyed()) continue;
+    if (auto* e = o.GetComponent<UiElement>()) fn(*e);
+  }
+}
+}  // namespace
+
+float UiScrollView::ContentHeight() const {
+  float h = 2 * Padding;
+  int rows = 0;
+  ForEachRow(*this, [&](const UiElement& e) {
+    h += RowHeight(e);
+    ++rows;
+  });
+  if (rows > 1) h += RowSpacing * (rows - 1);
+  return h;
+}
+
+float UiScrollView::MaxScroll() const { return std::max(0.0f, ContentHeight() - CanvasRect().Height()); }
+
+void UiScrollView::SetScrollOffset(float value) {
+  if (std::isnan(value)) value = 0;
+  offset = std::clamp(value, 0.0f, MaxScroll());
+}
+
+UiRect UiScrollView::ChildCanvasRect(const UiElement& child) const {
+  UiRect view = CanvasRect();
+  float y = view.Min.y + Padding - std::min(offset, MaxScroll());
+  UiRect found{{view.Min.x + Padding, y}, {view.Max.x - Padding, y}};
+  bool done = false;
+  ForEachRow(*this, [&](const UiElement& e) {
+    if (done) return;
+    float h = RowHeight(e);
+    if (&e.Object() == &child.Object()) {
+      found = UiRect{{view.Min.x + Padding, y}, {view.Max.x - Padding, y + h}};
+      done = true;
+    }
+    y += h + RowSpacing;
+  });
+  return found;
+}
+
+bool UiScrollView::HitTest(vec2 p) const { return UiElement::HitTest(p); }
+
+bool UiWorldLabel::ScreenPosition(vec2& out) const {
+  if (!IsActiveAndEnabled()) return false;
+  const Transform* t = Target ? Target.Get() : &GetTransform();
+  return Ui::WorldToScreen(t->Position() + WorldOffset, out);
+}
+
+}  // namespace kestrin
