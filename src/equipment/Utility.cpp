@@ -1,0 +1,75 @@
+#include "equipment/Utility.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "persistence/DataAccess.h"
+#include "persistence/Records.h"
+#include "platform/Random.h"
+
+namespace kestrin {
+
+int Utility::DisplayDistance(float units) { return static_cast<int>(std::floor(UnitsToDistance(units))); }
+
+int Utility::MagnitudeToMPH(float magnitude) { return static_cast<int>(std::floor(magnitude)); }
+
+int Utility::AttributeToCost(int level) {
+  int64_t l = level;
+  return static_cast<int>(std::clamp<int64_t>(l * (l + 1) + 1, 1, 999));
+}
+
+int Utility::LevelToXP(int level) { return (level * 4 + 12) * level + 8; }
+
+int Utility::XPToLevel(int xp) {
+  if (xp <= 0) return 0;
+  int64_t radicand = 16 * static_cast<int64_t>(xp) + 16;
+  float root = std::sqrt(static_cast<float>(radicand));
+  float level = std::floor((root - 4.0f) * 0.125f) - 1.0f;
+  return static_cast<int>(std::clamp(level, 0.0f, 999.0f));
+}
+
+float Utility::GetRandomDiscWeight(int moldType, int seed) {
+  Random random(seed);
+  int upper = moldType == static_cast<int>(MoldType::Midrange) ? 178 : 175;
+  return static_cast<float>(random.Next(165, upper));
+}
+
+std::string Utility::RoundScoreString(int throws, int par) {
+  int over = throws - par;
+  if (over > 0) return "+" + std::to_string(over);
+  if (over == 0) return "E";
+  return std::to_string(over);
+}
+
+float Utility::WornCondition(float condition, float wearModifier, float amount) {
+  return std::clamp(condition - wearModifier * amount, 0.0f, 1.0f);
+}
+
+bool Utility::WearDisc(DiscData& disc, float amount) {
+  float before = disc.Condition;
+  disc.Condition = WornCondition(before, disc.PlasticWearModifier, amount);
+  DataAccess::SaveDisc(disc);
+  return before != 0.0f && disc.Condition == 0.0f;
+}
+
+vec3 Utility::HsvToRgb(float hue, float saturation, float value) {
+  float h = std::fmod(hue, 360.0f);
+  if (h < 0) h += 360.0f;
+  float c = value * saturation;
+  float sector = h / 60.0f;
+  float x = c * (1.0f - std::fabs(std::fmod(sector, 2.0f) - 1.0f));
+  float m = value - c;
+  vec3 rgb;
+  switch (static_cast<int>(sector)) {
+    case 0: rgb = {c, x, 0}; break;
+    case 1: rgb = {x, c, 0}; break;
+    case 2: rgb = {0, c, x}; break;
+    case 3: rgb = {0, x, c}; break;
+    case 4: rgb = {x, 0, c}; break;
+    default: rgb = {c, 0, x}; break;
+  }
+  return rgb + vec3(m);
+}
+
+}  // namespace kestrin

@@ -1,0 +1,649 @@
+#include "persistence/DataAccess.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include "core/LogManager.h"
+#include "equipment/Utility.h"
+#include "persistence/Database.h"
+#include "persistence/DecimalText.h"
+#include "platform/Random.h"
+
+namespace kestrin {
+
+namespace {
+
+// Runs one operation on its own connection; a failure goes to the engine log and on to the
+// caller.
+template <typename Body>
+auto WithConnection(const char* operation, Body body) {
+  try {
+    Connection connection(DataAccess::databasePath);
+    return body(connection);
+  } catch (const std::exception& e) {
+    Log::Error(std::string("DataAccess.") + operation + ": " + e.what());
+    throw;
+  }
+}
+
+int CountOf(const char* operation, const std::string& sql) {
+  return WithConnection(operation, [&](Connection& c) {
+    Statement count(c.Handle(), sql);
+    return count.Step() ? count.Int(0) : 0;
+  });
+}
+
+int NextId(const char* operation, int count, const std::string& maxSql) {
+  if (count == 0) return 0;
+  return WithConnection(operation, [&](Connection& c) {
+    Statement max(c.Handle(), maxSql);
+    return max.Step() ? max.Int(0) + 1 : 0;
+  });
+}
+
+// Integer column that may be NULL in files whose later columns were added empty.
+int IntOr(const Statement& row, const std::string& column, int fallback) {
+  for (int i = 0; i < row.ColumnCount(); ++i)
+    if (row.ColumnName(i) == column) return row.Type(i) == SQLITE_NULL ? fallback : row.Int(i);
+  return row.Int(column);
+}
+
+float Decimal(const Statement& row, const std::string& column, float fallback) {
+  std::string text = row.Text(column);
+  if (auto value = ParseDecimal(text)) return *value;
+  Log::Warning("DataAccess: column " + column + " holds '" + text + "', which is not a number.");
+  return fallback;
+}
+
+const char* moldColumns =
+    "SELECT m.MoldId AS MoldId, m.MoldName AS MoldName, m.MoldDescription AS MoldDescription, m.Speed AS Speed, "
+    "m.Glide AS Glide, m.Turn AS Turn, m.Fade AS Fade, m.MoldTypeId AS MoldTypeId, m.ManufacturerId AS ManufacturerId, "
+    "m.UnlockLevel AS UnlockLevel, t.Type AS Type, t.BaseValue AS BaseValue, f.ManufacturerName AS ManufacturerName "
+    "FROM [Molds] m JOIN [MoldTypes] t ON m.MoldTypeId = t.Id "
+    "JOIN [Manufacturers] f ON m.ManufacturerId = f.ManufacturerId ";
+
+MoldData ReadMold(const Statement& row) {
+  MoldData mold;
+  mold.MoldId = row.Int("MoldId");
+  mold.MoldName = row.Text("MoldName");
+  mold.MoldDescription = row.Text("MoldDescription");
+  mold.Speed = row.Int("Speed");
+  mold.Glide = row.Int("Glide");
+  mold.Turn = row.Int("Turn");
+  mold.Fade = row.Int("Fade");
+  mold.MoldTypeId = row.Int("MoldTypeId");
+  mold.MoldType = row.Text("Type");
+  mold.ManufacturerId = row.Int("ManufacturerId");
+  mold.ManufacturerName = row.Text("ManufacturerName");
+  mold.BaseValue = row.Int("BaseValue");
+  mold.UnlockLevel = row.Int("UnlockLevel");
+  return mold;
+}
+
+std::vector<MoldData> QueryMolds(const char* operation, const std::string& moldName, const int* level) {
+  return WithConnection(operation, [&](Connection& c) {
+    // instr, not LIKE: the name filter is plain text, never a pattern.
+    std::string sql = std::string(moldColumns) + "WHERE instr(m.MoldName, ?1) > 0";
+    if (level) sql += " AND m.UnlockLevel <= ?2";
+    sql += " ORDER BY m.rowid;";
+    Statement query(c.Handle(), sql);
+    query.Bind(1, moldName);
+    if (level) query.Bind(2, *level);
+    std::vector<MoldData> molds;
+    while (query.Step()) molds.push_back(ReadMold(query));
+    return molds;
+  });
+}
+
+const char* courseColumns =
+    "SELECT c.CourseId AS CourseId, c.CourseName AS CourseName, c.BiomeTypeId AS BiomeTypeId, "
+    "c.CourseSeed AS CourseSeed, c.DayPassCost AS DayPassCost, c.SeasonPassCost AS SeasonPassCost, c.Open AS Open, "
+    "c.SequenceNumber AS SequenceNumber, cc.TeeRedOpen AS TeeRedOpen, cc.TeeWhiteOpen AS TeeWhiteOpen, "
+    "cc.TeeBlueOpen AS TeeBlueOpen, cc.TeeGoldOpen AS TeeGoldOpen, cc.BasketRedOpen AS BasketRedOpen, "
+    "cc.BasketWhiteOpen AS BasketWhiteOpen, cc.BasketBlueOpen AS BasketBlueOpen, "
+    "cc.BasketGoldOpen AS BasketGoldOpen, count(h.HoleId) AS HoleCount "
+    "FROM [Courses] c JOIN [CourseConfiguration] cc ON c.CourseId = cc.CourseId "
+    "JOIN [Holes] h ON c.CourseId = h.CourseId ";
+
+Course ReadCourse(const Statement& row) {
+  Course course;
+  course.CourseId = row.Int("CourseId");
+  course.CourseName = row.Text("CourseName");
+  course.BiomeTypeId = row.Int("BiomeTypeId");
+  course.CourseSeed = row.Int("CourseSeed");
+  course.DayPassCost = row.Int("DayPassCost");
+  course.SeasonPassCost = row.Int("SeasonPassCost");
+  course.Open = row.Int("Open") != 0;
+  course.HoleCount = row.Int("HoleCount");
+  course.SequenceNumber = row.Int("SequenceNumber");
+  course.TeeRedOpen = row.Int("TeeRedOpen") != 0;
+  course.TeeWhiteOpen = row.Int("TeeWhiteOpen") != 0;
+  course.TeeBlueOpen = row.Int("TeeBlueOpen") != 0;
+  course.TeeGoldOpen = row.Int("TeeGoldOpen") != 0;
+  course.BasketRedOpen = row.Int("BasketRedOpen") != 0;
+  course.BasketWhiteOpen = row.Int("BasketWhiteOpen") != 0;
+  course.BasketBlueOpen = row.Int("BasketBlueOpen") != 0;
+  course.BasketGoldOpen = row.Int("BasketGoldOpen") != 0;
+  return course;
+}
+
+std::vector<BiomeData> QueryBiomes(const char* operation, bool realOnly) {
+  return WithConnection(operation, [&](Connection& c) {
+    // Equal sequence numbers keep table order, so "Random" stays ahead of "Wooded Hills".
+    std::string sql = "SELECT BiomeTypeId, Open, SequenceNumber FROM [Biomes] WHERE Active = 1";
+    if (realOnly) sql += " AND BiomeId >= 0";
+    sql += " ORDER BY SequenceNumber ASC, rowid ASC;";
+    Statement query(c.Handle(), sql);
+    std::vector<BiomeData> biomes;
+    while (query.Step()) {
+      BiomeData biome;
+      biome.BiomeTypeId = query.Int("BiomeTypeId");
+      biome.Open = query.Int("Open") != 0;
+      biome.SequenceNumber = query.Int("SequenceNumber");
+      biomes.push_back(biome);
+    }
+    return biomes;
+  });
+}
+
+// Column names come from this fixed table only, never from the caller's text.
+const char* ColourColumn(const char* prefix, int colour) {
+  static const char* tee[] = {"TeeRedOpen", "TeeWhiteOpen", "TeeBlueOpen", "TeeGoldOpen"};
+  static const char* basket[] = {"BasketRedOpen", "BasketWhiteOpen", "BasketBlueOpen", "BasketGoldOpen"};
+  if (colour < 0 || colour > 3) throw Error(std::string("No such ") + prefix + " colour: " + std::to_string(colour));
+  return prefix[0] == 'T' ? tee[colour] : basket[colour];
+}
+
+void OpenColour(const char* operation, const char* prefix, int courseId, int colour) {
+  const char* column = nullptr;
+  try {
+    column = ColourColumn(prefix, colour);
+  } catch (const std::exception& e) {
+    Log::Error(std::string("DataAccess.") + operation + ": " + e.what());
+    throw;
+  }
+  WithConnection(operation, [&](Connection& c) {
+    Statement update(c.Handle(), std::string("UPDATE [CourseConfiguration] SET [") + column + "] = 1 WHERE CourseId = ?1;");
+    update.Bind(1, courseId).Run();
+  });
+}
+
+}  // namespace
+
+std::string DataAccess::GetDatabaseVersion() {
+  return WithConnection("GetDatabaseVersion", [](Connection& c) {
+    Statement query(c.Handle(), "SELECT Version FROM Version ");
+    std::string version;
+    while (query.Step()) version = query.Text(0);
+    return version;
+  });
+}
+
+std::vector<MoldData> DataAccess::GetMolds(const std::string& moldName) {
+  return QueryMolds("GetMolds", moldName, nullptr);
+}
+
+std::vector<MoldData> DataAccess::GetUnlockedMolds(const std::string& moldName, int level) {
+  return QueryMolds("GetUnlockedMolds", moldName, &level);
+}
+
+std::vector<PlasticTypeData> DataAccess::GetPlasticTypes() {
+  return WithConnection("GetPlasticTypes", [](Connection& c) {
+    Statement query(c.Handle(),
+                    "SELECT PlasticTypeId, PlasticTypeDescription, ValueModifier, StabilityModifier, WearModifier, "
+                    "DistanceModifier, UnlockLevel FROM [PlasticTypes] ORDER BY UnlockLevel ASC, rowid ASC;");
+    std::vector<PlasticTypeData> plastics;
+    while (query.Step()) {
+      PlasticTypeData p;
+      p.PlasticTypeId = query.Int("PlasticTypeId");
+      p.PlasticType = query.Text("PlasticTypeDescription");
+      p.ValueModifier = Decimal(query, "ValueModifier", 0);
+      p.StabilityModifier = Decimal(query, "StabilityModifier", 0);
+      p.WearModifier = Decimal(query, "WearModifier", 0);
+      p.DistanceModifier = Decimal(query, "DistanceModifier", 0);
+      p.UnlockLevel = query.Int("UnlockLevel");
+      plastics.push_back(p);
+    }
+    return plastics;
+  });
+}
+
+std::vector<DiscData> DataAccess::GetPlayerDiscs(const std::string& moldName) {
+  return WithConnection("GetPlayerDiscs", [&](Connection& c) {
+    Statement query(
+        c.Handle(),
+        "SELECT d.Id AS DiscId, pd.PlayerDiscId AS PlayerDiscId, pd.Favorite AS Favorite, d.Weight AS Weight, "
+        "d.ColorR AS ColorR, d.ColorG AS ColorG, d.ColorB AS ColorB, d.Condition AS Condition, "
+        "m.MoldId AS MoldId, m.MoldName AS MoldName, m.MoldDescription AS MoldDescription, m.Speed AS Speed, "
+        "m.Glide AS Glide, m.Turn AS Turn, m.Fade AS Fade, m.MoldTypeId AS MoldTypeId, "
+        "m.ManufacturerId AS ManufacturerId, f.ManufacturerName AS ManufacturerName, t.Type AS Type, "
+        "t.BaseValue AS BaseValue, p.PlasticTypeId AS PlasticTypeId, p.PlasticTypeDescription AS PlasticType, "
+        "p.ValueModifier AS ValueModifier, p.StabilityModifier AS StabilityModifier, "
+        "p.WearModifier AS WearModifier, p.DistanceModifier AS DistanceModifier "
+        "FROM [PlayerDiscs] pd JOIN [Discs] d ON pd.DiscId = d.Id JOIN [Molds] m ON d.MoldId = m.MoldId "
+        "JOIN [PlasticTypes] p ON d.PlasticTypeId = p.PlasticTypeId JOIN [MoldTypes] t ON m.MoldTypeId = t.Id "
+        "JOIN [Manufacturers] f ON m.ManufacturerId = f.ManufacturerId "
+        "WHERE pd.PlayerId = 1 AND instr(m.MoldName, ?1) > 0 ORDER BY pd.rowid;");
+    query.Bind(1, moldName);
+    std::vector<DiscData> discs;
+    while (query.Step()) {
+      DiscData d;
+      d.DiscId = query.Int("DiscId");
+      d.PlayerDiscId = query.Int("PlayerDiscId");
+      d.MoldId = query.Int("MoldId");
+      d.MoldName = query.Text("MoldName");
+      d.Description = query.Text("MoldDescription");
+      d.Speed = query.Int("Speed");
+      d.Glide = query.Int("Glide");
+      d.Turn = query.Int("Turn");
+      d.Fade = query.Int("Fade");
+      d.MoldTypeId = query.Int("MoldTypeId");
+      d.MoldType = query.Text("Type");
+      d.ManufacturerId = query.Int("ManufacturerId");
+      d.ManufacturerName = query.Text("ManufacturerName");
+      d.BaseValue = query.Int("BaseValue");
+      d.PlasticTypeId = query.Int("PlasticTypeId");
+      d.PlasticType = query.Text("PlasticType");
+      d.PlasticValueModifier = Decimal(query, "ValueModifier", 0);
+      d.PlasticStabilityModifier = Decimal(query, "StabilityModifier", 0);
+      d.PlasticWearModifier = Decimal(query, "WearModifier", 0);
+      d.PlasticDistanceModifier = Decimal(query, "DistanceModifier", 0);
+      d.Weight = Decimal(query, "Weight", 0);
+      d.Condition = Decimal(query, "Condition", 1);
+      d.BaseColor = vec4(Decimal(query, "ColorR", 0), Decimal(query, "ColorG", 0), Decimal(query, "ColorB", 0), 1);
+      d.Favorite = query.Int("Favorite") != 0;
+      discs.push_back(d);
+    }
+    return discs;
+  });
+}
+
+int DataAccess::GetPlayerDiscCount() {
+  return CountOf("GetPlayerDiscCount", "SELECT count(*) FROM [PlayerDiscs] WHERE PlayerId = 1;");
+}
+
+int DataAccess::GetDiscCount() { return CountOf("GetDiscCount", "SELECT count(*) FROM [Discs];"); }
+
+int DataAccess::GetNextDiscId() { return NextId("GetNextDiscId", GetDiscCount(), "SELECT max(Id) FROM [Discs];"); }
+
+int DataAccess::GetNextPlayerDiscId() {
+  return NextId("GetNextPlayerDiscId", GetPlayerDiscCount(), "SELECT max(PlayerDiscId) FROM [PlayerDiscs];");
+}
+
+int DataAccess::InsertDisc(DiscData& disc) {
+  if (disc.DiscId == -1) disc.DiscId = GetNextDiscId();
+  WithConnection("InsertDisc", [&](Connection& c) {
+    Statement insert(c.Handle(), "INSERT INTO [Discs] VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0);");
+    insert.Bind(1, disc.DiscId)
+        .Bind(2, FormatDecimal(disc.Weight))
+        .Bind(3, FormatDecimal(disc.BaseColor.r))
+        .Bind(4, FormatDecimal(disc.BaseColor.g))
+        .Bind(5, FormatDecimal(disc.BaseColor.b))
+        .Bind(6, disc.PlasticTypeId)
+        .Bind(7, FormatDecimal(disc.Condition))
+        .Bind(8, disc.MoldId)
+        .Run();
+  });
+  return disc.DiscId;
+}
+
+int DataAccess::InsertPlayerDisc(const DiscData& disc, int playerId) {
+  int id = GetNextPlayerDiscId();
+  WithConnection("InsertPlayerDisc", [&](Connection& c) {
+    Statement insert(c.Handle(), "INSERT INTO [PlayerDiscs] VALUES(?1, ?2, ?3, 1, 0);");
+    insert.Bind(1, id).Bind(2, playerId).Bind(3, disc.DiscId).Run();
+  });
+  return 0;
+}
+
+void DataAccess::SaveDisc(const DiscData& disc) {
+  WithConnection("SaveDisc", [&](Connection& c) {
+    Statement update(c.Handle(), "UPDATE [Discs] SET Condition = ?1, Favorite = ?2 WHERE Id = ?3;");
+    update.Bind(1, FormatDecimal(disc.Condition)).Bind(2, disc.Favorite ? 1 : 0).Bind(3, disc.DiscId).Run();
+  });
+}
+
+void DataAccess::SavePlayerDisc(const DiscData& disc) {
+  WithConnection("SavePlayerDisc", [&](Connection& c) {
+    Statement update(c.Handle(), "UPDATE [PlayerDiscs] SET Favorite = ?1 WHERE PlayerDiscId = ?2;");
+    update.Bind(1, disc.Favorite ? 1 : 0).Bind(2, disc.PlayerDiscId).Run();
+  });
+}
+
+int DataAccess::DeleteDisc(const DiscData& disc) {
+  WithConnection("DeleteDisc", [&](Connection& c) {
+    Statement remove(c.Handle(), "DELETE FROM [Discs] WHERE Id = ?1;");
+    remove.Bind(1, disc.DiscId).Run();
+  });
+  return 0;
+}
+
+int DataAccess::DeletePlayerDisc(const DiscData& disc, int) {
+  WithConnection("DeletePlayerDisc", [&](Connection& c) {
+    Statement remove(c.Handle(), "DELETE FROM [PlayerDiscs] WHERE DiscId = ?1;");
+    remove.Bind(1, disc.DiscId).Run();
+  });
+  return 0;
+}
+
+std::vector<DiscData> DataAccess::GetRandomMoldDiscs(const MoldData& mold, int quantity, int playerLevel, int seed) {
+  Random colours(seed);
+  std::vector<DiscData> offer;
+  std::vector<PlasticTypeData> plastics = GetPlasticTypes();
+  for (PlasticTypeData& p : plastics) {
+    int d = playerLevel - p.UnlockLevel;
+    p.ProShopWeight = (d < 0 || playerLevel <= 0) ? 0.0f : static_cast<float>(d) / static_cast<float>(playerLevel);
+  }
+  if (quantity <= 0) return offer;
+  if (plastics.empty()) {
+    Log::Error("DataAccess.GetRandomMoldDiscs: there are no plastics to make discs of.");
+    throw Error("GetRandomMoldDiscs: no plastic types in the database.");
+  }
+  for (int i = 1; i <= quantity; ++i) {
+    DiscData disc;
+    disc.DiscId = -1;
+    disc.MoldId = mold.MoldId;
+    disc.MoldName = mold.MoldName;
+    disc.MoldTypeId = mold.MoldTypeId;
+    disc.MoldType = mold.MoldType;
+    disc.Speed = mold.Speed;
+    disc.Glide = mold.Glide;
+    disc.Turn = mold.Turn;
+    disc.Fade = mold.Fade;
+    disc.BaseValue = mold.BaseValue;
+    disc.ManufacturerId = mold.ManufacturerId;
+    disc.ManufacturerName = mold.ManufacturerName;
+    disc.Description = mold.MoldDescription;
+
+    // The plastic comes from the shared generator on purpose: only weights and colours are
+    // tied to the shop's seed.
+    float r = Random::Shared().NextFloat();
+    const PlasticTypeData* chosen = &plastics.front();
+    for (const PlasticTypeData& p : plastics)
+      if (p.ProShopWeight > r) chosen = &p;
+    disc.PlasticTypeId = chosen->PlasticTypeId;
+    disc.PlasticType = chosen->PlasticType;
+    disc.PlasticValueModifier = chosen->ValueModifier;
+    disc.PlasticStabilityModifier = chosen->StabilityModifier;
+    disc.PlasticWearModifier = chosen->WearModifier;
+    disc.PlasticDistanceModifier = chosen->DistanceModifier;
+
+    // (seed + 1) * i wraps like the 32-bit arithmetic it has always been.
+    int weightSeed = static_cast<int>((static_cast<uint32_t>(seed) + 1u) * static_cast<uint32_t>(i));
+    disc.Weight = Utility::GetRandomDiscWeight(mold.MoldTypeId, weightSeed);
+    float hue = static_cast<float>(colours.NextDouble() * 360.0);
+    disc.BaseColor = vec4(Utility::HsvToRgb(hue, 1, 1), 1);
+    disc.Condition = 1;
+    disc.Favorite = false;
+    offer.push_back(disc);
+  }
+  return offer;
+}
+
+std::vector<Course> DataAccess::GetCourses() {
+  return WithConnection("GetCourses", [](Connection& c) {
+    Statement query(c.Handle(), std::string(courseColumns) +
+                                    "WHERE c.Active = 1 GROUP BY c.CourseId ORDER BY c.SequenceNumber ASC, c.rowid ASC;");
+    std::vector<Course> courses;
+    while (query.Step()) courses.push_back(ReadCourse(query));
+    return courses;
+  });
+}
+
+Course DataAccess::GetCourse(int courseId) {
+  bool found = false;
+  Course course = WithConnection("GetCourse", [&](Connection& c) {
+    Statement query(c.Handle(), std::string(courseColumns) + "WHERE c.CourseId = ?1 GROUP BY c.CourseId;");
+    query.Bind(1, courseId);
+    Course result;
+    if (query.Step()) {
+      found = true;
+      result = ReadCourse(query);
+    }
+    return result;
+  });
+  if (found) course.Holes = GetHoles(courseId);
+  return course;
+}
+
+std::vector<Hole> DataAccess::GetHoles(int courseId) {
+  return WithConnection("GetHoles", [&](Connection& c) {
+    Statement query(c.Handle(),
+                    "SELECT HoleId, HoleName, SequenceNumber, HoleSeed FROM [Holes] WHERE CourseId = ?1 ORDER BY rowid;");
+    query.Bind(1, courseId);
+    std::vector<Hole> holes;
+    while (query.Step()) {
+      Hole hole;
+      hole.HoleId = query.Int("HoleId");
+      hole.CourseId = courseId;
+      hole.HoleName = query.Text("HoleName");
+      hole.HoleNumber = query.Int("SequenceNumber");
+      hole.HoleSeed = IntOr(query, "HoleSeed", -1);
+      holes.push_back(hole);
+    }
+    return holes;
+  });
+}
+
+std::vector<BiomeData> DataAccess::GetBiomes() { return QueryBiomes("GetBiomes", false); }
+
+std::vector<BiomeData> DataAccess::GetRealBiomes() { return QueryBiomes("GetRealBiomes", true); }
+
+void DataAccess::PurchaseCourse(int courseId) {
+  WithConnection("PurchaseCourse", [&](Connection& c) {
+    Statement update(c.Handle(), "UPDATE [Courses] SET Open = 1 WHERE CourseId = ?1;");
+    update.Bind(1, courseId).Run();
+  });
+}
+
+void DataAccess::PurchaseBiome(int biomeTypeId) {
+  WithConnection("PurchaseBiome", [&](Connection& c) {
+    Statement update(c.Handle(), "UPDATE [Biomes] SET Open = 1 WHERE BiomeTypeId = ?1;");
+    update.Bind(1, biomeTypeId).Run();
+  });
+}
+
+void DataAccess::PurchaseTee(int courseId, TeeLength teeLength) { PurchaseTee(courseId, static_cast<int>(teeLength)); }
+void DataAccess::PurchaseTee(int courseId, int teeLength) { OpenColour("PurchaseTee", "Tee", courseId, teeLength); }
+void DataAccess::PurchaseBasket(int courseId, BasketLength basketLength) {
+  PurchaseBasket(courseId, static_cast<int>(basketLength));
+}
+void DataAccess::PurchaseBasket(int courseId, int basketLength) {
+  OpenColour("PurchaseBasket", "Basket", courseId, basketLength);
+}
+
+int DataAccess::GetCourseStatisticsSummary(int courseId, int teeLength, int basketLength) {
+  return WithConnection("GetCourseStatisticsSummary", [&](Connection& c) {
+    // Completed rounds only: a round in progress still holds its placeholder score of 999.
+    Statement query(c.Handle(),
+                    "SELECT RoundId, min(RoundScore) AS Score FROM [Rounds] WHERE CourseId = ?1 AND TeeLength = ?2 "
+                    "AND BasketLength = ?3 AND RoundStatus = 1 AND RoundId <> -1 GROUP BY RoundId;");
+    query.Bind(1, courseId).Bind(2, teeLength).Bind(3, basketLength);
+    int best = -1;
+    while (query.Step()) {
+      int score = query.Int("Score");
+      if (best == -1 || score < best) best = score;
+    }
+    return best;
+  });
+}
+
+int DataAccess::GetRoundCount() { return CountOf("GetRoundCount", "SELECT count(*) FROM [Rounds];"); }
+
+int DataAccess::GetNextRoundId() {
+  return NextId("GetNextRoundId", GetRoundCount(), "SELECT max(RoundId) FROM [Rounds];");
+}
+
+int DataAccess::InsertRound(const RoundData& round) {
+  WithConnection("InsertRound", [&](Connection& c) {
+    Statement insert(c.Handle(), "INSERT INTO [Rounds] VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9);");
+    insert.Bind(1, round.RoundId)
+        .Bind(2, round.CourseId)
+        .Bind(3, round.RoundStatus)
+        .Bind(4, round.RoundScore)
+        .Bind(5, round.CurrentTeeLength)
+        .Bind(6, round.CurrentBasketLength)
+        .Bind(7, round.HoleThrows)
+        .Bind(8, FormatDecimal(round.CurrentPosition.x))
+        .Bind(9, FormatDecimal(round.CurrentPosition.y))
+        .Run();
+  });
+  return 0;
+}
+
+int DataAccess::UpdateRound(const RoundData& round) {
+  WithConnection("UpdateRound", [&](Connection& c) {
+    Statement update(c.Handle(),
+                     "UPDATE [Rounds] SET RoundStatus = ?1, RoundScore = ?2, HoleThrows = ?3, CurrentPositionX = ?4, "
+                     "CurrentPositionZ = ?5 WHERE RoundId = ?6;");
+    update.Bind(1, round.RoundStatus)
+        .Bind(2, round.RoundScore)
+        .Bind(3, round.HoleThrows)
+        .Bind(4, FormatDecimal(round.CurrentPosition.x))
+        .Bind(5, FormatDecimal(round.CurrentPosition.y))
+        .Bind(6, round.RoundId)
+        .Run();
+  });
+  return 0;
+}
+
+int DataAccess::DiscardRound(const RoundData& round) {
+  LogManager::Write("DiscardRound - " + round.ToString());
+  // Id -1 is the sentinel round that keeps id allocation in step; a record without a round
+  // must not take it (and the sentinel hole result) away.
+  if (round.RoundId == -1) return 0;
+  WithConnection("DiscardRound", [&](Connection& c) {
+    InTransaction(c, [&] {
+      Statement results(c.Handle(), "DELETE FROM [HoleResults] WHERE RoundId = ?1;");
+      results.Bind(1, round.RoundId).Run();
+      Statement rounds(c.Handle(), "DELETE FROM [Rounds] WHERE RoundId = ?1;");
+      rounds.Bind(1, round.RoundId).Run();
+    });
+  });
+  return 0;
+}
+
+RoundData DataAccess::GetRoundInProgress() {
+  return WithConnection("GetRoundInProgress", [](Connection& c) {
+    Statement query(c.Handle(),
+                    "SELECT RoundId, CourseId, RoundStatus, HoleThrows, TeeLength, BasketLength, CurrentPositionX, "
+                    "CurrentPositionZ FROM [Rounds] WHERE RoundStatus = 0 AND RoundId <> -1 ORDER BY rowid;");
+    RoundData round;
+    while (query.Step()) {
+      round = RoundData();
+      round.RoundId = query.Int("RoundId");
+      round.CourseId = query.Int("CourseId");
+      round.RoundStatus = query.Int("RoundStatus");
+      round.HoleThrows = IntOr(query, "HoleThrows", 0);
+      round.CurrentTeeLength = IntOr(query, "TeeLength", 1);
+      round.CurrentBasketLength = IntOr(query, "BasketLength", 1);
+      round.CurrentPosition = vec2(Decimal(query, "CurrentPositionX", 0), Decimal(query, "CurrentPositionZ", 0));
+    }
+    return round;
+  });
+}
+
+std::vector<HoleResult> DataAccess::GetHoleResults(int roundId) {
+  return WithConnection("GetHoleResults", [&](Connection& c) {
+    Statement query(c.Handle(),
+                    "SELECT HoleResultId, RoundId, HoleNumber, Throws FROM [HoleResults] WHERE RoundId = ?1 "
+                    "ORDER BY HoleNumber ASC, rowid ASC;");
+    query.Bind(1, roundId);
+    std::vector<HoleResult> results;
+    while (query.Step())
+      results.push_back({query.Int("HoleResultId"), query.Int("RoundId"), query.Int("HoleNumber"), query.Int("Throws")});
+    return results;
+  });
+}
+
+int DataAccess::GetHoleResultCount() { return CountOf("GetHoleResultCount", "SELECT count(*) FROM [HoleResults];"); }
+
+int DataAccess::GetNextHoleResultId() {
+  return NextId("GetNextHoleResultId", GetHoleResultCount(), "SELECT max(HoleResultId) FROM [HoleResults];");
+}
+
+int DataAccess::InsertHoleResult(const HoleResult& holeResult) {
+  WithConnection("InsertHoleResult", [&](Connection& c) {
+    Statement insert(c.Handle(), "INSERT INTO [HoleResults] VALUES(?1, ?2, ?3, ?4);");
+    insert.Bind(1, holeResult.HoleResultId)
+        .Bind(2, holeResult.RoundId)
+        .Bind(3, holeResult.HoleNumber)
+        .Bind(4, holeResult.Throws)
+        .Run();
+  });
+  return 0;
+}
+
+PlayerData DataAccess::GetPlayerData() {
+  return WithConnection("GetPlayerData", [](Connection& c) {
+    Statement query(c.Handle(),
+                    "SELECT PlayerId, Name, Power, Accuracy, Putting, XP, Money, Handedness, PreferredThrowType "
+                    "FROM [Players] WHERE PlayerId = 1;");
+    PlayerData player;
+    if (query.Step()) {
+      player.PlayerId = query.Int("PlayerId");
+      player.Name = query.Text("Name");
+      player.Power = query.Int("Power");
+      player.Accuracy = query.Int("Accuracy");
+      player.Putting = IntOr(query, "Putting", 0);
+      player.XP = query.Int("XP");
+      player.Money = query.Int("Money");
+      player.Handedness = query.Int("Handedness");
+      player.PreferredThrow = query.Int("PreferredThrowType");
+    }
+    return player;
+  });
+}
+
+void DataAccess::SavePlayerData(const PlayerData& p) {
+  WithConnection("SavePlayerData", [&](Connection& c) {
+    Statement update(c.Handle(),
+                     "UPDATE [Players] SET Name = ?1, Power = ?2, Accuracy = ?3, Putting = ?4, XP = ?5, Money = ?6, "
+                     "Handedness = ?7, PreferredThrowType = ?8 WHERE PlayerId = ?9;");
+    update.Bind(1, p.Name)
+        .Bind(2, p.Power)
+        .Bind(3, p.Accuracy)
+        .Bind(4, p.Putting)
+        .Bind(5, p.XP)
+        .Bind(6, p.Money)
+        .Bind(7, p.Handedness)
+        .Bind(8, p.PreferredThrow)
+        .Bind(9, p.PlayerId)
+        .Run();
+  });
+}
+
+std::vector<StatisticsData> DataAccess::GetStatistics() {
+  return WithConnection("GetStatistics", [](Connection& c) {
+    Statement query(c.Handle(), "SELECT StatisticsName, StatisticsValue FROM [Statistics] ORDER BY rowid;");
+    std::vector<StatisticsData> statistics;
+    while (query.Step()) statistics.push_back({query.Text("StatisticsName"), query.Text("StatisticsValue")});
+    return statistics;
+  });
+}
+
+int DataAccess::SaveStatistic(const std::string& statisticName, const std::string& statisticValue) {
+  WithConnection("SaveStatistic", [&](Connection& c) {
+    Statement update(c.Handle(), "UPDATE [Statistics] SET StatisticsValue = ?1 WHERE StatisticsName = ?2;");
+    update.Bind(1, statisticValue).Bind(2, statisticName).Run();
+  });
+  return 0;
+}
+
+std::vector<OptionData> DataAccess::GetOptions() {
+  return WithConnection("GetOptions", [](Connection& c) {
+    Statement query(c.Handle(), "SELECT OptionName, OptionValue FROM [Options] ORDER BY rowid;");
+    std::vector<OptionData> options;
+    while (query.Step()) options.push_back({query.Text("OptionName"), query.Text("OptionValue")});
+    return options;
+  });
+}
+
+int DataAccess::SaveOption(const std::string& optionName, const std::string& optionValue) {
+  WithConnection("SaveOption", [&](Connection& c) {
+    Statement update(c.Handle(), "UPDATE [Options] SET OptionValue = ?1 WHERE OptionName = ?2;");
+    update.Bind(1, optionValue).Bind(2, optionName).Run();
+  });
+  return 0;
+}
+
+}  // namespace kestrin

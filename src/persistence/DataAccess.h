@@ -1,0 +1,77 @@
+#pragma once
+// The game's questions to its database, one operation each. Every operation opens its own
+// keyed connection on databasePath, binds its values as parameters, and closes the connection
+// before it returns; the records it returns belong to the caller. Failures are logged to the
+// engine log and passed on.
+#include <string>
+#include <vector>
+
+#include "persistence/Records.h"
+
+namespace kestrin {
+
+class DataAccess {
+ public:
+  // The live file; set by KestrinCore.Init before the first query.
+  static inline std::string databasePath;
+
+  static std::string GetDatabaseVersion();
+
+  // Equipment.
+  static std::vector<MoldData> GetMolds(const std::string& moldName = {});
+  static std::vector<MoldData> GetUnlockedMolds(const std::string& moldName, int level);
+  static std::vector<PlasticTypeData> GetPlasticTypes();
+  static std::vector<DiscData> GetPlayerDiscs(const std::string& moldName = {});
+  static int GetPlayerDiscCount();
+  static int GetDiscCount();
+  static int GetNextDiscId();
+  static int GetNextPlayerDiscId();
+  // Gives a disc with DiscId -1 the next free id; returns the id.
+  static int InsertDisc(DiscData& disc);
+  static int InsertPlayerDisc(const DiscData& disc, int playerId);
+  // Condition and favourite flag of the disc's Discs row.
+  static void SaveDisc(const DiscData& disc);
+  static void SavePlayerDisc(const DiscData& disc);
+  static int DeleteDisc(const DiscData& disc);
+  static int DeletePlayerDisc(const DiscData& disc, int playerId);
+  // The shop's offer for one mold: weights and colours repeat for a seed, plastics do not.
+  static std::vector<DiscData> GetRandomMoldDiscs(const MoldData& mold, int quantity, int playerLevel, int seed);
+
+  // Courses, holes and biomes.
+  static std::vector<Course> GetCourses();
+  static Course GetCourse(int courseId);
+  static std::vector<Hole> GetHoles(int courseId);
+  static std::vector<BiomeData> GetBiomes();
+  static std::vector<BiomeData> GetRealBiomes();
+  static void PurchaseCourse(int courseId);
+  static void PurchaseBiome(int biomeTypeId);
+  static void PurchaseTee(int courseId, TeeLength teeLength);
+  static void PurchaseTee(int courseId, int teeLength);
+  static void PurchaseBasket(int courseId, BasketLength basketLength);
+  static void PurchaseBasket(int courseId, int basketLength);
+  // Best completed round of the course with that tee and basket; -1 when there is none.
+  static int GetCourseStatisticsSummary(int courseId, int teeLength, int basketLength);
+
+  // Rounds and hole results.
+  static int GetRoundCount();
+  static int GetNextRoundId();
+  static int InsertRound(const RoundData& round);
+  static int UpdateRound(const RoundData& round);
+  // Deletes the round and its hole results together.
+  static int DiscardRound(const RoundData& round);
+  static RoundData GetRoundInProgress();
+  static std::vector<HoleResult> GetHoleResults(int roundId);
+  static int GetHoleResultCount();
+  static int GetNextHoleResultId();
+  static int InsertHoleResult(const HoleResult& holeResult);
+
+  // Player, statistics and options.
+  static PlayerData GetPlayerData();
+  static void SavePlayerData(const PlayerData& playerData);
+  static std::vector<StatisticsData> GetStatistics();
+  static int SaveStatistic(const std::string& statisticName, const std::string& statisticValue);
+  static std::vector<OptionData> GetOptions();
+  static int SaveOption(const std::string& optionName, const std::string& optionValue);
+};
+
+}  // namespace kestrin

@@ -1,0 +1,137 @@
+#include "persistence/Database.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include "persistence/DatabaseKey.h"
+
+namespace kestrin {
+
+namespace {
+[[noreturn]] void Fail(sqlite3* db, int code, const std::string& what) {
+  std::string message = what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+  throw DatabaseError(message, code);
+}
+}  // namespace
+
+DatabaseError::DatabaseError(const std::string& message, int code) : Error(message), code(code) {}
+
+bool DatabaseError::NotADatabase() const {
+  int primary = code & 0xFF;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+Statement::Statement(sqlite3* db, const std::string& sql) : db(db), sql(sql) {
+  int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    stmt = nullptr;
+    Fail(db, rc, "Cannot prepare \"" + sql + "\"");
+  }
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt); }
+
+Statement& Statement::Bind(int index, int value) {
+  int rc = sqlite3_bind_int(stmt, index, value);
+  if (rc != SQLITE_OK) Fail(db, rc, "Cannot bind parameter " + std::to_string(index) + " of \"" + sql + "\"");
+  return *this;
+}
+
+Statement& Statement::Bind(int index, const std::string& value) {
+  int rc = sqlite3_bind_text(stmt, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+  if (rc != SQLITE_OK) Fail(db, rc, "Cannot bind parameter " + std::to_string(index) + " of \"" + sql + "\"");
+  return *this;
+}
+
+bool Statement::Step() {
+  int rc = sqlite3_step(stmt);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  Fail(db, rc, "Cannot run \"" + sql + "\"");
+}
+
+void Statement::Run() {
+  while (Step()) {
+  }
+}
+
+int Statement::ColumnCount() const { return sqlite3_column_count(stmt); }
+
+std::string Statement::ColumnName(int index) const {
+  const char* name = sqlite3_column_name(stmt, index);
+  return name ? name : "";
+}
+
+int Statement::Index(const std::string& column) const {
+  if (columns.empty())
+    for (int i = 0; i < ColumnCount(); ++i) columns.emplace(ColumnName(i), i);
+  auto it = columns.find(column);
+  if (it == columns.end()) throw DatabaseError("No column " + column + " in \"" + sql + "\"", SQLITE_ERROR);
+  return it->second;
+}
+
+int Statement::Int(const std::string& column) const { return Int(Index(column)); }
+std::string Statement::Text(const std::string& column) const { return Text(Index(column)); }
+int Statement::Int(int index) const { return sqlite3_column_int(stmt, index); }
+int64_t Statement::Int64(int index) const { return sqlite3_column_int64(stmt, index); }
+double Statement::Double(int index) const { return sqlite3_column_double(stmt, index); }
+int Statement::Type(int index) const { return sqlite3_column_type(stmt, index); }
+
+std::string Statement::Text(int index) const {
+  const unsigned char* text = sqlite3_column_text(stmt, index);
+  if (!text) return {};
+  return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(stmt, index)));
+}
+
+Connection::Connection(const std::string& path, Mode mode, bool passphrase) {
+  int flags = SQLITE_OPEN_READWRITE | (mode == Mode::CreateFile ? SQLITE_OPEN_CREATE : 0);
+  int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string message = "Cannot open the database " + path + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    sqlite3_close(db);
+    db = nullptr;
+    throw DatabaseError(message, rc);
+  }
+  try {
+    std::string key = passphrase ? DatabaseKey::Passphrase() : DatabaseKey::RawKey();
+    rc = sqlite3_key(db, key.data(), static_cast<int>(key.size()));
+    if (rc != SQLITE_OK) Fail(db, rc, "Cannot key the database " + path);
+  } catch (...) {
+    sqlite3_close(db);
+    db = nullptr;
+    throw;
+  }
+}
+
+Connection::~Connection() { sqlite3_close(db); }
+
+void Connection::Execute(const std::string& sql) { Statement(db, sql).Run(); }
+
+void Connection::ExecuteAll(const std::vector<std::string>& statements) {
+  for (const std::string& sql : statements) Execute(sql);
+}
+
+void Connection::Begin() { Execute("BEGIN IMMEDIATE;"); }
+void Connection::Commit() { Execute("COMMIT;"); }
+void Connection::Rollback() noexcept {
+  if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+}
+
+int Connection::TableCount() {
+  Statement count(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table';");
+  return count.Step() ? count.Int(0) : 0;
+}
+
+bool Connection::HasTable(const std::string& name) {
+  Statement find(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?1;");
+  find.Bind(1, name);
+  return find.Step() && find.Int(0) > 0;
+}
+
+void Connection::RekeyToRawKey() {
+  const std::string& raw = DatabaseKey::RawKey();
+  int rc = sqlite3_rekey(db, raw.data(), static_cast<int>(raw.size()));
+  if (rc != SQLITE_OK) Fail(db, rc, "Cannot re-key the database");
+}
+
+}  // namespace kestrin

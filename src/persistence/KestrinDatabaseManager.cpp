@@ -1,0 +1,289 @@
+#include "persistence/KestrinDatabaseManager.h"
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include "core/LogManager.h"
+#include "persistence/Database.h"
+#include "persistence/UpgradeChain.h"
+#include "platform/Files.h"
+
+namespace kestrin {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class FileState { Missing, Empty, Usable, Legacy, Unreadable };
+
+// Empty or table-less files are copies that died half-way: they count as absent. A file that
+// does not open with the key may still be one keyed with the key text as a passphrase.
+FileState Inspect(const std::string& path) {
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return FileState::Missing;
+  if (fs::file_size(path, ec) == 0 && !ec) return FileState::Empty;
+  try {
+    Connection connection(path);
+    return connection.TableCount() > 0 ? FileState::Usable : FileState::Empty;
+  } catch (const DatabaseError& e) {
+    if (!e.NotADatabase()) throw;
+  }
+  try {
+    Connection legacy(path, Connection::Mode::ExistingFile, true);
+    if (legacy.TableCount() > 0) return FileState::Legacy;
+  } catch (const DatabaseError& e) {
+    if (!e.NotADatabase()) throw;
+  }
+  return FileState::Unreadable;
+}
+
+// Re-keys a passphrase-keyed file to the raw key every connection uses.
+void MigrateLegacy(const std::string& path) {
+  Connection legacy(path, Connection::Mode::ExistingFile, true);
+  legacy.RekeyToRawKey();
+}
+
+std::string StoredVersion(Connection& connection) {
+  if (!connection.HasTable("Version")) return {};
+  Statement query(connection.Handle(), "SELECT Version FROM Version ");
+  std::string version;
+  while (query.Step()) version = query.Text(0);
+  return version;
+}
+
+std::string Stamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
+  return buffer;
+}
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw Error("Cannot open " + path + " for reading.");
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw Error("Cannot read " + path + ".");
+  return bytes;
+}
+
+void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) throw Error("Cannot open " + path + " for writing.");
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) throw Error("Cannot write " + path + ".");
+}
+
+void RemoveFile(const std::string& path) {
+  std::error_code ec;
+  fs::remove(path, ec);
+  fs::remove(path + "-journal", ec);
+}
+
+template <typename Body>
+auto Logged(const char* operation, Body body) {
+  try {
+    return body();
+  } catch (const std::exception& e) {
+    Log::Error(std::string("KestrinDatabaseManager.") + operation + ": " + e.what());
+    throw;
+  }
+}
+
+}  // namespace
+
+std::string KestrinDatabaseManager::DatabasePath() { return Files::DataPath() + "/pwk.mzt"; }
+
+std::string KestrinDatabaseManager::TemplatePath() { return (Files::AssetsFolder() / "pwk.mzt").string(); }
+
+std::string KestrinDatabaseManager::KeepAside(const std::string& suffix, bool move) {
+  std::string live = DatabasePath();
+  std::string target = live + "." + suffix + "-" + Stamp();
+  for (int n = 2; fs::exists(target); ++n) target = live + "." + suffix + "-" + Stamp() + "-" + std::to_string(n);
+  if (move)
+    fs::rename(live, target);
+  else
+    fs::copy_file(live, target);
+  return target;
+}
+
+void KestrinDatabaseManager::RecoverBadFile(const std::string& why) {
+  BadFilePath = KeepAside("unreadable", true);
+  RecoveredFromBadFile = true;
+  std::string message = "KestrinDatabaseManager: The database " + why + "; it was kept as " + BadFilePath +
+                        " and a fresh database was built.";
+  Log::Warning(message);
+  LogManager::Write(message);
+}
+
+void KestrinDatabaseManager::InitializeDatabase() {
+  Initialized = false;
+  Logged("InitializeDatabase", [&] {
+    std::string live = DatabasePath();
+    switch (Inspect(live)) {
+      case FileState::Usable:
+        Initialized = true;
+        return;
+      case FileState::Legacy:
+        MigrateLegacy(live);
+        LogManager::Write("KestrinDatabaseManager: The database was re-keyed.");
+        Initialized = true;
+        return;
+      case FileState::Unreadable:
+        RecoverBadFile("could not be read with the key");
+        break;
+      case FileState::Empty:
+        RemoveFile(live);
+        break;
+      case FileState::Missing:
+        break;
+    }
+
+    std::vector<uint8_t> bytes;
+    try {
+      bytes = ReadAll(TemplatePath());
+    } catch (const std::exception& e) {
+      Log::Warning("KestrinDatabaseManager: no database template (" + std::string(e.what()) +
+                   "); building the database from its statements.");
+    }
+    if (!bytes.empty()) {
+      // A copy that dies half-way leaves only the temporary file behind.
+      std::string temporary = live + ".copying";
+      WriteAll(temporary, bytes);
+      fs::rename(temporary, live);
+    }
+    Rebuild();
+    Initialized = true;
+  });
+}
+
+void KestrinDatabaseManager::Rebuild() {
+  std::string live = DatabasePath();
+  auto build = [&] {
+    Connection connection(live, Connection::Mode::CreateFile);
+    InTransaction(connection, [&] {
+      connection.ExecuteAll(UpgradeChain::BaseStatements());
+      const auto& versions = UpgradeChain::Versions();
+      for (size_t i = 1; i < versions.size(); ++i) connection.ExecuteAll(UpgradeChain::StepStatements(versions[i]));
+    });
+  };
+  try {
+    build();
+  } catch (const DatabaseError& e) {
+    if (!e.NotADatabase()) throw;
+    // The file in place (a template keyed differently, or a damaged file) cannot take the
+    // statements: keep it aside and build on a new file.
+    RecoverBadFile("could not be rebuilt with the key");
+    build();
+  }
+  LogManager::Write("KestrinDatabaseManager: Database built at version " + UpgradeChain::LatestVersion() + ".");
+}
+
+void KestrinDatabaseManager::ResetKestrinDatabase() {
+  Logged("ResetKestrinDatabase", [&] {
+    LastBackupPath.clear();
+    std::error_code ec;
+    if (fs::exists(DatabasePath(), ec) && fs::file_size(DatabasePath(), ec) > 0) {
+      LastBackupPath = KeepAside("backup", false);
+      LogManager::Write("KestrinDatabaseManager: Resetting the database; the old file was kept as " + LastBackupPath +
+                        ".");
+    }
+    Rebuild();
+  });
+}
+
+void KestrinDatabaseManager::UpdateToLatestVersion() {
+  Logged("UpdateToLatestVersion", [&] {
+    std::string version;
+    try {
+      Connection connection(DatabasePath());
+      version = StoredVersion(connection);
+    } catch (const DatabaseError& e) {
+      if (!e.NotADatabase()) throw;
+      RecoverBadFile("could not be read with the key");
+      Rebuild();
+      return;
+    }
+    int index = UpgradeChain::IndexOf(version);
+    if (index < 0) {
+      LogManager::Write("KestrinDatabaseManager: Unknown database version '" + version + "'; resetting.");
+      ResetKestrinDatabase();
+      return;
+    }
+    const auto& versions = UpgradeChain::Versions();
+    for (size_t i = static_cast<size_t>(index) + 1; i < versions.size(); ++i) UpdateDatabase(versions[i]);
+  });
+}
+
+bool KestrinDatabaseManager::UpdateDatabase(const std::string& version) {
+  return Logged("UpdateDatabase", [&] {
+    Connection connection(DatabasePath());
+    bool applied = false;
+    InTransaction(connection, [&] {
+      std::string stored = StoredVersion(connection);
+      int target = UpgradeChain::IndexOf(version);
+      int current = UpgradeChain::IndexOf(stored);
+      // Only the next step may run: an earlier one would drop the statistics again and add
+      // duplicate rows.
+      if (target < 1 || current < 0 || target != current + 1) {
+        LogManager::Write("KestrinDatabaseManager: Step '" + version + "' does not follow version '" + stored +
+                          "'; nothing applied.");
+        return;
+      }
+      LogManager::Write("KestrinDatabaseManager: Updating database to version " + version + ".");
+      connection.ExecuteAll(UpgradeChain::StepStatements(version));
+      applied = true;
+    });
+    return applied;
+  });
+}
+
+bool KestrinDatabaseManager::GetDatabaseFile() {
+  DoingFileOperation = true;
+  DatabaseBytes.clear();
+  bool ok = true;
+  try {
+    DatabaseBytes = ReadAll(DatabasePath());
+  } catch (const std::exception& e) {
+    Log::Error("KestrinDatabaseManager.GetDatabaseFile: " + std::string(e.what()));
+    DatabaseBytes.clear();
+    ok = false;
+  }
+  DoingFileOperation = false;
+  return ok;
+}
+
+bool KestrinDatabaseManager::LoadDatabaseFile(const std::vector<uint8_t>& bytes) {
+  DoingFileOperation = true;
+  std::string live = DatabasePath();
+  std::string incoming = live + ".incoming";
+  bool ok = false;
+  try {
+    WriteAll(incoming, bytes);
+    FileState state = Inspect(incoming);
+    if (state == FileState::Legacy) MigrateLegacy(incoming);
+    else if (state != FileState::Usable) throw Error("the saved game is not a database for this key");
+    {
+      Connection check(incoming);
+      std::string version = StoredVersion(check);
+      if (UpgradeChain::IndexOf(version) < 0) throw Error("the saved game has no known version ('" + version + "')");
+    }
+    std::error_code ec;
+    if (fs::exists(live, ec)) LastBackupPath = KeepAside("before-restore", true);
+    fs::rename(incoming, live);
+    LogManager::Write("KestrinDatabaseManager: Saved game loaded; the previous file was kept as " + LastBackupPath +
+                      ".");
+    ok = true;
+  } catch (const std::exception& e) {
+    Log::Error("KestrinDatabaseManager.LoadDatabaseFile: " + std::string(e.what()));
+    RemoveFile(incoming);
+  }
+  DoingFileOperation = false;
+  return ok;
+}
+
+}  // namespace kestrin

@@ -1,0 +1,54 @@
+#pragma once
+// Owns the database file: puts it in place on first start, rebuilds it, brings it along the
+// upgrade chain, and reads or replaces it whole for cloud saved games. Each step of the chain
+// and each rebuild runs in one transaction, so a file is always at exactly one version.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/Singleton.h"
+
+namespace kestrin {
+
+class KestrinDatabaseManager : public Singleton<KestrinDatabaseManager> {
+ public:
+  bool Initialized = false;
+  bool DoingFileOperation = false;
+  std::vector<uint8_t> DatabaseBytes;
+  // The live file could not be read with the key and was kept aside under BadFilePath; a fresh
+  // database took its place. The menus may tell the player.
+  bool RecoveredFromBadFile = false;
+  std::string BadFilePath;
+  // Where the last reset kept the file it replaced; empty when it kept none.
+  std::string LastBackupPath;
+
+  // The live file: the data folder followed by "/pwk.mzt".
+  static std::string DatabasePath();
+  static std::string TemplatePath();
+
+  // Puts a usable live file in place: keeps it when it opens with the key and has tables,
+  // otherwise copies the template (through a temporary name) and builds a fresh database.
+  void InitializeDatabase();
+  // Keeps the live file aside, rebuilds every table with its seed rows and brings the file to
+  // the latest version.
+  void ResetKestrinDatabase();
+  // Applies every step after the stored version; an unknown version resets.
+  void UpdateToLatestVersion();
+  // Applies the step named `version` when it is the one after the stored version; any other
+  // name changes nothing and is logged. True when the step ran.
+  bool UpdateDatabase(const std::string& version);
+
+  // Reads the live file into DatabaseBytes (cleared first); false when it cannot be read.
+  bool GetDatabaseFile();
+  // Replaces the live file with a saved image after checking that it opens with the key and
+  // carries a version of the chain; the old file is kept as a backup. False, with nothing
+  // changed, when the image is refused or cannot be written.
+  bool LoadDatabaseFile(const std::vector<uint8_t>& bytes);
+
+ private:
+  void Rebuild();
+  void RecoverBadFile(const std::string& why);
+  std::string KeepAside(const std::string& suffix, bool move);
+};
+
+}  // namespace kestrin

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "equipment/Utility.h"
+#include "persistence/Records.h"
+
+namespace kestrin {
+namespace {
+
+TEST(UtilityTest, XPToLevelIsTheExactInverseOfLevelToXP) {
+  for (int level = 1; level <= 998; ++level) {
+    int xp = Utility::LevelToXP(level);
+    ASSERT_EQ(Utility::XPToLevel(xp), level) << "xp " << xp;
+    ASSERT_EQ(Utility::XPToLevel(xp - 1), level - 1) << "xp " << xp - 1;
+  }
+}
+
+TEST(UtilityTest, ExperienceCurvePoints) {
+  struct Case { int xp, level; };
+  for (Case c : {Case{0, 0}, {23, 0}, {24, 1}, {47, 1}, {48, 2}, {80, 3}, {528, 10}, {1848, 20}, {3968, 30},
+                 {-5, 0}, {2000000000, 999}})
+    EXPECT_EQ(Utility::XPToLevel(c.xp), c.level) << "xp " << c.xp;
+  struct Reach { int level, xp; };
+  for (Reach r : {Reach{1, 24}, {2, 48}, {5, 168}, {12, 728}, {15, 1088}, {25, 2808}})
+    EXPECT_EQ(Utility::LevelToXP(r.level), r.xp) << "level " << r.level;
+}
+
+TEST(UtilityTest, AttributePrices) {
+  struct Case { int level, cost; };
+  for (Case c : {Case{0, 1}, {1, 3}, {2, 7}, {3, 13}, {10, 111}, {20, 421}, {31, 993}, {32, 999}, {1000, 999}})
+    EXPECT_EQ(Utility::AttributeToCost(c.level), c.cost) << "level " << c.level;
+}
+
+TEST(UtilityTest, DiscValuesAreFloorsOfFloatProducts) {
+  // Plastic factors as the database stores them; the Premium midrange is where a product taken
+  // in double precision would floor to 12.
+  const float plastics[3] = {0.8f, 1.1f, 1.3f};
+  struct Row { int baseValue; int values[3]; };
+  for (Row row : {Row{8, {6, 8, 10}}, Row{10, {8, 11, 13}}, Row{12, {9, 13, 15}}, Row{14, {11, 15, 18}}}) {
+    for (int p = 0; p < 3; ++p) {
+      DiscData disc;
+      disc.BaseValue = row.baseValue;
+      disc.PlasticValueModifier = plastics[p];
+      disc.Weight = 170;
+      disc.Condition = 0.1f;
+      EXPECT_EQ(disc.Value(), row.values[p]) << "base " << row.baseValue << " plastic " << plastics[p];
+    }
+  }
+}
+
+TEST(UtilityTest, WearBreaksDiscsAfterAFixedNumberOfThrows) {
+  // The float sum of 100 wear steps of 0.01 leaves about 7e-7, so a Base disc needs a 101st
+  // throw; Mid and Premium break at the 167th and 250th.
+  struct Case { float wear; int throws; };
+  for (Case c : {Case{1.0f, 101}, {0.6f, 167}, {0.4f, 250}}) {
+    float condition = 1.0f;
+    int throws = 0;
+    while (condition > 0.0f && throws < 1000) {
+      condition = Utility::WornCondition(condition, c.wear, 0.01f);
+      ++throws;
+    }
+    EXPECT_EQ(throws, c.throws) << "wear " << c.wear;
+  }
+  EXPECT_EQ(Utility::WornCondition(0.005f, 1.0f, 0.01f), 0.0f);
+  EXPECT_EQ(Utility::WornCondition(0.0f, 1.0f, 0.01f), 0.0f);
+  EXPECT_EQ(Utility::WornCondition(1.0f, -1.0f, 0.01f), 1.0f);
+}
+
+TEST(UtilityTest, DisplayDistanceUsesFloatProducts) {
+  // k / 2.4f times 2.4f rounds back up to k in float; in double it floors to k - 1.
+  for (int k : {1, 2, 5, 8, 100, 333}) EXPECT_EQ(Utility::DisplayDistance(k / 2.4f), k) << k;
+  EXPECT_EQ(Utility::DisplayDistance(0.0f), 0);
+  EXPECT_EQ(Utility::DisplayDistance(10.0f), 24);
+  EXPECT_EQ(Utility::MagnitudeToMPH(3.99f), 3);
+}
+
+TEST(UtilityTest, RoundScoreText) {
+  EXPECT_EQ(Utility::RoundScoreString(57, 54), "+3");
+  EXPECT_EQ(Utility::RoundScoreString(54, 54), "E");
+  EXPECT_EQ(Utility::RoundScoreString(52, 54), "-2");
+}
+
+TEST(UtilityTest, DiscWeightsStayInTheirRangeAndRepeatPerSeed) {
+  std::set<float> midrange, other;
+  for (int seed = 0; seed < 2000; ++seed) {
+    float m = Utility::GetRandomDiscWeight(1, seed);
+    float d = Utility::GetRandomDiscWeight(3, seed);
+    ASSERT_EQ(m, Utility::GetRandomDiscWeight(1, seed));
+    midrange.insert(m);
+    other.insert(d);
+  }
+  EXPECT_EQ(*midrange.begin(), 165.0f);
+  EXPECT_EQ(*midrange.rbegin(), 177.0f);
+  EXPECT_EQ(midrange.size(), 13u);
+  EXPECT_EQ(*other.begin(), 165.0f);
+  EXPECT_EQ(*other.rbegin(), 174.0f);
+  EXPECT_EQ(other.size(), 10u);
+}
+
+TEST(UtilityTest, HueSectors) {
+  struct Case { float hue; vec3 rgb; };
+  for (Case c : {Case{0, {1, 0, 0}}, {60, {1, 1, 0}}, {120, {0, 1, 0}}, {180, {0, 1, 1}}, {240, {0, 0, 1}},
+                 {300, {1, 0, 1}}, {30, {1, 0.5f, 0}}, {359.9f, {1, 0, 0.00166667f}}}) {
+    vec3 rgb = Utility::HsvToRgb(c.hue, 1, 1);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(rgb[i], c.rgb[i], 1e-4f) << "hue " << c.hue << " channel " << i;
+  }
+}
+
+TEST(MoldDataTest, NormalisedNumbersAreFractions) {
+  MoldData mold;
+  mold.Speed = 9;
+  mold.Glide = 4;
+  mold.Turn = -2;
+  mold.Fade = 4;
+  EXPECT_FLOAT_EQ(mold.SpeedNormalized(), 8.0f / 14.0f);
+  EXPECT_FLOAT_EQ(mold.GlideNormalized(), 0.5f);
+  EXPECT_FLOAT_EQ(mold.TurnNormalized(), 0.5f);
+  EXPECT_FLOAT_EQ(mold.FadeNormalized(), 0.8f);
+
+  MoldData fast;
+  fast.Speed = 15;
+  fast.Glide = 7;
+  EXPECT_NEAR(fast.Lift(), 0.0025f, 1e-7f);
+  EXPECT_NEAR(fast.Drag(), 0.0001f, 1e-7f);
+}
+
+TEST(RecordsTest, DefaultsAndTextForms) {
+  RoundData round;
+  EXPECT_EQ(round.RoundId, -1);
+  EXPECT_EQ(round.RoundStatus, -1);
+  EXPECT_EQ(round.RoundScore, 999);
+  EXPECT_EQ(round.CurrentTeeLength, static_cast<int>(TeeLength::White));
+  EXPECT_EQ(round.CurrentBasketLength, static_cast<int>(BasketLength::White));
+  EXPECT_EQ(round.ToString(), "[RoundData] - RoundId: -1");
+
+  Course course;
+  EXPECT_EQ(course.CourseName, "Quick Play");
+  EXPECT_TRUE(course.Open);
+  EXPECT_EQ(course.ToString(), "Quick Play(-1)");
+
+  DiscData disc;
+  disc.Weight = 174.9f;
+  disc.ManufacturerName = "Quillmoor";
+  disc.PlasticType = "Base";
+  disc.MoldName = "Fling";
+  EXPECT_EQ(disc.ToString(), "174g Quillmoor Base Fling");
+
+  PlayerData player;
+  EXPECT_EQ(player.ToString(), "Player - New Player");
+  player.XP = 48;
+  EXPECT_EQ(player.Level(), 2);
+
+  TeeData a, b;
+  EXPECT_NE(a.TeeId, b.TeeId);
+  EXPECT_EQ(a.HoleId, -1);
+}
+
+TEST(GuidTest, TextRoundTrip) {
+  Guid id = Guid::NewGuid();
+  std::string text = id.ToString();
+  ASSERT_EQ(text.size(), 36u);
+  EXPECT_EQ(text[14], '4');
+  EXPECT_EQ(Guid::Parse(text), id);
+  std::string upper = text;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(Guid::Parse(upper), id);
+  EXPECT_FALSE(Guid::Parse("not-a-guid").has_value());
+  EXPECT_FALSE(Guid::Parse(text.substr(0, 35) + "g").has_value());
+  EXPECT_TRUE(Guid{}.IsEmpty());
+}
+
+}  // namespace
+}  // namespace kestrin
