@@ -5,6 +5,7 @@
 #include "core/LogManager.h"
 #include "core/MenuManager.h"
 #include "platform/World.h"
+#include "scene/HoleTemplates.h"
 
 namespace kestrin {
 
@@ -16,6 +17,7 @@ void BuildGameScene(World& world) {
   world.CreateObject("LogManager")->AddComponent<LogManager>();
   world.CreateObject("MenuManager")->AddComponent<MenuManager>();
   world.CreateObject("KestrinCore")->AddComponent<KestrinCore>();
+  AddHoleScene(world);
 }
 }  // namespace
 

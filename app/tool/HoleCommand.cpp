@@ -1,0 +1,98 @@
+// kestrin-tool hole: builds a hole from a seed and prints its JSON summary; --png writes
+// pictures of it.
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "ToolCommands.h"
+#include "holegen/HoleDigest.h"
+#include "holegen/HoleEngine.h"
+#include "platform/World.h"
+#include "scene/HoleTemplates.h"
+
+namespace kestrin {
+namespace {
+
+int Usage(int code) {
+  std::fprintf(code ? stderr : stdout,
+               "Usage: kestrin-tool hole --seed N --biome B [--tee red|white|blue|gold] [--basket red|white|blue|gold]\n"
+               "                         [--real] [--hole-id N] [--png DIR]\n"
+               "  B is a biome type number: 0 Wooded Hills, 1 Wasteland, 2 Glacier, 3 Tropics, 4 Pines,\n"
+               "  5 Swampland, 6 Rainforest, 7 Desert. Seed 123456 builds in the lab.\n");
+  return code;
+}
+
+int Length(const std::string& name) {
+  if (name == "red") return 0;
+  if (name == "white") return 1;
+  if (name == "blue") return 2;
+  if (name == "gold") return 3;
+  throw std::invalid_argument("a length is red, white, blue or gold, not '" + name + "'");
+}
+
+int ParseInt(const std::string& text, const char* what) {
+  size_t used = 0;
+  long long v = 0;
+  try {
+    v = std::stoll(text, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used != text.size() || v < INT32_MIN || v > INT32_MAX)
+    throw std::invalid_argument(std::string(what) + " must be a whole number, not '" + text + "'");
+  return static_cast<int>(v);
+}
+
+int RunHole(const std::vector<std::string>& args) {
+  bool haveSeed = false, haveBiome = false, real = false;
+  int seed = 0, biome = -1, tee = 1, basket = 1, holeId = 0;
+  std::string png;
+  try {
+    for (size_t i = 0; i < args.size(); ++i) {
+      const std::string& a = args[i];
+      auto value = [&]() -> const std::string& {
+        if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
+        return args[++i];
+      };
+      if (a == "--help" || a == "-h") return Usage(0);
+      if (a == "--seed") seed = ParseInt(value(), "--seed"), haveSeed = true;
+      else if (a == "--biome") biome = ParseInt(value(), "--biome"), haveBiome = true;
+      else if (a == "--tee") tee = Length(value());
+      else if (a == "--basket") basket = Length(value());
+      else if (a == "--real") real = true;
+      else if (a == "--hole-id") holeId = ParseInt(value(), "--hole-id");
+      else if (a == "--png") png = value();
+      else throw std::invalid_argument("unknown option '" + a + "'");
+    }
+    if (!haveSeed || !haveBiome) throw std::invalid_argument("--seed and --biome are required");
+    if (biome < 0 || biome > 7) throw std::invalid_argument("--biome must be 0 to 7");
+  } catch (const std::invalid_argument& e) {
+    std::fprintf(stderr, "kestrin-tool hole: %s.\n", e.what());
+    return Usage(2);
+  }
+
+  World& world = World::Get();
+  RegisterHoleTemplates();
+  HoleEngine* engine = HoleEngine::Instance();
+  engine->Seed = seed;
+  engine->CurrentHole.HoleSeed = seed;
+  engine->CurrentHole.HoleId = holeId;
+  engine->CurrentBiomeTypeId = biome;
+  engine->CurrentTeeLength = static_cast<TeeLength>(tee);
+  engine->CurrentBasketLength = static_cast<BasketLength>(basket);
+  engine->BuildRealCourse = real;
+  engine->Init();
+  engine->BuildHole();
+
+  std::cout << HoleSummary(*engine).dump(2) << "\n";
+  int code = 0;
+  if (!png.empty() && !WriteHolePictures(*engine, png)) code = 1;
+  world.Reset();
+  return code;
+}
+
+const bool registered = tool::Register("hole", "build a hole from a seed, print a JSON summary, write PNGs", RunHole);
+
+}  // namespace
+}  // namespace kestrin

@@ -1,0 +1,790 @@
+#include "holegen/HoleEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "core/LogManager.h"
+#include "platform/Log.h"
+#include "platform/Noise.h"
+#include "platform/Physics.h"
+#include "platform/render/RenderSettings.h"
+
+namespace kestrin {
+
+namespace {
+float Distance2D(float ax, float az, float bx, float bz) {
+  float dx = ax - bx, dz = az - bz;
+  return std::sqrt(dx * dx + dz * dz);
+}
+
+bool PureWhite(const Color& c) { return c.r == 1.0f && c.g == 1.0f && c.b == 1.0f; }
+}  // namespace
+
+// The stage table lives in the .cpp so the private stage functions stay private.
+struct HoleEngineStages {
+  struct Stage {
+    const char* name;
+    void (HoleEngine::*run)();
+  };
+  static const std::vector<Stage>& All() {
+    static const std::vector<Stage> stages = {
+        {"Spots and water", &HoleEngine::StageSpots},     {"Heights", &HoleEngine::StageHeights},
+        {"Surface", &HoleEngine::StageSurface},           {"Tee and basket", &HoleEngine::StagePlacements},
+        {"Tree map", &HoleEngine::StageTreeMap},          {"Trees", &HoleEngine::StageTrees},
+        {"Grass", &HoleEngine::StageGrass},               {"Tree colliders", &HoleEngine::StageColliders},
+        {"Wind, sky and sun", &HoleEngine::StageWindAndSky}};
+    return stages;
+  }
+};
+
+int HoleEngine::BuildStageCount() { return static_cast<int>(HoleEngineStages::All().size()); }
+
+std::string HoleEngine::BuildStageName(int stage) {
+  auto& all = HoleEngineStages::All();
+  return stage >= 0 && stage < static_cast<int>(all.size()) ? all[stage].name : std::string();
+}
+
+// ---- Init ----------------------------------------------------------------------------------
+
+void HoleEngine::Init() {
+  std::vector<Biome*> collected;
+  if (Biomes) collected = Biomes->GetComponentsInChildren<Biome>(true);
+
+  for (auto& t : Tees)
+    if (t) Object().GetWorld().Destroy(&t->Object());
+  for (auto& b : Baskets)
+    if (b) Object().GetWorld().Destroy(&b->Object());
+
+  CurrentBiome.Reset();
+  if (Seed == LabSeed) {
+    CurrentBiome = LabBiome;
+  } else {
+    for (Biome* b : collected)
+      if (b->BiomeTypeId == CurrentBiomeTypeId) {
+        CurrentBiome = b;
+        break;
+      }
+  }
+
+  Tees.clear();
+  Baskets.clear();
+  if (HoleTerrain) HoleTerrain->Data.ClearTreeInstances();
+  SetUpStreaming();
+  nextStage = 0;
+}
+
+void HoleEngine::SetUpStreaming() {
+  World& world = Object().GetWorld();
+  const int counts[3] = {Tree0ColliderPoolCount, Tree1ColliderPoolCount, Tree2ColliderPoolCount};
+  for (int k = 0; k < 3; ++k) {
+    grids[k] = std::make_unique<Grid>(512, 7);
+    if (poolObjects[k]) world.Destroy(poolObjects[k].Get());
+    pools[k] = ObjectPool<Handle<SceneObject>>([] { return Handle<SceneObject>(); });
+    SceneObject* parent = world.CreateObject("Tree" + std::to_string(k) + "ColliderPool", &GetTransform());
+    poolObjects[k] = parent;
+    std::string templateName;
+    if (CurrentBiome)
+      templateName = k == 0 ? CurrentBiome->Tree0Collider : (k == 1 ? CurrentBiome->Tree1Collider : CurrentBiome->Tree2Collider);
+    bool warned = false;
+    for (int i = 0; i < counts[k]; ++i) {
+      SceneObject* collider = templateName.empty() ? nullptr : Templates::Instantiate(templateName, world);
+      if (!collider) {
+        if (!warned && !templateName.empty())
+          Log::Warning("HoleEngine: no tree collider template \"" + templateName + "\"; its trees cannot be hit.");
+        warned = true;
+        collider = world.CreateObject("TreeCollider");
+      }
+      collider->Name = "TreeCollider";
+      collider->GetTransform().SetParent(&parent->GetTransform(), false);
+      collider->GetTransform().SetPosition(Vec3::Zero);
+      pools[k].Put(collider);
+    }
+  }
+  flightSteps = 0;
+  streamingFlight = false;
+}
+
+// ---- Build stages --------------------------------------------------------------------------
+
+void HoleEngine::BuildHole() {
+  nextStage = 0;
+  while (BuildStep()) {
+  }
+}
+
+bool HoleEngine::BuildStep() {
+  auto& all = HoleEngineStages::All();
+  if (nextStage >= static_cast<int>(all.size())) return false;
+  const HoleEngineStages::Stage& stage = all[nextStage];
+  (this->*stage.run)();
+  ++nextStage;
+  return nextStage < static_cast<int>(all.size());
+}
+
+bool HoleEngine::UsingRealCourse() const { return BuildRealCourse; }
+
+RealCourse& HoleEngine::Course() const {
+  if (!CurrentRealCourse) throw Error("HoleEngine: the fixed hole is asked for but there is no real course.");
+  return *CurrentRealCourse;
+}
+
+Biome& HoleEngine::ActiveBiome() const {
+  if (!CurrentBiome)
+    throw Error("HoleEngine: no biome of type " + std::to_string(CurrentBiomeTypeId) +
+                "; set a real biome type and call Init before BuildHole.");
+  return *CurrentBiome;
+}
+
+Terrain& HoleEngine::TerrainOrThrow() const {
+  if (!HoleTerrain) throw Error("HoleEngine: there is no terrain to build on.");
+  return *HoleTerrain;
+}
+
+void HoleEngine::StageSpots() {
+  Biome& biome = ActiveBiome();
+  if (UsingRealCourse()) Course().Validate();
+  LogManager::Write("Building hole. (Seed: " + std::to_string(Seed) + ", Biome: " + BiomeTypeName(biome.BiomeType) + ")");
+
+  htmap.assign(static_cast<size_t>(HeightMapSize) * HeightMapSize, 0.0f);
+  R.Reseed(Seed);
+
+  if (UsingRealCourse()) {
+    WaterEnabled = Course().EnabledWater;
+  } else {
+    double d = R.NextDouble();
+    WaterEnabled = biome.WaterChance >= static_cast<float>(d);
+  }
+  if (Water) {
+    Water->SetActive(WaterEnabled);
+    vec3 p = Water->GetTransform().Position();
+    Water->GetTransform().SetPosition(vec3(p.x, biome.WaterHeight, p.z));
+  }
+
+  CreateProtoTypes();
+
+  int o[9];
+  for (int k = 1; k <= 8; ++k) o[k] = 2 * R.Next(-10, 10);  // o7 and o8 are drawn and unused
+
+  auto drawn = [&](int lo, int hi, int offset, float& x, float& z) {
+    int p = R.Next(lo, hi);
+    int q = R.Next(lo, hi);
+    x = static_cast<float>(p + offset);
+    z = static_cast<float>(q - offset);
+  };
+  auto tee = [&](float x, float z) { return TeeData(Guid::NewGuid(), 0, x, 0, z, CurrentHole.HoleId); };
+  auto basket = [&](float x, float z) { return BasketData(Guid::NewGuid(), 0, x, 0, z, CurrentHole.HoleId); };
+  bool real = UsingRealCourse();
+  float x = 0, z = 0;
+  drawn(220, 230, o[1], x, z);
+  redTee = tee(x, z);
+  if (real) {
+    whiteTee = tee(static_cast<float>(Course().WhiteTeeCoordX), static_cast<float>(512 - Course().WhiteTeeCoordY));
+    blueTee = tee(static_cast<float>(Course().BlueTeeCoordX), static_cast<float>(512 - Course().BlueTeeCoordY));
+  } else {
+    drawn(200, 220, o[2], x, z);
+    whiteTee = tee(x, z);
+    drawn(170, 200, o[3], x, z);
+    blueTee = tee(x, z);
+  }
+  drawn(140, 170, o[4], x, z);
+  goldTee = tee(x, z);
+  drawn(280, 290, o[5], x, z);
+  redBasket = basket(x, z);
+  if (real) {
+    whiteBasket = basket(static_cast<float>(Course().WhiteBasketCoordX), static_cast<float>(512 - Course().WhiteBasketCoordY));
+    blueBasket = basket(static_cast<float>(Course().BlueBasketCoordX), static_cast<float>(512 - Course().BlueBasketCoordY));
+  } else {
+    drawn(290, 310, o[6], x, z);
+    whiteBasket = basket(x, z);
+    drawn(310, 330, o[3], x, z);
+    blueBasket = basket(x, z);
+  }
+  drawn(330, 340, o[4], x, z);
+  goldBasket = basket(x, z);
+}
+
+void HoleEngine::CreateProtoTypes() {
+  TerrainData& data = TerrainOrThrow().Data;
+  bool real = UsingRealCourse();
+  const Biome& b = ActiveBiome();
+  auto splat = [](const AssetRef& a, float tile) { return SplatPrototype{a.Name, vec2(tile, tile), a.Tint}; };
+  if (real) {
+    const RealCourse& c = Course();
+    data.SetSplatPrototypes({splat(c.splat0, c.splatTileSize0), splat(c.splat1, c.splatTileSize1),
+                             splat(c.splat2, c.splatTileSize2), splat(c.splat3, c.splatTileSize3)});
+    data.SetTreePrototypes({c.Tree0, c.Tree1, c.Tree2});
+  } else {
+    data.SetSplatPrototypes({splat(b.splat0, b.splatTileSize0), splat(b.splat1, b.splatTileSize1),
+                             splat(b.splat2, b.splatTileSize2), splat(b.splat3, b.splatTileSize3)});
+    data.SetTreePrototypes({b.Tree0, b.Tree1, b.Tree2});
+  }
+  const AssetRef* details[3] = {real ? &Course().Detail0 : &b.Detail0, real ? &Course().Detail1 : &b.Detail1,
+                                real ? &Course().Detail2 : &b.Detail2};
+  float scales[3] = {real ? Course().Detail1Scale : b.Detail1Scale, real ? Course().Detail2Scale : b.Detail2Scale,
+                     real ? Course().Detail3Scale : b.Detail3Scale};
+  std::vector<DetailPrototype> grass;
+  for (int k = 0; k < 3; ++k) {
+    DetailPrototype p;
+    p.Texture = details[k]->Name;
+    p.RenderMode = DetailMode;
+    // The asset's own tint colours the grass; the engine's healthy and dry colours shade it.
+    p.HealthyColor = Color(details[k]->Tint.r * GrassHealthyColor.r, details[k]->Tint.g * GrassHealthyColor.g,
+                           details[k]->Tint.b * GrassHealthyColor.b, 1);
+    p.DryColor = Color(details[k]->Tint.r * GrassDryColor.r, details[k]->Tint.g * GrassDryColor.g,
+                       details[k]->Tint.b * GrassDryColor.b, 1);
+    p.MinWidth = 0.5f * scales[k];
+    p.MaxWidth = 1.0f * scales[k];
+    p.MinHeight = 0.5f * scales[k];
+    p.MaxHeight = 1.0f * scales[k];
+    grass.push_back(p);
+  }
+  data.SetDetailPrototypes(std::move(grass));
+}
+
+void HoleEngine::StageHeights() {
+  if (UsingRealCourse())
+    FillRealHeights();
+  else
+    FillHeights(0, 0);
+}
+
+void HoleEngine::FillHeights(int /*tileX*/, int /*tileZ*/) {
+  const Biome& b = ActiveBiome();
+  Random G(WrapAdd(Seed, TextHash("Heights")));
+  float u[13] = {};
+  for (int k = 1; k <= 12; ++k) {
+    double d = G.NextDouble();
+    int32_t n = G.Next(1, 100000);
+    u[k] = static_cast<float>(d) * static_cast<float>(n);  // pairs 7 and 8 are drawn and unused
+  }
+  const int n = HeightMapSize;
+  htmap.assign(static_cast<size_t>(n) * n, 0.0f);
+  if (!flat) {
+    const float step = static_cast<float>(TerrainSize) / static_cast<float>(HeightMapSize);
+    for (int j = 0; j < n; ++j) {
+      const float Z = step * static_cast<float>(j);
+      float* row = &htmap[static_cast<size_t>(j) * n];
+      for (int i = 0; i < n; ++i) {
+        const float X = step * static_cast<float>(i);
+        float P = PerlinNoise((u[1] + X) * b.PrimaryPerlinScale, (u[2] + Z) * b.PrimaryPerlinScale);
+        float S = 0;
+        if (b.SecondaryTerrainEnabled) {
+          S = PerlinNoise((u[3] + X) * b.SecondaryPerlinScale, (u[4] + Z) * b.SecondaryPerlinScale);
+          if (b.SecondaryBlended) {
+            float bl = PerlinNoise((u[9] + X) * b.SecondaryBlendPerlinScale, (u[10] + Z) * b.SecondaryBlendPerlinScale);
+            if (bl >= b.SecondaryBlendLevel) S = S * bl;
+          }
+        }
+        float T = 0;
+        if (b.TertiaryTerrainEnabled) {
+          T = PerlinNoise((u[5] + X) * b.TertiaryPerlinScale, (u[6] + Z) * b.TertiaryPerlinScale);
+          if (b.TertiaryBlended) {
+            float bl = PerlinNoise((u[11] + X) * b.TertiaryBlendPerlinScale, (u[12] + Z) * b.TertiaryBlendPerlinScale);
+            if (bl >= b.TertiaryBlendLevel) T = T * bl;
+          }
+        }
+        row[i] = b.PrimaryHeightScale * P + b.SecondaryHeightScale * S + b.TertiaryHeightScale * T;
+      }
+    }
+  }
+  if (WaterEnabled) {
+    const TeeData* tees[4] = {&redTee, &whiteTee, &blueTee, &goldTee};
+    const BasketData* baskets[4] = {&redBasket, &whiteBasket, &blueBasket, &goldBasket};
+    for (auto* t : tees)
+      FlattenArea(static_cast<int>(std::lround(t->PositionX)), static_cast<int>(std::lround(t->PositionZ)), 20, true);
+    for (auto* s : baskets)
+      FlattenArea(static_cast<int>(std::lround(s->PositionX)), static_cast<int>(std::lround(s->PositionZ)), 20, true);
+  }
+}
+
+void HoleEngine::FlattenArea(int centerX, int centerY, int r, bool checkWaterHeight) {
+  Random F(WrapAdd(Seed, TextHash("Flatten")));
+  if (!checkWaterHeight) return;
+  const int n = HeightMapSize;
+  if (centerX < 0 || centerY < 0 || centerX >= n || centerY >= n) return;
+  const float w = ActiveBiome().WaterHeight / static_cast<float>(TerrainHeight);
+  if (!(htmap[static_cast<size_t>(centerY) * n + centerX] < w + 0.01f) || !WaterEnabled) return;
+  for (int i = -r; i <= r; ++i)
+    for (int j = -r; j <= r; ++j) {
+      if (i * i + j * j > r * r) continue;
+      double d = F.NextDouble();
+      int x = centerX + i, z = centerY + j;
+      if (x < 0 || z < 0 || x >= n || z >= n) continue;  // drawn all the same, so the jitter stays in step
+      htmap[static_cast<size_t>(z) * n + x] = w + 0.005f + static_cast<float>(d - 0.5) * 0.001f;
+    }
+}
+
+void HoleEngine::FillRealHeights() {
+  const RealCourse& c = Course();
+  const int n = HeightMapSize;
+  htmap.assign(static_cast<size_t>(n) * n, 0.0f);
+  int w = std::min({c.HeightMap->Width(), n}), h = std::min({c.HeightMap->Height(), n});
+  for (int i = 0; i < w; ++i)
+    for (int j = 0; j < h; ++j) htmap[static_cast<size_t>(j) * n + i] = 0.5f * c.HeightMap->GetPixel(i, j).Grayscale();
+}
+
+void HoleEngine::Smooth() {
+  TerrainData& data = TerrainOrThrow().Data;
+  const int n = data.Resolution();
+  std::vector<float> h = data.HeightsRaw();
+  auto at = [&](int r, int c) -> float& { return h[static_cast<size_t>(r) * n + c]; };
+  for (int r = 1; r <= n - 1; ++r)
+    for (int c = 0; c < n; ++c) at(r, c) = 0.5f * at(r - 1, c) + 0.5f * at(r, c);
+  for (int r = n - 2; r >= 0; --r)
+    for (int c = 0; c < n; ++c) at(r, c) = 0.5f * at(r + 1, c) + 0.5f * at(r, c);
+  for (int r = 0; r < n; ++r)
+    for (int c = 1; c <= n - 1; ++c) at(r, c) = 0.5f * at(r, c - 1) + 0.5f * at(r, c);
+  for (int r = 0; r < n; ++r)
+    for (int c = n - 2; c >= 0; --c) at(r, c) = 0.5f * at(r, c + 1) + 0.5f * at(r, c);
+  data.SetHeights(h);
+}
+
+void HoleEngine::StageSurface() {
+  Terrain& terrain = TerrainOrThrow();
+  TerrainData& data = terrain.Data;
+  data.SetHeightmapResolution(HeightMapSize);
+  data.SetHeights(htmap);
+  if (UsingRealCourse()) {
+    Smooth();
+    Smooth();
+  }
+  data.SetSize(vec3(static_cast<float>(TerrainSize), static_cast<float>(TerrainHeight), static_cast<float>(TerrainSize)));
+  FillAlphaMap(data);
+  terrain.PixelError = PixelMapError;
+  terrain.BaseMapDistance = BaseMapDistance;
+  terrain.CastShadows = false;
+  terrain.SetColliderEnabled(false);
+  terrain.SetColliderEnabled(true);
+}
+
+void HoleEngine::FillAlphaMap(TerrainData& terrainData) {
+  // The fairway jitter of the tree map draws from the shared generator next (see TreeMapper).
+  Random::Shared().Reseed(0);
+  const int n = AlphaMapSize;
+  const bool real = UsingRealCourse();
+  const Texture* fairway = real ? Course().FairwayMap.get() : nullptr;
+  std::vector<float> weights(static_cast<size_t>(n) * n * 4, 0.0f);
+  const float denom = static_cast<float>(n - 1);
+  for (int z = 0; z < n; ++z)
+    for (int x = 0; x < n; ++x) {
+      float* w = &weights[(static_cast<size_t>(z) * n + x) * 4];
+      float s = terrainData.Steepness(static_cast<float>(x) / denom, static_cast<float>(z) / denom) / 90.0f;
+      if ((fairway && fairway->GetPixel(x, z).Grayscale() > 0.5f) || std::isnan(s)) {
+        w[0] = 1;
+        continue;
+      }
+      auto k = [s](float lo, float hi) { return (s - lo) / (hi - lo); };
+      if (s <= 0.15f) {
+        w[1] = 1;
+      } else if (s <= 0.34f) {
+        float t = k(0.15f, 0.34f);
+        w[1] = 1 - t;
+        w[2] = t;
+      } else if (s <= 0.4f) {
+        w[2] = 1;
+      } else if (s <= 0.48f) {
+        float t = k(0.4f, 0.48f);
+        w[2] = 1 - t;
+        w[3] = t;
+      } else if (s <= 0.7f) {
+        w[3] = 1;
+      } else {
+        float t = k(0.7f, 1.0f);
+        w[0] = t;
+        w[3] = 1 - t;
+      }
+    }
+  terrainData.SetAlphamapResolution(n);
+  terrainData.SetAlphamaps(std::move(weights));
+}
+
+void HoleEngine::StagePlacements() {
+  CurrentHole.Tees.clear();
+  CurrentHole.Baskets.clear();
+  const TeeData* tees[4] = {&redTee, &whiteTee, &blueTee, &goldTee};
+  const BasketData* baskets[4] = {&redBasket, &whiteBasket, &blueBasket, &goldBasket};
+  CurrentHole.Tees.push_back(*tees[std::clamp(static_cast<int>(CurrentTeeLength), 0, 3)]);
+  CurrentHole.Baskets.push_back(*baskets[std::clamp(static_cast<int>(CurrentBasketLength), 0, 3)]);
+
+  World& world = Object().GetWorld();
+  vec3 basketPos{0, 0, 0};
+  for (const BasketData& spot : CurrentHole.Baskets) {
+    SceneObject* obj = Templates::Instantiate(BasketTemplate, world);
+    if (!obj) obj = world.CreateObject("Basket");
+    Basket* basket = obj->GetComponent<Basket>();
+    if (!basket) basket = obj->AddComponent<Basket>();
+    obj->GetTransform().SetParent(&GetTransform(), false);
+    basketPos = vec3(spot.PositionX, GetHeight(spot.PositionX, spot.PositionZ), spot.PositionZ);
+    obj->GetTransform().SetPositionAndRotation(basketPos, QuatIdentity);
+    Baskets.push_back(basket);
+  }
+  for (const TeeData& spot : CurrentHole.Tees) {
+    SceneObject* obj = Templates::Instantiate(TeeTemplate, world);
+    if (!obj) obj = world.CreateObject("Tee");
+    Tee* tee = obj->GetComponent<Tee>();
+    if (!tee) tee = obj->AddComponent<Tee>();
+    obj->GetTransform().SetParent(&GetTransform(), false);
+    vec3 teePos(spot.PositionX, GetHeight(spot.PositionX, spot.PositionZ), spot.PositionZ);
+    obj->GetTransform().SetPositionAndRotation(teePos, QuatIdentity);
+    Tees.push_back(tee);
+    vec3 aim(basketPos.x, teePos.y, basketPos.z);
+
+    if (tee->ConcreteSlab) {
+      Transform& pad = tee->ConcreteSlab->GetTransform();
+      Physics::SyncTransforms();
+      vec3 up = pad.Up();
+      // Only the terrain counts: the pad's own slab lies right under the ray's start.
+      RaycastHit found;
+      bool hit = false;
+      for (const RaycastHit& h : Physics::RaycastAll(pad.Position() + up * 1.0f, -up)) {
+        SceneObject* o = h.Object();
+        if (o && HoleTerrain && o == &HoleTerrain->Object()) {
+          found = h;
+          hit = true;
+          break;
+        }
+      }
+      if (hit) {
+        pad.SetRotation(FromToRotation(pad.Up(), found.Normal) * pad.Rotation());
+        vec3 projected = ProjectPointOnPlane(pad.Up(), pad.Position(), aim);
+        pad.LookAt(projected, pad.Up());
+      }
+    }
+    if (TeeSign) {
+      Transform& sign = TeeSign->GetTransform();
+      vec3 p = teePos + vec3(-1, 0, -2);
+      p.y = GetHeight(p.x, p.z);
+      sign.SetPosition(p);
+      sign.LookAt(aim);
+    }
+  }
+}
+
+void HoleEngine::StageTreeMap() {
+  if (!treeMapper) throw Error("HoleEngine: there is no tree mapper.");
+  const Biome& b = ActiveBiome();
+  TreeMapper& m = *treeMapper;
+  m.Seed = std::to_string(CurrentHole.HoleSeed);
+  m.VaryFairwayWidth = b.VaryFairwayWidth;
+  m.DrawActualFairways = b.DrawActualFairways;
+  m.TeeBasketCoords.clear();
+  if (b.DrawActualFairways) {
+    auto coord = [](float x, float z) { return TreeMapper::Coord{static_cast<int>(x), static_cast<int>(z)}; };
+    m.AddLine(coord(whiteTee.PositionX, whiteTee.PositionZ), coord(whiteBasket.PositionX, whiteBasket.PositionZ));
+    m.AddLine(coord(blueTee.PositionX, blueTee.PositionZ), coord(blueBasket.PositionX, blueBasket.PositionZ));
+  }
+  m.GenerateHole(b.FairwayWidthMin, b.FairwayWidthMax);
+}
+
+std::shared_ptr<Texture> HoleEngine::TreeMap() const { return treeMapper ? treeMapper->HoleImage : nullptr; }
+
+bool HoleEngine::IsWoods(int x, int z) const {
+  const Texture* map = treeMapper ? treeMapper->HoleImage.get() : nullptr;
+  if (!map || x < 0 || z < 0 || x >= map->Width() || z >= map->Height()) return false;
+  return PureWhite(map->GetPixel(x, z));
+}
+
+float HoleEngine::Steep01(float x, float z) const {
+  const TerrainData& d = HoleTerrain->Data;
+  return d.Steepness(x / static_cast<float>(TerrainSize), z / static_cast<float>(TerrainSize)) / 90.0f;
+}
+
+void HoleEngine::StageTrees() {
+  if (UsingRealCourse())
+    FillRealTreeInstances();
+  else
+    FillTreeInstances();
+}
+
+void HoleEngine::FillTreeInstances() {
+  Terrain& terrain = TerrainOrThrow();
+  TerrainData& data = terrain.Data;
+  const Biome& b = ActiveBiome();
+  Random T(WrapAdd(Seed, TextHash("Trees")));
+  if (CurrentHole.Tees.empty() || CurrentHole.Baskets.empty()) throw Error("HoleEngine: trees need the played tee and basket.");
+  const float tx = CurrentHole.Tees.front().PositionX, tz = CurrentHole.Tees.front().PositionZ;
+  const float bx = CurrentHole.Baskets.front().PositionX, bz = CurrentHole.Baskets.front().PositionZ;
+  const float size = static_cast<float>(TerrainSize);
+  const int last = data.Resolution() - 1;
+  if (b.TreeFrequency > 0) {
+    if (!(b.TreeSpacing > 0)) {
+      Log::Warning("HoleEngine: a tree spacing of " + std::to_string(b.TreeSpacing) + " plants no trees.");
+    } else {
+      const float spacing = b.TreeSpacing;
+      for (int ix = 0; static_cast<float>(ix) * spacing < size; ++ix) {
+        const float cx = static_cast<float>(ix) * spacing;
+        for (int iz = 0; static_cast<float>(iz) * spacing < size; ++iz) {
+          const float cz = static_cast<float>(iz) * spacing;
+          float d = T.NextFloat(), e = T.NextFloat();
+          float px = cx + d * spacing, pz = cz + e * spacing;
+          // The last cells reach past the map: the height sample is clamped to its edge.
+          float h = data.Height(std::clamp(static_cast<int>(std::floor(px)), 0, last),
+                                std::clamp(static_cast<int>(std::floor(pz)), 0, last));
+          bool plant = IsWoods(static_cast<int>(cx), static_cast<int>(cz)) && Steep01(px, pz) < 0.4f &&
+                       Distance2D(tx, tz, px, pz) > b.TeeObjectBuffer && Distance2D(bx, bz, px, pz) > b.BasketObjectBuffer &&
+                       (!WaterEnabled || h >= b.TreeMinimumHeight);
+          if (!plant) continue;
+          double f = T.NextDouble();
+          int kind = f < 0.3 ? 0 : (f < 0.6 ? 1 : 2);
+          float g = static_cast<float>(T.NextDouble() + 0.5);
+          if (px > size || pz > size) continue;  // off the terrain: drawn, never planted
+          TreeInstance tree;
+          tree.Position = vec3(px / size, data.InterpolatedHeight(px / size, pz / size) / data.Size().y, pz / size);
+          tree.WidthScale = g;
+          tree.HeightScale = g;
+          tree.PrototypeIndex = kind;
+          data.AddTreeInstance(tree);
+        }
+      }
+    }
+  }
+  data.TreeDrawing = TreeDrawSettings{b.TreeDistance, b.TreeBillboardDistance, b.TreeCrossFadeLength, b.TreeMaximumFullLODCount};
+}
+
+void HoleEngine::FillRealTreeInstances() {
+  Terrain& terrain = TerrainOrThrow();
+  TerrainData& data = terrain.Data;
+  const Biome& b = ActiveBiome();
+  const RealCourse& c = Course();
+  Random T(WrapAdd(Seed, TextHash("Trees")));
+  const float size = static_cast<float>(TerrainSize);
+  const int last = data.Resolution() - 1;
+  if (c.TreeFrequency > 0) {
+    if (!(c.TreeSpacing > 0)) {
+      Log::Warning("HoleEngine: a tree spacing of " + std::to_string(c.TreeSpacing) + " plants no trees.");
+    } else {
+      const float spacing = c.TreeSpacing;
+      for (int ix = 0; static_cast<float>(ix) * spacing < size; ++ix) {
+        const float cx = static_cast<float>(ix) * spacing;
+        for (int iz = 0; static_cast<float>(iz) * spacing < size; ++iz) {
+          const float cz = static_cast<float>(iz) * spacing;
+          float d = T.NextFloat(), e = T.NextFloat();
+          float px = cx + d * spacing, pz = cz + e * spacing;
+          float h = data.Height(std::clamp(static_cast<int>(std::floor(px)), 0, last),
+                                std::clamp(static_cast<int>(std::floor(pz)), 0, last));
+          if (WaterEnabled && h < c.TreeMinimumHeight) continue;
+          int kind;
+          if (PureWhite(c.Tree1Map->GetPixel(static_cast<int>(cx), static_cast<int>(cz))))
+            kind = 0;
+          else if (PureWhite(c.Tree2Map->GetPixel(static_cast<int>(cx), static_cast<int>(cz))))
+            kind = 1;
+          else
+            continue;
+          float g = static_cast<float>(T.NextDouble() + 0.5);
+          if (px > size || pz > size) continue;
+          TreeInstance tree;
+          tree.Position = vec3(px / size, data.InterpolatedHeight(px / size, pz / size) / data.Size().y, pz / size);
+          tree.WidthScale = g;
+          tree.HeightScale = g;
+          tree.PrototypeIndex = kind;
+          data.AddTreeInstance(tree);
+        }
+      }
+    }
+  }
+  data.TreeDrawing = TreeDrawSettings{b.TreeDistance, b.TreeBillboardDistance, b.TreeCrossFadeLength, b.TreeMaximumFullLODCount};
+}
+
+void HoleEngine::StageColliders() { RegisterTrees(); }
+
+void HoleEngine::RegisterTrees() {
+  const Terrain& terrain = TerrainOrThrow();
+  for (int k = 0; k < 3; ++k)
+    if (!grids[k]) grids[k] = std::make_unique<Grid>(512, 7);
+  int running[3] = {0, 0, 0};
+  vec3 size = terrain.Data.Size(), origin = terrain.Position();
+  for (const TreeInstance& t : terrain.Data.TreeInstances()) {
+    int kind = std::clamp(t.PrototypeIndex, 0, 2);
+    auto v = std::make_shared<GridValue>();
+    v->Id = "tree_" + std::to_string(running[kind]++);
+    v->Position = t.Position * size + origin;
+    v->Rotation = t.Rotation;
+    v->HeightScale = t.HeightScale;
+    v->WidthScale = t.WidthScale;
+    v->entityType = static_cast<GridEntityType>(kind);
+    grids[kind]->Set(v);
+  }
+}
+
+void HoleEngine::StageGrass() { FillDetailMap(TerrainOrThrow(), 0, 0); }
+
+void HoleEngine::FillDetailMap(Terrain& terrain, int tileX, int tileZ) {
+  TerrainData& data = terrain.Data;
+  const Biome& b = ActiveBiome();
+  const bool real = UsingRealCourse();
+  const Texture* detail = real ? Course().DetailMap.get() : nullptr;
+  Random D(WrapAdd(Seed, TextHash("Detail")));
+  const float tx = CurrentHole.Tees.front().PositionX, tz = CurrentHole.Tees.front().PositionZ;
+  const float bx = CurrentHole.Baskets.front().PositionX, bz = CurrentHole.Baskets.front().PositionZ;
+  double d1 = D.NextDouble();
+  int32_t q1 = D.Next(1, 100000);
+  double d2 = D.NextDouble();
+  int32_t q2 = D.Next(1, 100000);
+  const float ox = static_cast<float>(d1) * static_cast<float>(q1);
+  const float oz = static_cast<float>(d2) * static_cast<float>(q2);
+  const int n = DetailMapSize;
+  std::vector<std::vector<int32_t>> layers(3, std::vector<int32_t>(static_cast<size_t>(n) * n, 0));
+  if (b.DetailFrequency > 0) {
+    const float step = static_cast<float>(TerrainSize) / static_cast<float>(DetailMapSize);
+    for (int x = 0; x < n; ++x)
+      for (int z = 0; z < n; ++z) {
+        if (!IsWoods(x, z)) continue;
+        const float X = step * static_cast<float>(x + tileX * (n - 1));
+        const float Z = step * static_cast<float>(z + tileZ * (n - 1));
+        float v = detail ? detail->GetPixel(x, z).Grayscale() : PerlinNoise((ox + X) * 0.1f, (oz + Z) * 0.1f);
+        if (Distance2D(bx, bz, X, Z) > 2 && Distance2D(tx, tz, X, Z) > 2 && v >= 0.5f) {
+          double r = D.NextDouble();
+          int kind = r < 0.33 ? 0 : (r < 0.66 ? 1 : 2);
+          layers[kind][static_cast<size_t>(z) * n + x] = 1;
+        }
+      }
+  }
+  data.Detail.WavingGrassStrength = WavingGrassStrength;
+  data.Detail.WavingGrassAmount = WavingGrassAmount;
+  data.Detail.WavingGrassSpeed = WavingGrassSpeed;
+  data.Detail.WavingGrassTint = WavingGrassTint;
+  data.Detail.DetailObjectDensity = DetailObjectDensity;
+  data.Detail.DetailObjectDistance = DetailObjectDistance;
+  data.SetDetailResolution(DetailMapSize, DetailResolutionPerPatch);
+  for (int k = 0; k < 3; ++k) data.SetDetailLayer(k, std::move(layers[k]));
+}
+
+void HoleEngine::StageWindAndSky() {
+  double L = R.NextDouble();
+  double M = R.NextDouble();
+  vec3 direction = Normalize(vec3(0.5f - static_cast<float>(L), 0.0f, 0.5f - static_cast<float>(M)));
+  float lo = 0, hi = 0;
+  bool still = false;
+  switch (CurrentBiomeTypeId) {
+    case 0: lo = 0, hi = 6; break;
+    case 1: lo = 3, hi = 10; break;
+    case 2: lo = 7, hi = 15; break;
+    case 3: lo = 3, hi = 10; break;
+    case 4: lo = 12, hi = 20; break;
+    case 5: lo = 5, hi = 15; break;
+    case 6: lo = 5, hi = 15; break;
+    default: still = true; break;
+  }
+  float s = 0;
+  if (!still) {
+    double t = R.NextDouble();
+    s = lo + (hi - lo) * static_cast<float>(t);
+  }
+  Wind = direction * (s + 0.15f);
+  RefreshSkybox();
+  RefreshSun();
+}
+
+// ---- Queries and scenery -------------------------------------------------------------------
+
+float HoleEngine::GetHeight(float x, float z) const {
+  if (!HoleTerrain) return 0;
+  return HoleTerrain->SampleHeight(vec3(x, 0, z));
+}
+
+vec3 HoleEngine::ProjectPointOnPlane(vec3 planeNormal, vec3 planePoint, vec3 point) {
+  vec3 n = Normalize(planeNormal);
+  return point - n * glm::dot(n, point - planePoint);
+}
+
+void HoleEngine::RefreshSkybox() {
+  if (Night)
+    RenderSettings::SetSkybox(NightSkybox);
+  else if (BuildRealCourse && CurrentRealCourse)
+    RenderSettings::SetSkybox(CurrentRealCourse->Skybox);
+  else if (CurrentBiome)
+    RenderSettings::SetSkybox(CurrentBiome->Skybox);
+}
+
+void HoleEngine::RefreshSun() {
+  if (!Sun) return;
+  if (BuildRealCourse && CurrentRealCourse) {
+    Sun->Intensity = CurrentRealCourse->SunIntensity;
+    Sun->LightColor = CurrentRealCourse->SunColor;
+  } else if (CurrentBiome) {
+    Sun->Intensity = CurrentBiome->SunIntensity;
+    Sun->LightColor = CurrentBiome->SunColor;
+  }
+}
+
+// ---- Collider streaming --------------------------------------------------------------------
+
+int HoleEngine::StreamingStepInterval() const {
+  if (!(treeGridUpdateRate > 0)) return 1;
+  return std::max(1, static_cast<int>(std::lround(static_cast<float>(FlightStepsPerSecond) / treeGridUpdateRate)));
+}
+
+// One flight step a frame: the first step of a flight updates at once (the trees around the
+// tee get their colliders before the disc reaches them), then every StreamingStepInterval().
+void HoleEngine::Update() {
+  if (!Flying || !DiscTransform) {
+    streamingFlight = false;
+    return;
+  }
+  if (!streamingFlight) {
+    streamingFlight = true;
+    flightSteps = 0;
+    UpdateGrids();
+    return;
+  }
+  if (++flightSteps >= StreamingStepInterval()) {
+    flightSteps -= StreamingStepInterval();
+    UpdateGrids();
+  }
+}
+
+void HoleEngine::UpdateGrids() {
+  if (!DiscTransform) return;
+  vec3 p = DiscTransform->GetTransform().Position();
+  for (int k = 0; k < 3; ++k) {
+    if (!grids[k]) continue;
+    std::vector<Grid::Value> n = grids[k]->Neighbors(p.x, p.z);
+    RemoveOld(n, static_cast<GridEntityType>(k));
+    if (!n.empty()) AddNew(n);
+  }
+}
+
+void HoleEngine::RemoveOld(const std::vector<Grid::Value>& gridValues, GridEntityType type) {
+  auto& index = objectIndex[static_cast<int>(type)];
+  std::set<std::string> near;
+  for (auto& v : gridValues) near.insert(v->Id);
+  for (auto it = index.begin(); it != index.end();) {
+    if (near.count(it->first)) {
+      ++it;
+      continue;
+    }
+    RemoveCollider(it->second);
+    it = index.erase(it);
+  }
+}
+
+void HoleEngine::AddNew(const std::vector<Grid::Value>& gridValues) {
+  for (auto& v : gridValues)
+    if (!v->go) AddCollider(v);
+}
+
+bool HoleEngine::AddCollider(const Grid::Value& v) {
+  int kind = static_cast<int>(v->entityType);
+  Handle<SceneObject> obj = pools[kind].Get();
+  if (!obj || obj->Name != "TreeCollider") {
+    if (obj) Object().GetWorld().Destroy(obj.Get());
+    return false;
+  }
+  Transform& t = obj->GetTransform();
+  t.SetPosition(v->Position);
+  t.SetLocalScale(vec3(v->WidthScale, v->HeightScale, v->WidthScale));
+  v->go = obj;
+  objectIndex[kind][v->Id] = v;
+  return true;
+}
+
+void HoleEngine::RemoveCollider(const Grid::Value& v) {
+  if (!v->go) return;
+  int kind = static_cast<int>(v->entityType);
+  v->go->GetTransform().SetPosition(Vec3::Zero);
+  pools[kind].Put(v->go);
+  v->go.Reset();
+}
+
+}  // namespace kestrin

@@ -1,0 +1,174 @@
+#pragma once
+// Builds the hole that is played from its seed: spots, water, heights, ground layers, tree map,
+// trees, grass, tee and basket objects, wind, sky and sun; and, while a disc flies, lends
+// pooled tree colliders to the trees near it.
+//
+// The build is a list of stages (BuildStageCount / BuildStageName / BuildStep) so that a staged
+// routine can show progress between them; BuildHole runs them all.
+#include <array>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Singleton.h"
+#include "holegen/Basket.h"
+#include "holegen/Biome.h"
+#include "holegen/Grid.h"
+#include "holegen/ObjectPool.h"
+#include "holegen/RealCourse.h"
+#include "holegen/Tee.h"
+#include "holegen/TreeMapper.h"
+#include "persistence/CourseRecords.h"
+#include "platform/Random.h"
+#include "platform/Terrain.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+
+namespace kestrin {
+
+class HoleEngine : public Singleton<HoleEngine> {
+ public:
+  static constexpr const char* TemplateName = "HoleEngine";
+  static constexpr int LabSeed = 123456;
+
+  // Inputs, set before Init.
+  int Seed = 0;
+  Hole CurrentHole;
+  int CurrentBiomeTypeId = -1;
+  TeeLength CurrentTeeLength = TeeLength::White;
+  BasketLength CurrentBasketLength = BasketLength::White;
+  bool BuildRealCourse = true;
+  Handle<RealCourse> CurrentRealCourse;
+  bool flat = false;
+
+  // Scene references.
+  Handle<SceneObject> Biomes;
+  Handle<Biome> LabBiome;
+  Handle<Terrain> HoleTerrain;
+  Handle<SceneObject> Water;
+  Handle<Light> Sun;
+  std::shared_ptr<Material> NightSkybox;
+  bool Night = false;
+  std::string TeeTemplate = "Tee";
+  std::string BasketTemplate = "Basket";
+  Handle<SceneObject> TeeSign;
+  Handle<TreeMapper> treeMapper;
+
+  // Sizes.
+  int HeightMapSize = 513;
+  int TerrainSize = 512;
+  int TerrainHeight = 384;
+  int AlphaMapSize = 512;
+  int DetailMapSize = 512;
+  float PixelMapError = 6;
+  float BaseMapDistance = 1000;
+
+  // Grass settings.
+  DetailRenderMode DetailMode = DetailRenderMode::GrassBillboard;
+  Color GrassHealthyColor = Color::White();
+  Color GrassDryColor = Color::White();
+  float WavingGrassStrength = 0.4f;
+  float WavingGrassAmount = 0.2f;
+  float WavingGrassSpeed = 0.4f;
+  Color WavingGrassTint = Color::White();
+  float DetailObjectDensity = 4;
+  float DetailObjectDistance = 250;
+  int DetailResolutionPerPatch = 8;
+
+  // Outputs of BuildHole.
+  Handle<Biome> CurrentBiome;
+  bool WaterEnabled = false;
+  TeeData redTee, whiteTee, blueTee, goldTee;
+  BasketData redBasket, whiteBasket, blueBasket, goldBasket;
+  std::vector<Handle<Tee>> Tees;
+  std::vector<Handle<Basket>> Baskets;
+  std::vector<float> htmap;  // [z * HeightMapSize + x]
+  vec3 Wind{0, 0, 0};
+
+  // Collider streaming.
+  int Tree0ColliderPoolCount = 4, Tree1ColliderPoolCount = 4, Tree2ColliderPoolCount = 4;
+  bool Flying = false;
+  Handle<SceneObject> DiscTransform;
+  float treeGridUpdateRate = 2.4f;
+  // Streaming is counted in flight steps (one a frame), not wall-clock time, so which trees a
+  // throw can hit does not depend on the frame rate: 60 steps a second at 2.4 updates a
+  // second is one update every 25 steps.
+  int FlightStepsPerSecond = 60;
+
+  void Init();
+  void BuildHole();
+  // The stages of BuildHole, for a staged routine with a loading bar. Init (or BuildHole)
+  // starts at the first stage.
+  static int BuildStageCount();
+  static std::string BuildStageName(int stage);
+  // Runs the next stage; false once every stage has run.
+  bool BuildStep();
+  int NextBuildStage() const { return nextStage; }
+
+  float GetHeight(float x, float z) const;
+  static vec3 ProjectPointOnPlane(vec3 planeNormal, vec3 planePoint, vec3 point);
+  void RefreshSkybox();
+  void RefreshSun();
+
+  // Steps of the build (public for tests and figures).
+  void CreateProtoTypes();
+  void FillHeights(int tileX, int tileZ);
+  void FillRealHeights();
+  void FlattenArea(int centerX, int centerY, int r, bool checkWaterHeight);
+  void Smooth();
+  void FillAlphaMap(TerrainData& terrainData);
+  void FillTreeInstances();
+  void FillRealTreeInstances();
+  void RegisterTrees();
+  void FillDetailMap(Terrain& terrain, int tileX, int tileZ);
+
+  // Streaming steps.
+  void UpdateGrids();
+  void RemoveOld(const std::vector<Grid::Value>& gridValues, GridEntityType type);
+  void AddNew(const std::vector<Grid::Value>& gridValues);
+  bool AddCollider(const Grid::Value& gridValue);
+  void RemoveCollider(const Grid::Value& gridValue);
+  int StreamingStepInterval() const;
+  Grid* TreeGrid(int kind) { return grids[kind].get(); }
+  const std::unordered_map<std::string, Grid::Value>& TreeObjectIndex(int kind) const { return objectIndex[kind]; }
+  ObjectPool<Handle<SceneObject>>& ColliderPool(int kind) { return pools[kind]; }
+  SceneObject* ColliderPoolObject(int kind) const { return poolObjects[kind].Get(); }
+
+  // The tree map image as last generated (pixel (x, z), white = woods).
+  std::shared_ptr<Texture> TreeMap() const;
+  bool IsWoods(int x, int z) const;
+
+  void Update() override;
+
+ private:
+  friend struct HoleEngineStages;
+  void StageSpots();
+  void StageHeights();
+  void StageSurface();
+  void StagePlacements();
+  void StageTreeMap();
+  void StageTrees();
+  void StageGrass();
+  void StageColliders();
+  void StageWindAndSky();
+  void SetUpStreaming();
+  bool UsingRealCourse() const;
+  RealCourse& Course() const;
+  Biome& ActiveBiome() const;
+  Terrain& TerrainOrThrow() const;
+  float Steep01(float x, float z) const;  // steepness at world (x, z) / 90
+
+  int nextStage = 0;
+  Random R;
+  std::array<std::unique_ptr<Grid>, 3> grids;
+  std::array<std::unordered_map<std::string, Grid::Value>, 3> objectIndex;
+  std::array<ObjectPool<Handle<SceneObject>>, 3> pools{ObjectPool<Handle<SceneObject>>([] { return Handle<SceneObject>(); }),
+                                                       ObjectPool<Handle<SceneObject>>([] { return Handle<SceneObject>(); }),
+                                                       ObjectPool<Handle<SceneObject>>([] { return Handle<SceneObject>(); })};
+  std::array<Handle<SceneObject>, 3> poolObjects;
+  bool streamingFlight = false;
+  int flightSteps = 0;
+};
+
+}  // namespace kestrin

@@ -1,0 +1,149 @@
+#include "platform/Terrain.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Log.h"
+#include "platform/SceneObject.h"
+
+namespace kestrin {
+
+TerrainData::TerrainData() { SetHeightmapResolution(33); }
+
+void TerrainData::SetHeightmapResolution(int n) {
+  if (n < 2) throw Error("A height map needs at least 2 samples a side, got " + std::to_string(n) + ".");
+  resolution = n;
+  heights.assign(static_cast<size_t>(n) * n, 0.0f);
+}
+
+void TerrainData::SetHeights(int x0, int z0, const std::vector<float>& block, int width, int height) {
+  if (width < 0 || height < 0 || block.size() < static_cast<size_t>(width) * height)
+    throw Error("Height block is smaller than its stated size.");
+  if (x0 < 0 || z0 < 0 || x0 + width > resolution || z0 + height > resolution)
+    throw Error("Height block does not fit the height map.");
+  for (int z = 0; z < height; ++z)
+    for (int x = 0; x < width; ++x)
+      heights[static_cast<size_t>(z0 + z) * resolution + (x0 + x)] =
+          std::clamp(block[static_cast<size_t>(z) * width + x], 0.0f, 1.0f);
+}
+
+float TerrainData::Height01(int x, int z) const {
+  x = std::clamp(x, 0, resolution - 1);
+  z = std::clamp(z, 0, resolution - 1);
+  return At(x, z);
+}
+
+namespace {
+// Cell and fraction of a normalised coordinate on an n-sample axis.
+inline void Locate(float n01, int res, int& cell, float& frac) {
+  float f = std::clamp(n01, 0.0f, 1.0f) * static_cast<float>(res - 1);
+  cell = std::min(static_cast<int>(f), res - 2);
+  frac = f - static_cast<float>(cell);
+}
+}  // namespace
+
+float TerrainData::InterpolatedHeight(float nx, float nz) const {
+  if (std::isnan(nx) || std::isnan(nz)) return 0;
+  int x, z;
+  float fx, fz;
+  Locate(nx, resolution, x, fx);
+  Locate(nz, resolution, z, fz);
+  float a = At(x, z), b = At(x + 1, z), c = At(x, z + 1), d = At(x + 1, z + 1);
+  float top = a + (b - a) * fx, bottom = c + (d - c) * fx;
+  return (top + (bottom - top) * fz) * size.y;
+}
+
+vec3 TerrainData::SampleNormal(int x, int z) const {
+  int x0 = std::max(x - 1, 0), x1 = std::min(x + 1, resolution - 1);
+  int z0 = std::max(z - 1, 0), z1 = std::min(z + 1, resolution - 1);
+  float stepX = size.x / static_cast<float>(resolution - 1);
+  float stepZ = size.z / static_cast<float>(resolution - 1);
+  float dhdx = (At(x1, z) - At(x0, z)) * size.y / (static_cast<float>(x1 - x0) * stepX);
+  float dhdz = (At(x, z1) - At(x, z0)) * size.y / (static_cast<float>(z1 - z0) * stepZ);
+  return Normalize(vec3(-dhdx, 1.0f, -dhdz));
+}
+
+vec3 TerrainData::InterpolatedNormal(float nx, float nz) const {
+  if (std::isnan(nx) || std::isnan(nz)) return Vec3::Up;
+  int x, z;
+  float fx, fz;
+  Locate(nx, resolution, x, fx);
+  Locate(nz, resolution, z, fz);
+  vec3 a = SampleNormal(x, z), b = SampleNormal(x + 1, z);
+  vec3 c = SampleNormal(x, z + 1), d = SampleNormal(x + 1, z + 1);
+  vec3 top = a + (b - a) * fx, bottom = c + (d - c) * fx;
+  vec3 n = Normalize(top + (bottom - top) * fz);
+  return n == Vec3::Zero ? Vec3::Up : n;
+}
+
+float TerrainData::Steepness(float nx, float nz) const {
+  vec3 n = InterpolatedNormal(nx, nz);
+  return std::acos(std::clamp(n.y, -1.0f, 1.0f)) * Rad2Deg;
+}
+
+void TerrainData::SetSplatPrototypes(std::vector<SplatPrototype> p) {
+  splats = std::move(p);
+  alphas.clear();
+}
+
+void TerrainData::SetAlphamapResolution(int n) {
+  if (n < 1) throw Error("An alpha map needs at least 1 sample a side.");
+  alphaResolution = n;
+  alphas.clear();
+}
+
+void TerrainData::SetAlphamaps(std::vector<float> weights) {
+  size_t want = static_cast<size_t>(alphaResolution) * alphaResolution * splats.size();
+  if (weights.size() != want)
+    throw Error("Alpha maps hold " + std::to_string(weights.size()) + " weights, the terrain expects " +
+                std::to_string(want) + ".");
+  alphas = std::move(weights);
+}
+
+float TerrainData::Alpha(int x, int z, int layer) const {
+  if (alphas.empty() || x < 0 || z < 0 || x >= alphaResolution || z >= alphaResolution || layer < 0 ||
+      layer >= LayerCount())
+    return 0;
+  return alphas[(static_cast<size_t>(z) * alphaResolution + x) * splats.size() + layer];
+}
+
+void TerrainData::SetDetailPrototypes(std::vector<DetailPrototype> p) {
+  details = std::move(p);
+  detailLayers.assign(details.size(), std::vector<int32_t>(static_cast<size_t>(detailResolution) * detailResolution, 0));
+}
+
+void TerrainData::SetDetailResolution(int n, int perPatch) {
+  if (n < 1 || perPatch < 1) throw Error("A detail map needs a positive resolution and patch size.");
+  detailResolution = n;
+  detailPerPatch = perPatch;
+  Detail.ResolutionPerPatch = perPatch;
+  detailLayers.assign(details.size(), std::vector<int32_t>(static_cast<size_t>(n) * n, 0));
+}
+
+void TerrainData::SetDetailLayer(int kind, std::vector<int32_t> counts) {
+  if (kind < 0 || kind >= static_cast<int>(details.size())) throw Error("No grass kind " + std::to_string(kind) + ".");
+  if (counts.size() != static_cast<size_t>(detailResolution) * detailResolution)
+    throw Error("A grass layer must hold resolution x resolution counts.");
+  detailLayers[kind] = std::move(counts);
+}
+
+vec3 Terrain::Position() const { return GetTransform().Position(); }
+
+float Terrain::SampleHeight(vec3 world) const {
+  vec3 origin = Position();
+  vec3 s = Data.Size();
+  return Data.InterpolatedHeight((world.x - origin.x) / s.x, (world.z - origin.z) / s.z) + origin.y;
+}
+
+void Terrain::SetColliderEnabled(bool on) {
+  if (on == colliderEnabled) return;
+  colliderEnabled = on;
+  if (on)
+    BuildCollider();
+  else
+    DropCollider();
+}
+
+void Terrain::OnDestroy() { DropCollider(); }
+
+}  // namespace kestrin

@@ -1,0 +1,185 @@
+#pragma once
+// Terrain data, the engine's stand-in for a game engine's terrain.
+//
+// For the renderer (and anyone else reading a built hole):
+//   - Heights: Resolution() x Resolution() floats (513 x 513), row z, column x, values 0..1 of
+//     Size().y; sample (x, z) sits at world (x * Size().x / (Resolution() - 1), z * ...) plus
+//     Position. Height(x, z) reads one; HeightsRaw() is the whole row-major block.
+//   - Ground layers: AlphamapResolution()^2 samples (512 x 512), LayerCount() (4) weights each
+//     summing to 1, interleaved [z][x][layer] (Alphamaps()); Prototypes() name each layer's
+//     texture and tile size.
+//   - Grass: DetailPrototypes() (3 kinds) and one DetailResolution()^2 int layer per kind, row
+//     z, column x (DetailLayer(kind)); a count of 1 means a grass tuft grows in that cell.
+//   - Trees: TreePrototypes() (3 models) and TreeInstances(): normalised position (x and z
+//     0..1 of Size(), y 0..1 of Size().y, on the surface), width and height scale, rotation,
+//     tint colour and prototype index.
+// Game code fills all of it; nothing here knows about holes.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/render/Color.h"
+
+namespace kestrin {
+
+struct SplatPrototype {
+  std::string Texture;  // asset or material name
+  vec2 TileSize{15, 15};
+  Color Tint = Color::White();  // what the layer looks like without its texture
+};
+
+struct TreePrototype {
+  std::string Model;
+  Color Trunk = Color::Bytes(90, 60, 40);
+  Color Foliage = Color::Bytes(60, 110, 50);
+};
+
+enum class DetailRenderMode { GrassBillboard = 0, VertexLit = 1, Grass = 2 };
+
+struct DetailPrototype {
+  std::string Texture;
+  DetailRenderMode RenderMode = DetailRenderMode::GrassBillboard;
+  Color HealthyColor = Color::White();
+  Color DryColor = Color::White();
+  float MinWidth = 0.5f, MaxWidth = 1;
+  float MinHeight = 0.5f, MaxHeight = 1;
+};
+
+struct TreeInstance {
+  vec3 Position{0, 0, 0};  // normalised: x, z in 0..1 of the terrain size, y 0..1 of its height
+  float WidthScale = 1;
+  float HeightScale = 1;
+  float Rotation = 0;
+  Color TintColor = Color::White();
+  Color LightmapColor = Color::White();
+  int PrototypeIndex = 0;
+};
+
+struct TreeDrawSettings {
+  float TreeDistance = 512;
+  float BillboardDistance = 60;
+  float CrossFadeLength = 10;
+  int MaximumFullLODCount = 2000;
+};
+
+struct DetailSettings {
+  float WavingGrassStrength = 0.4f;
+  float WavingGrassAmount = 0.2f;
+  float WavingGrassSpeed = 0.4f;
+  Color WavingGrassTint = Color::White();
+  float DetailObjectDensity = 4;
+  float DetailObjectDistance = 250;
+  int ResolutionPerPatch = 8;
+};
+
+class TerrainData {
+ public:
+  TerrainData();
+
+  // Heights: resolution n samples a side, all 0 after a resize.
+  void SetHeightmapResolution(int n);
+  int Resolution() const { return resolution; }
+  // Copies a block of rows (z) of columns (x) starting at (x0, z0); values are clamped to 0..1.
+  void SetHeights(int x0, int z0, const std::vector<float>& rowsZColsX, int width, int height);
+  void SetHeights(const std::vector<float>& all) { SetHeights(0, 0, all, resolution, resolution); }
+  const std::vector<float>& HeightsRaw() const { return heights; }
+  // The sample at column x, row z (indices clamped to the map), 0..1.
+  float Height01(int x, int z) const;
+  // The sample at column x, row z in world units (times Size().y).
+  float Height(int x, int z) const { return Height01(x, z) * size.y; }
+
+  // World size (x width, y height, z length). Normalised positions scale by it.
+  void SetSize(vec3 s) { size = s; }
+  vec3 Size() const { return size; }
+
+  // Bilinear height in world units at a normalised position (clamped to 0..1).
+  float InterpolatedHeight(float nx, float nz) const;
+  // Surface normal at a normalised position, from the interpolated slope of the height map.
+  vec3 InterpolatedNormal(float nx, float nz) const;
+  // Angle of the surface against the horizontal in degrees (0 flat, 90 vertical).
+  float Steepness(float nx, float nz) const;
+
+  // Ground layers.
+  void SetSplatPrototypes(std::vector<SplatPrototype> p);
+  const std::vector<SplatPrototype>& Prototypes() const { return splats; }
+  int LayerCount() const { return static_cast<int>(splats.size()); }
+  void SetAlphamapResolution(int n);
+  int AlphamapResolution() const { return alphaResolution; }
+  // Weights [z][x][layer]; the size must be resolution^2 x LayerCount().
+  void SetAlphamaps(std::vector<float> weights);
+  const std::vector<float>& Alphamaps() const { return alphas; }
+  float Alpha(int x, int z, int layer) const;
+
+  // Grass.
+  void SetDetailPrototypes(std::vector<DetailPrototype> p);
+  const std::vector<DetailPrototype>& DetailPrototypes() const { return details; }
+  void SetDetailResolution(int n, int perPatch);
+  int DetailResolution() const { return detailResolution; }
+  // Counts [z][x] for one grass kind; the size must be resolution^2.
+  void SetDetailLayer(int kind, std::vector<int32_t> counts);
+  const std::vector<int32_t>& DetailLayer(int kind) const { return detailLayers.at(kind); }
+  DetailSettings Detail;
+
+  // Trees.
+  void SetTreePrototypes(std::vector<TreePrototype> p) { trees = std::move(p); }
+  const std::vector<TreePrototype>& TreePrototypes() const { return trees; }
+  void AddTreeInstance(const TreeInstance& t) { instances.push_back(t); }
+  void ClearTreeInstances() { instances.clear(); }
+  const std::vector<TreeInstance>& TreeInstances() const { return instances; }
+  TreeDrawSettings TreeDrawing;
+
+ private:
+  float At(int x, int z) const { return heights[static_cast<size_t>(z) * resolution + x]; }
+  vec3 SampleNormal(int x, int z) const;
+
+  int resolution = 0;
+  vec3 size{512, 384, 512};
+  std::vector<float> heights;
+  std::vector<SplatPrototype> splats;
+  int alphaResolution = 0;
+  std::vector<float> alphas;
+  std::vector<DetailPrototype> details;
+  int detailResolution = 0;
+  int detailPerPatch = 8;
+  std::vector<std::vector<int32_t>> detailLayers;
+  std::vector<TreePrototype> trees;
+  std::vector<TreeInstance> instances;
+};
+
+// The terrain component: its data, drawing settings, and a heightfield collider that reads the
+// heights when it is (re-)enabled.
+class Terrain : public Component {
+ public:
+  TerrainData Data;
+  float PixelError = 6;
+  float BaseMapDistance = 1000;
+  bool CastShadows = true;
+
+  // Height in world units at a world position (x, z) from the bilinear surface; outside the
+  // terrain the edge is extended.
+  float SampleHeight(vec3 worldPosition) const;
+  vec3 Position() const;
+
+  // The collider takes the heights current at the moment it is enabled (disable, then enable
+  // to hand it new heights).
+  void SetColliderEnabled(bool on);
+  bool ColliderEnabled() const { return colliderEnabled; }
+  // How many times the collider has been rebuilt from the heights.
+  int ColliderBuilds() const { return colliderBuilds; }
+
+  void OnDestroy() override;
+
+ private:
+  void BuildCollider();
+  void DropCollider();
+
+  bool colliderEnabled = false;
+  int colliderBuilds = 0;
+  std::shared_ptr<void> collider;  // the physics layer's heightfield, while enabled
+};
+
+}  // namespace kestrin
