@@ -162,24 +162,23 @@ void KestrinDatabaseManager::InitializeDatabase() {
 }
 
 void KestrinDatabaseManager::Rebuild() {
+  // Built beside the live file and renamed over it: the file in place is never half rebuilt,
+  // and whatever it held (foreign tables, another key) cannot get in the way.
   std::string live = DatabasePath();
-  auto build = [&] {
-    Connection connection(live, Connection::Mode::CreateFile);
+  std::string building = live + ".building";
+  RemoveFile(building);
+  try {
+    Connection connection(building, Connection::Mode::CreateFile);
     InTransaction(connection, [&] {
       connection.ExecuteAll(UpgradeChain::BaseStatements());
       const auto& versions = UpgradeChain::Versions();
       for (size_t i = 1; i < versions.size(); ++i) connection.ExecuteAll(UpgradeChain::StepStatements(versions[i]));
     });
-  };
-  try {
-    build();
-  } catch (const DatabaseError& e) {
-    if (!e.NotADatabase()) throw;
-    // The file in place (a template keyed differently, or a damaged file) cannot take the
-    // statements: keep it aside and build on a new file.
-    RecoverBadFile("could not be rebuilt with the key");
-    build();
+  } catch (...) {
+    RemoveFile(building);
+    throw;
   }
+  fs::rename(building, live);
   LogManager::Write("KestrinDatabaseManager: Database built at version " + UpgradeChain::LatestVersion() + ".");
 }
 

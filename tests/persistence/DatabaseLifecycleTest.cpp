@@ -1,0 +1,371 @@
+#include <map>
+
+#include "DatabaseFixture.h"
+#include "core/LogManager.h"
+
+namespace kestrin::testing {
+namespace {
+
+struct TableShape {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> columns;
+  int rows;
+};
+
+const std::vector<TableShape>& LatestSchema() {
+  static const std::vector<TableShape> tables = {
+      {"Options", {{"OptionName", "TEXT"}, {"OptionValue", "TEXT"}}, 17},
+      {"Biomes",
+       {{"BiomeId", "INT"}, {"BiomeName", "TEXT"}, {"BiomeTypeId", "INT"}, {"Open", "BOOL"}, {"Active", "BOOL"},
+        {"SequenceNumber", "INT"}},
+       8},
+      {"Courses",
+       {{"CourseId", "INT"}, {"CourseName", "TEXT"}, {"BiomeTypeId", "INT"}, {"CourseSeed", "INT"},
+        {"DayPassCost", "INT"}, {"SeasonPassCost", "INT"}, {"Open", "BOOL"}, {"Active", "BOOL"},
+        {"SequenceNumber", "INT"}},
+       7},
+      {"CourseConfiguration",
+       {{"CourseId", "INT"}, {"TeeRedOpen", "BOOL"}, {"TeeWhiteOpen", "BOOL"}, {"TeeBlueOpen", "BOOL"},
+        {"TeeGoldOpen", "BOOL"}, {"BasketRedOpen", "BOOL"}, {"BasketWhiteOpen", "BOOL"}, {"BasketBlueOpen", "BOOL"},
+        {"BasketGoldOpen", "BOOL"}},
+       7},
+      {"Holes",
+       {{"HoleId", "INT"}, {"HoleName", "VARCHAR (256)"}, {"CourseId", "INT"}, {"SequenceNumber", "INT"},
+        {"HoleSeed", "INT"}},
+       126},
+      {"Manufacturers", {{"ManufacturerId", "INT"}, {"ManufacturerName", "TEXT"}}, 1},
+      {"MoldTypes", {{"Id", "INT"}, {"Type", "TEXT"}, {"BaseValue", "INT"}}, 4},
+      {"Molds",
+       {{"MoldId", "INT"}, {"MoldName", "TEXT"}, {"MoldDescription", "TEXT"}, {"Speed", "INT"}, {"Glide", "INT"},
+        {"Turn", "INT"}, {"Fade", "INT"}, {"MoldTypeId", "INT"}, {"ManufacturerId", "INT"}, {"UnlockLevel", "INT"}},
+       34},
+      {"PlasticTypes",
+       {{"PlasticTypeId", "INT"}, {"PlasticTypeDescription", "TEXT"}, {"ValueModifier", "TEXT"},
+        {"StabilityModifier", "TEXT"}, {"WearModifier", "TEXT"}, {"DistanceModifier", "TEXT"}, {"UnlockLevel", "INT"}},
+       3},
+      {"Bags", {{"BagId", "INT"}, {"Name", "TEXT"}, {"ManufacturerId", "INT"}, {"Size", "INT"}}, 1},
+      {"PlayerBags", {{"PlayerBagId", "INT"}, {"PlayerId", "INT"}, {"BagId", "INT"}}, 1},
+      {"Discs",
+       {{"Id", "INT"}, {"Weight", "TEXT"}, {"ColorR", "TEXT"}, {"ColorG", "TEXT"}, {"ColorB", "TEXT"},
+        {"PlasticTypeId", "INT"}, {"Condition", "TEXT"}, {"MoldId", "INT"}, {"Favorite", "INT"}},
+       4},
+      {"PlayerDiscs",
+       {{"PlayerDiscId", "INT"}, {"PlayerId", "INT"}, {"DiscId", "INT"}, {"PlayerBagId", "INT"}, {"Favorite", "BOOL"}},
+       4},
+      {"Players",
+       {{"PlayerId", "INT"}, {"Name", "TEXT"}, {"Power", "INT"}, {"Accuracy", "INT"}, {"Level", "INT"}, {"XP", "INT"},
+        {"AttributePoints", "INT"}, {"Money", "INT"}, {"Handedness", "INT"}, {"PreferredThrowType", "INT"},
+        {"Putting", "INT"}},
+       1},
+      {"Rounds",
+       {{"RoundId", "INT"}, {"CourseId", "INT"}, {"RoundStatus", "INT"}, {"RoundScore", "INT"}, {"TeeLength", "INT"},
+        {"BasketLength", "INT"}, {"HoleThrows", "INT"}, {"CurrentPositionX", "TEXT"}, {"CurrentPositionZ", "TEXT"}},
+       1},
+      {"HoleResults", {{"HoleResultId", "INT"}, {"RoundId", "INT"}, {"HoleNumber", "INT"}, {"Throws", "INT"}}, 1},
+      {"Statistics", {{"StatisticsName", "TEXT"}, {"StatisticsValue", "TEXT"}}, 11},
+      {"Version", {{"Version", "TEXT"}}, 1},
+  };
+  return tables;
+}
+
+class DatabaseLifecycleTest : public DatabaseFixture {
+ protected:
+  void SetUp() override {
+    DatabaseFixture::SetUp();
+    LogManager::Instance()->Touch();
+  }
+
+  void ExpectLatestSchema() {
+    Connection c(Live());
+    EXPECT_EQ(c.TableCount(), static_cast<int>(LatestSchema().size()));
+    for (const TableShape& table : LatestSchema()) {
+      Statement info(c.Handle(), std::string("PRAGMA table_info([") + table.name + "]);");
+      std::vector<std::pair<std::string, std::string>> columns;
+      while (info.Step()) columns.emplace_back(info.Text("name"), info.Text("type"));
+      EXPECT_EQ(columns, table.columns) << table.name;
+      EXPECT_EQ(Count(table.name), table.rows) << table.name;
+    }
+    EXPECT_EQ(Scalar("SELECT Version FROM Version;"), "2.1.0");
+  }
+};
+
+TEST_F(DatabaseLifecycleTest, FirstStartBuildsTheLatestSchemaEnciphered) {
+  Start();
+  EXPECT_TRUE(Manager().Initialized);
+  ExpectLatestSchema();
+  EXPECT_FALSE(Manager().RecoveredFromBadFile);
+
+  // Enciphered at rest: no SQLite header, and another key reads nothing.
+  auto bytes = ReadBytes(Live());
+  ASSERT_GT(bytes.size(), 16u);
+  EXPECT_NE(std::string(bytes.begin(), bytes.begin() + 15), "SQLite format 3");
+  Settings::Override("database_key", "0xffeeddccbbaa99887766554433221100");
+  try {
+    Connection other(Live());
+    other.TableCount();
+    ADD_FAILURE() << "another key opened the file";
+  } catch (const DatabaseError& e) {
+    EXPECT_TRUE(e.NotADatabase());
+  }
+}
+
+TEST_F(DatabaseLifecycleTest, SeedRowsOfAFreshFile) {
+  Start();
+  // Course 4's holes and course 5's are apart, and ids are unique across courses.
+  EXPECT_EQ(Scalar("SELECT min(HoleId) || '-' || max(HoleId) FROM Holes WHERE CourseId = 4;"), "73-90");
+  EXPECT_EQ(Scalar("SELECT min(HoleId) || '-' || max(HoleId) FROM Holes WHERE CourseId = 5;"), "91-108");
+  EXPECT_EQ(Scalar("SELECT count(DISTINCT HoleId) FROM Holes;"), "126");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Holes WHERE HoleSeed = -1 OR HoleSeed IS NULL;"), "0");
+  EXPECT_EQ(Scalar("SELECT HoleSeed FROM Holes WHERE HoleId = 91;"), "1219147056");
+  EXPECT_EQ(Scalar("SELECT HoleSeed FROM Holes WHERE HoleId = 126;"), "217221840");
+  EXPECT_EQ(Scalar("SELECT CourseName FROM Courses WHERE CourseId = 2;"), "Summer's Pass DGC");
+  EXPECT_EQ(Scalar("SELECT CourseName FROM Courses WHERE CourseId = 6;"), "Drake's Run DGC");
+  EXPECT_EQ(Scalar("SELECT group_concat(CourseId) FROM Courses WHERE Open = 1;"), "0");
+  EXPECT_EQ(Scalar("SELECT group_concat(BiomeId) FROM Biomes WHERE Open = 1;"), "-1,0");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM CourseConfiguration WHERE TeeWhiteOpen = 1 AND BasketWhiteOpen = 1 AND "
+                   "TeeRedOpen + TeeBlueOpen + TeeGoldOpen + BasketRedOpen + BasketBlueOpen + BasketGoldOpen = 0;"),
+            "7");
+  EXPECT_EQ(Scalar("SELECT SeasonPassCost FROM Courses WHERE CourseId = 0;"), "10");
+  EXPECT_EQ(Scalar("SELECT group_concat(ValueModifier || '/' || WearModifier, ' ') FROM PlasticTypes;"),
+            "0.8/1.0 1.1/0.6 1.3/0.4");
+  EXPECT_EQ(Scalar("SELECT MoldDescription FROM Molds WHERE MoldId = 11;").substr(0, 42),
+            "For long turnover shots where you don't wa");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM PlayerDiscs WHERE Favorite = 1;"), "4");
+  EXPECT_EQ(Scalar("SELECT XP || ',' || Putting FROM Players;"), "24,0");
+  EXPECT_EQ(Scalar("SELECT RoundId || ',' || HoleThrows || ',' || CurrentPositionX FROM Rounds;"), "-1,0,0.0");
+  auto userId = Guid::Parse(Scalar("SELECT OptionValue FROM Options WHERE OptionName = 'USER_ID';"));
+  ASSERT_TRUE(userId.has_value());
+  EXPECT_FALSE(userId->IsEmpty());
+}
+
+TEST_F(DatabaseLifecycleTest, TemplateIsCopiedThroughATemporaryName) {
+  // A keyed template with one table; the rebuild replaces its content.
+  {
+    Connection t((dir / "assets" / "pwk.mzt").string(), Connection::Mode::CreateFile);
+    t.Execute("CREATE TABLE Leftover (x INT);");
+  }
+  Start();
+  ExpectLatestSchema();
+  EXPECT_TRUE(DataFiles(".copying").empty());
+}
+
+TEST_F(DatabaseLifecycleTest, OlderFilesWalkTheChainStepByStep) {
+  BuildAt("0.8.0");
+  Start();
+  ExpectLatestSchema();
+  std::string log = SessionLog();
+  size_t last = 0;
+  for (const char* step : {"0.8.0a", "0.8.1", "1.0.0", "2.0.2", "2.1.0"}) {
+    size_t at = log.find(std::string("Updating database to version ") + step + ".");
+    ASSERT_NE(at, std::string::npos) << step;
+    EXPECT_GT(at, last) << step;
+    last = at;
+  }
+  EXPECT_EQ(log.find("version 0.8.0."), std::string::npos);
+}
+
+TEST_F(DatabaseLifecycleTest, HolesOfCourseFourAndFiveComeApart) {
+  BuildAt("0.7.0");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Holes WHERE HoleId BETWEEN 73 AND 90;"), "36");
+  Start();
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Holes WHERE CourseId = 4 AND HoleId BETWEEN 73 AND 90;"), "18");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Holes WHERE CourseId = 5 AND HoleId BETWEEN 91 AND 108;"), "18");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM Holes WHERE HoleId BETWEEN 73 AND 90;"), "18");
+  struct Seed { int holeId; const char* courseAndSeed; };
+  for (Seed s : {Seed{73, "4:568503232"}, {90, "4:409034112"}, {91, "5:1219147056"}, {100, "5:185629408"},
+                 {108, "5:204414240"}})
+    EXPECT_EQ(Scalar("SELECT CourseId || ':' || HoleSeed FROM Holes WHERE HoleId = " + std::to_string(s.holeId) + ";"),
+              s.courseAndSeed);
+}
+
+TEST_F(DatabaseLifecycleTest, LatestFileIsLeftUntouched) {
+  Start();
+  DataAccess::SaveStatistic("THROWS_OB", "7");
+  auto before = ReadBytes(Live());
+  Start();
+  EXPECT_EQ(ReadBytes(Live()), before);
+  EXPECT_TRUE(DataFiles("backup").empty());
+}
+
+TEST_F(DatabaseLifecycleTest, UnknownVersionResetsToTheLatestAndKeepsTheOldFile) {
+  Start();
+  DataAccess::SaveStatistic("THROWS_OB", "7");
+  {
+    Connection c(Live());
+    c.Execute("UPDATE [Version] SET [Version] = '0.5.0';");
+  }
+  auto old = ReadBytes(Live());
+  Manager().UpdateToLatestVersion();
+  ExpectLatestSchema();
+  EXPECT_EQ(Scalar("SELECT StatisticsValue FROM Statistics WHERE StatisticsName = 'THROWS_OB';"), "0");
+  ASSERT_FALSE(Manager().LastBackupPath.empty());
+  EXPECT_EQ(ReadBytes(Manager().LastBackupPath), old);
+}
+
+TEST_F(DatabaseLifecycleTest, MenuResetEndsAtTheLatestVersionAtOnce) {
+  Start();
+  Manager().ResetKestrinDatabase();
+  ExpectLatestSchema();
+  EXPECT_EQ(DataFiles("backup").size(), 1u);
+}
+
+TEST_F(DatabaseLifecycleTest, AFailingStepRollsBackAndTheNextStartSucceeds) {
+  BuildAt("0.2.2");
+  {
+    // A statement in the middle of step 0.2.3 fails (after its ALTER has run).
+    Connection c(Live());
+    c.Execute("CREATE TRIGGER Fail BEFORE UPDATE ON Molds BEGIN SELECT RAISE(ABORT, 'disk gone'); END;");
+  }
+  Manager().InitializeDatabase();
+  EXPECT_THROW(Manager().UpdateToLatestVersion(), DatabaseError);
+  EXPECT_EQ(Scalar("SELECT Version FROM Version;"), "0.2.2");
+  {
+    Connection c(Live());
+    Statement info(c.Handle(), "PRAGMA table_info([Molds]);");
+    while (info.Step()) EXPECT_NE(info.Text("name"), "UnlockLevel");
+  }
+
+  {
+    Connection c(Live());
+    c.Execute("DROP TRIGGER Fail;");
+  }
+  Start();
+  ExpectLatestSchema();
+}
+
+TEST_F(DatabaseLifecycleTest, StepOnAFileThatAlreadyHasItsColumnStaysAtThePreviousVersion) {
+  BuildAt("0.2.2");
+  {
+    Connection c(Live());
+    c.Execute("ALTER TABLE [Molds] ADD COLUMN [UnlockLevel] INT;");
+  }
+  EXPECT_THROW(Manager().UpdateDatabase("0.2.3"), DatabaseError);
+  EXPECT_EQ(Scalar("SELECT Version FROM Version;"), "0.2.2");
+}
+
+TEST_F(DatabaseLifecycleTest, OnlyTheNextStepIsApplied) {
+  Start();
+  DataAccess::SaveStatistic("HOLERESULT_ACES", "3");
+  auto before = ReadBytes(Live());
+  for (const char* name : {"0.7.0a", "2.1.0", "2.0.2", "0.2.0e", "9.9.9", ""}) {
+    EXPECT_FALSE(Manager().UpdateDatabase(name)) << name;
+  }
+  EXPECT_EQ(ReadBytes(Live()), before);
+  EXPECT_NE(SessionLog().find("Step '0.7.0a' does not follow version '2.1.0'; nothing applied."), std::string::npos);
+
+  fs::remove(Live());
+  BuildAt("0.8.0");
+  EXPECT_TRUE(Manager().UpdateDatabase("0.8.0a"));
+  EXPECT_FALSE(Manager().UpdateDatabase("1.0.0"));
+  EXPECT_EQ(Scalar("SELECT Version FROM Version;"), "0.8.0a");
+}
+
+TEST_F(DatabaseLifecycleTest, UnreadableFilesAreKeptAsideAndReplaced) {
+  struct Case { const char* name; std::vector<uint8_t> bytes; };
+  std::vector<uint8_t> garbage(4096);
+  for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<uint8_t>(i * 37 + 11);
+  std::vector<Case> cases = {{"garbage", garbage}};
+  // A database written with another key, and one cut short.
+  {
+    Settings::Override("database_key", "0xffeeddccbbaa99887766554433221100");
+    Start();
+    cases.push_back({"foreign key", ReadBytes(Live())});
+    auto cut = ReadBytes(Live());
+    cut.resize(cut.size() / 3);
+    cases.push_back({"truncated", cut});
+    Settings::Override("database_key", kTestKey);
+    fs::remove(Live());
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (auto& old : DataFiles("unreadable")) fs::remove(old);
+    World::Get().Reset();
+    WriteBytes(Live(), c.bytes);
+    Start();
+    ExpectLatestSchema();
+    EXPECT_TRUE(Manager().RecoveredFromBadFile);
+    auto kept = DataFiles("unreadable");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(ReadBytes(kept[0]), c.bytes);
+    EXPECT_NE(SessionLog().find("a fresh database was built"), std::string::npos);
+  }
+}
+
+TEST_F(DatabaseLifecycleTest, EmptyOrTablelessFilesCountAsAbsent) {
+  for (bool withHeader : {false, true}) {
+    SCOPED_TRACE(withHeader ? "keyed, no tables" : "zero bytes");
+    World::Get().Reset();
+    fs::remove(Live());
+    if (withHeader) {
+      Connection c(Live(), Connection::Mode::CreateFile);
+      c.Execute("PRAGMA user_version = 3;");
+    } else {
+      WriteBytes(Live(), {});
+    }
+    Start();
+    ExpectLatestSchema();
+    EXPECT_FALSE(Manager().RecoveredFromBadFile);
+  }
+}
+
+TEST_F(DatabaseLifecycleTest, PassphraseKeyedFilesAreReKeyed) {
+  {
+    Connection c(Live(), Connection::Mode::CreateFile, true);
+    for (const auto& sql : UpgradeChain::BaseStatements()) c.Execute(sql);
+    c.Execute("UPDATE Players SET Name = 'Old Friend';");
+  }
+  Start();
+  ExpectLatestSchema();
+  EXPECT_EQ(DataAccess::GetPlayerData().Name, "Old Friend");
+}
+
+TEST_F(DatabaseLifecycleTest, SavedGameImagesRoundTripAndBadOnesAreRefused) {
+  Start();
+  DataAccess::SaveStatistic("THROWS_PUTTS", "12");
+  ASSERT_TRUE(Manager().GetDatabaseFile());
+  auto image = Manager().DatabaseBytes;
+  EXPECT_EQ(image, ReadBytes(Live()));
+
+  DataAccess::SaveStatistic("THROWS_PUTTS", "99");
+  EXPECT_TRUE(Manager().LoadDatabaseFile(image));
+  EXPECT_FALSE(Manager().DoingFileOperation);
+  ASSERT_TRUE(Manager().GetDatabaseFile());
+  EXPECT_EQ(Manager().DatabaseBytes, image);
+  EXPECT_EQ(Scalar("SELECT StatisticsValue FROM Statistics WHERE StatisticsName = 'THROWS_PUTTS';"), "12");
+  EXPECT_EQ(DataFiles("before-restore").size(), 1u);
+
+  auto live = ReadBytes(Live());
+  std::vector<uint8_t> junk(image.begin(), image.begin() + 100);
+  EXPECT_FALSE(Manager().LoadDatabaseFile(junk));
+  EXPECT_FALSE(Manager().LoadDatabaseFile({}));
+  EXPECT_EQ(ReadBytes(Live()), live);
+  EXPECT_TRUE(DataFiles(".incoming").empty());
+}
+
+TEST_F(DatabaseLifecycleTest, SavedGameWithAnUnknownVersionIsRefused) {
+  Start();
+  {
+    Connection c(Live());
+    c.Execute("UPDATE [Version] SET [Version] = 'banana';");
+  }
+  ASSERT_TRUE(Manager().GetDatabaseFile());
+  auto image = Manager().DatabaseBytes;
+  fs::remove(Live());
+  Start();
+  auto live = ReadBytes(Live());
+  EXPECT_FALSE(Manager().LoadDatabaseFile(image));
+  EXPECT_EQ(ReadBytes(Live()), live);
+}
+
+TEST_F(DatabaseLifecycleTest, ReadingAMissingFileReportsFailureWithNoStaleBytes) {
+  Start();
+  ASSERT_TRUE(Manager().GetDatabaseFile());
+  ASSERT_FALSE(Manager().DatabaseBytes.empty());
+  fs::remove(Live());
+  EXPECT_FALSE(Manager().GetDatabaseFile());
+  EXPECT_TRUE(Manager().DatabaseBytes.empty());
+  EXPECT_FALSE(Manager().DoingFileOperation);
+}
+
+}  // namespace
+}  // namespace kestrin::testing
