@@ -3,8 +3,15 @@
 #include "core/KestrinCore.h"
 #include "core/KestrinLoader.h"
 #include "core/LogManager.h"
+#include "core/MessageFeed.h"
+#include "core/MessageManager.h"
+#include "core/UIManager.h"
 #include "core/MenuManager.h"
 #include "platform/World.h"
+#include "platform/ui/UiCanvas.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiPanel.h"
+#include "platform/ui/UiText.h"
 #include "scene/HoleTemplates.h"
 
 namespace kestrin {
@@ -12,10 +19,63 @@ namespace kestrin {
 namespace {
 void BuildLoaderScene(World& world) { world.CreateObject("KestrinLoader")->AddComponent<KestrinLoader>(); }
 
+// The on-screen messages: a full-screen flash, the two-second panel and the feed, on a canvas
+// above every screen.
+void AddMessageObjects(World& world) {
+  auto child = [&world](const char* name, SceneObject* parent) { return world.CreateObject(name, &parent->GetTransform()); };
+  SceneObject* root = world.CreateObject("MessagesCanvas");
+  root->AddComponent<UiCanvas>()->SortOrder = 100;
+
+  SceneObject* layer = child("MessageCanvas", root);
+  layer->AddComponent<UiPanel>()->Color.a = 0;
+  auto* backdrop = child("MessageBackground", layer)->AddComponent<UiImage>();
+  backdrop->Stretch(0);
+  backdrop->Color = {0, 0, 0, 0.6f};
+  backdrop->RaycastTarget = false;  // a flash never swallows a tap
+  auto* flashText = child("MessageText", layer)->AddComponent<UiText>();
+  flashText->Place({0.5f, 0.5f}, {1000, 240});
+  flashText->FontSize = 40;
+  flashText->Bold = true;
+
+  SceneObject* panel = child("MessageUI", root);
+  panel->AddComponent<UiPanel>()->Place({0.5f, 0.86f}, {760, 110});
+  auto* panelText = child("MessageUIText", panel)->AddComponent<UiText>();
+  panelText->Stretch(16);
+  panelText->FontSize = 30;
+  panel->SetActive(false);
+
+  SceneObject* feedObject = child("MessageFeed", root);
+  auto* feedText = feedObject->AddComponent<UiText>();
+  feedText->Place({0, 0}, {520, 420}, {24, 24}, {0, 0});
+  feedText->FontSize = 20;
+  feedText->Horizontal = feedText->Vertical = UiAlign::Start;
+  feedText->Color = {1, 1, 1, 0.85f};
+  auto* feed = feedObject->AddComponent<MessageFeed>();
+  feed->MessageFeedText = feedText;
+
+  // The managers' references are set before they wake, as an editor would have them.
+  SceneObject* uiObject = world.CreateObject("UIManager");
+  uiObject->SetActive(false);
+  auto* ui = uiObject->AddComponent<UIManager>();
+  ui->MessageCanvas = layer;
+  ui->MessageBackground = backdrop;
+  ui->MessageText = flashText;
+  ui->MessageFeed = feed;
+  uiObject->SetActive(true);
+
+  SceneObject* messageObject = world.CreateObject("MessageManager");
+  messageObject->SetActive(false);
+  auto* messages = messageObject->AddComponent<MessageManager>();
+  messages->MessageUI = panel;
+  messages->MessageText = panelText;
+  messageObject->SetActive(true);
+}
+
 void BuildGameScene(World& world) {
   // The log first, so every later manager's messages have a prepared file.
   world.CreateObject("LogManager")->AddComponent<LogManager>();
   world.CreateObject("MenuManager")->AddComponent<MenuManager>();
+  AddMessageObjects(world);
   world.CreateObject("KestrinCore")->AddComponent<KestrinCore>();
   AddHoleScene(world);
 }
