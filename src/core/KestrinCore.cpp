@@ -2,6 +2,10 @@
 
 #include "core/LogManager.h"
 #include "core/MenuManager.h"
+#include "core/OptionsManager.h"
+#include "persistence/DataAccess.h"
+#include "persistence/KestrinDatabaseManager.h"
+#include "platform/Files.h"
 
 namespace kestrin {
 
@@ -26,7 +30,13 @@ Routine KestrinCore::StartSequence() {
 }
 
 void KestrinCore::Init() {
+  DataAccess::databasePath = Files::DataPath() + "/pwk.mzt";
+  // The copy step completes before InitializeDatabase returns, so Initialized is already set
+  // here and the wait of the start sequence is not needed.
+  KestrinDatabaseManager::Instance()->InitializeDatabase();
+  KestrinDatabaseManager::Instance()->UpdateToLatestVersion();
   LogManager::Write("KestrinCore: Initializing Disc Golf Kestrin.");
+  OptionsManager::Instance()->Init();
 }
 
 void KestrinCore::OpenMainMenu() {}
