@@ -1,0 +1,50 @@
+#pragma once
+// The predicted path before a throw: a thin two-sided ribbon in the disc's colour, built from
+// a wind-free flight of the current throw run from the hand, in the hand's frame. Collisions
+// are not simulated, so the ribbon passes through trees and terrain.
+#include <memory>
+#include <vector>
+
+#include "flight/Flight.h"
+#include "flight/Throw.h"
+#include "platform/Component.h"
+#include "platform/Handle.h"
+#include "platform/Mesh.h"
+#include "platform/render/Color.h"
+#include "platform/render/Material.h"
+
+namespace kestrin {
+
+class FlightLine : public Component {
+ public:
+  Handle<Throw> CurrentThrow;
+  std::shared_ptr<Material> ThrowPreviewMaterial;
+  float Width = 0.2f;
+  bool StaticLine = true;
+  Color LineColor;
+  float Opacity = 0.1f;
+  int lineLength = 300;
+  float updatePeriod = 0.01f;
+  float timeSinceLastUpdate = 0;
+  std::shared_ptr<Mesh> mesh;
+  Handle<SceneObject> Hand;
+  bool Active = false;
+  int ThrowPowerModifier = 0;
+  std::unique_ptr<kestrin::Flight> flight;
+
+  void Activate();
+  void Deactivate();
+  void SetColor(Color color);
+  // Rebuilds the ribbon; without a throw, a disc with its record or a hand the old one stays.
+  void UpdateLine();
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  void ShowRenderer(bool on);
+  std::vector<vec3> points;
+  std::vector<vec3> sides;
+};
+
+}  // namespace kestrin

@@ -1,0 +1,116 @@
+#include "flight/FlightManager.h"
+
+#include <cmath>
+
+#include "flight/Disc.h"
+#include "flight/Flight.h"
+#include "platform/Transform.h"
+
+namespace kestrin {
+
+float FlightManager::ThrowScaleModifier(ThrowScale scale) {
+  switch (scale) {
+    case ThrowScale::Putt: return 0.5f;
+    case ThrowScale::Approach: return 0.85f;
+    default: return 1.0f;
+  }
+}
+
+float FlightManager::ThrowPaceModifier(ThrowPace pace, ThrowScale scale) {
+  if (pace == ThrowPace::Control) return scale == ThrowScale::Putt ? 0.6f : 1.0f;
+  if (pace == ThrowPace::Power) return scale == ThrowScale::Putt ? 1.0f : 1.1f;
+  return 1.1f;
+}
+
+float FlightManager::TurnRate(float airSpeed, float level, float speedNormalized, float turnNormalized,
+                              float fadeNormalized, float condition, float stability) {
+  const float m = MaxThrowPower;
+  if (!(airSpeed < m + 2.0f * speedNormalized)) return 0.0f;
+  const float u = m - 0.1f * m * (1.0f - fadeNormalized) - 0.2f * m * (1.0f - speedNormalized);
+  float g;
+  if (airSpeed > u) {
+    // A mold at the top of both speed and fade leaves no turn band (u = m): no roll then.
+    const float band = m - u;
+    if (!(band > 0.0f)) return 0.0f;
+    g = (24.0f * turnNormalized - 25.0f - 24.0f * (1.0f - condition)) * (airSpeed - u) / band;
+  } else {
+    if (!(u > 0.0f)) return 0.0f;
+    g = stability * (20.0f * fadeNormalized + 25.0f - 5.0f * (1.0f - condition)) * (u - airSpeed) / u;
+  }
+  return level * g;
+}
+
+namespace {
+bool Finite(vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+}  // namespace
+
+void FlightManager::Fly(Flight& flight) {
+  const vec3 v = flight.Velocity;
+  const float speed = Magnitude(v);
+  if (speed == 0.0f) return;
+  Transform* next = flight.NextTransform();
+  Transform* last = flight.LastTransform();
+  const kestrin::Disc* disc = flight.Disc.Get();
+  if (!next || !last || !disc || !disc->DiscData) return;
+  const DiscData& d = *disc->DiscData;
+
+  // 1. The pose before this step.
+  const vec3 position = next->Position();
+  const quat rotation = next->Rotation();
+  last->SetPosition(position);
+  last->SetRotation(rotation);
+  const vec3 forward = rotation * Vec3::Forward;
+  const vec3 up = rotation * Vec3::Up;
+  const vec3 right = rotation * Vec3::Right;
+
+  const float speedN = d.SpeedNormalized();
+
+  // 2.-4. Gravity, air speed, angle of attack and face angle.
+  const vec3 gravity(0.0f, flight.Gravity * d.Weight / 180.0f, 0.0f);
+  const vec3 air = flight.AggregateAirSpeed();
+  const float airSpeed = Magnitude(air);
+  const float alpha = Angle(forward, air);
+  const float phi = Angle(up, air);
+
+  // 5.-7. Lift, the push of air on the disc's face, the cap and the worn-out disc.
+  const float along = airSpeed * std::cos(alpha * 3.14159265358979f / 180.0f);
+  vec3 lift = up * (d.Lift() * along * along);
+  lift = lift + up * ((phi - 90.0f) / 90.0f * turbulanceFactor);
+  lift = lift * LiftSmudge;
+  if (Magnitude(lift) > 11.0f) lift = Normalize(lift) * 11.0f;
+  if (d.Condition <= 0.0f) lift = Normalize(lift) * 0.1f;
+
+  // 8. Drag against the air speed, scaled by the velocity's length.
+  const vec3 drag = -(air / speed) * d.Drag() * airSpeed * airSpeed * DragSmudge;
+
+  // 9. The new velocity over this mold's step time.
+  const vec3 newVelocity = v + (lift + drag + gravity) * (0.01f * speedN + flightDelta);
+
+  // 10.-11. Bank, level factor and the turn-and-fade roll rate.
+  const float beta = Angle(Vec3::Up, right);
+  const float offLevel = std::abs(beta - 90.0f) - 90.0f;
+  const float level = offLevel * offLevel / 8100.0f;
+  const float rate = TurnRate(airSpeed, level, speedN, d.TurnNormalized(), d.FadeNormalized(), d.Condition,
+                              d.PlasticStabilityModifier);
+
+  // 12. Heading: swing the nose about the disc's own up axis into the new velocity.
+  const vec3 local = glm::inverse(rotation) * newVelocity;
+  const float yaw = std::atan2(local.x, local.z) * 57.29578f * turnScale;
+  const float roll = turnScale * turnDelta * rate * static_cast<float>(flight.Spin);
+  flightScale = d.PlasticDistanceModifier;
+  const vec3 moved = position + newVelocity * flightDelta * flightScale;
+
+  if (!Finite(newVelocity) || !Finite(moved) || !std::isfinite(yaw) || !std::isfinite(roll)) {
+    // Broken numbers (a record with NaN in it): the disc stays where it was and stops.
+    flight.Velocity = Vec3::Zero;
+    return;
+  }
+  // 13. Roll about the forward axis; it feeds back through up and right at the next step.
+  next->Rotate(vec3(0.0f, yaw, 0.0f), Space::Self);
+  next->Rotate(vec3(0.0f, 0.0f, roll), Space::Self);
+  // 14. The move uses the base step time and the plastic's distance factor.
+  next->SetPosition(moved);
+  flight.Velocity = newVelocity;
+}
+
+}  // namespace kestrin

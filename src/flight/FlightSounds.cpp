@@ -1,0 +1,10 @@
+#include "flight/FlightSounds.h"
+
+namespace kestrin {
+
+Event<FlightSound>& FlightSounds::Requested() {
+  static Event<FlightSound> requested;
+  return requested;
+}
+
+}  // namespace kestrin

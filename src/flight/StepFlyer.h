@@ -1,0 +1,28 @@
+#pragma once
+// The step preview: puts its marker object where a wind-free flight of the current throw is
+// after a chosen number of steps, with no collisions (the marker may pass through trees).
+#include <memory>
+
+#include "flight/Flight.h"
+#include "flight/Throw.h"
+#include "platform/Component.h"
+#include "platform/Handle.h"
+
+namespace kestrin {
+
+class StepFlyer : public Component {
+ public:
+  static constexpr int MaxSteps = 200;
+
+  Handle<Throw> CurrentThrow;
+  std::unique_ptr<kestrin::Flight> flight;
+  Handle<SceneObject> throwingPoint;  // the release pose
+  int CurrentStep = 0;
+  int ThrowPowerModifier = 0;
+
+  void Fly() { Fly(CurrentStep); }
+  // Without a throw, a disc with its record or a release point nothing moves.
+  void Fly(int step);
+};
+
+}  // namespace kestrin
