@@ -1,5 +1,6 @@
 #include "core/KestrinCore.h"
 
+#include "audio/KestrinAudio.h"
 #include "core/LogManager.h"
 #include "core/MenuManager.h"
 #include "core/OptionsManager.h"
@@ -37,6 +38,8 @@ void KestrinCore::Init() {
   KestrinDatabaseManager::Instance()->UpdateToLatestVersion();
   LogManager::Write("KestrinCore: Initializing Disc Golf Kestrin.");
   OptionsManager::Instance()->Init();
+  KestrinAudio::Instance()->Load();
+  KestrinAudio::Instance()->RefreshVolume();
 }
 
 void KestrinCore::OpenMainMenu() {}

@@ -1,5 +1,6 @@
 #include "scene/GameScene.h"
 
+#include "audio/KestrinAudio.h"
 #include "core/KestrinCore.h"
 #include "core/KestrinLoader.h"
 #include "core/LogManager.h"
@@ -75,6 +76,7 @@ void BuildGameScene(World& world) {
   // The log first, so every later manager's messages have a prepared file.
   world.CreateObject("LogManager")->AddComponent<LogManager>();
   world.CreateObject("MenuManager")->AddComponent<MenuManager>();
+  world.CreateObject("KestrinAudio")->AddComponent<KestrinAudio>();
   AddMessageObjects(world);
   world.CreateObject("KestrinCore")->AddComponent<KestrinCore>();
   AddHoleScene(world);
