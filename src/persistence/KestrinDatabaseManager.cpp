@@ -161,11 +161,10 @@ void KestrinDatabaseManager::InitializeDatabase() {
   });
 }
 
-void KestrinDatabaseManager::Rebuild() {
-  // Built beside the live file and renamed over it: the file in place is never half rebuilt,
+void KestrinDatabaseManager::BuildDatabase(const std::string& path) {
+  // Built beside the target and renamed over it: the file in place is never half rebuilt,
   // and whatever it held (foreign tables, another key) cannot get in the way.
-  std::string live = DatabasePath();
-  std::string building = live + ".building";
+  std::string building = path + ".building";
   RemoveFile(building);
   try {
     Connection connection(building, Connection::Mode::CreateFile);
@@ -178,7 +177,11 @@ void KestrinDatabaseManager::Rebuild() {
     RemoveFile(building);
     throw;
   }
-  fs::rename(building, live);
+  fs::rename(building, path);
+}
+
+void KestrinDatabaseManager::Rebuild() {
+  BuildDatabase(DatabasePath());
   LogManager::Write("KestrinDatabaseManager: Database built at version " + UpgradeChain::LatestVersion() + ".");
 }
 

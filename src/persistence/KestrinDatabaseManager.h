@@ -25,6 +25,9 @@ class KestrinDatabaseManager : public Singleton<KestrinDatabaseManager> {
   // The live file: the data folder followed by "/pwk.mzt".
   static std::string DatabasePath();
   static std::string TemplatePath();
+  // Builds a complete database at the latest version at `path` (through a temporary name, so
+  // an existing file there is replaced only by a finished one).
+  static void BuildDatabase(const std::string& path);
 
   // Puts a usable live file in place: keeps it when it opens with the key and has tables,
   // otherwise copies the template (through a temporary name) and builds a fresh database.
