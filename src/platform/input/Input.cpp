@@ -31,7 +31,18 @@ const bool hooked = [] {
 
 // Gesture convention (bottom left, y up) to the UI's (top left, y down).
 vec2 ToUi(vec2 p) { return vec2(p.x, static_cast<float>(screenHeight) - p.y); }
-vec2 FromWindow(float x, float y) { return vec2(x, static_cast<float>(screenHeight) - y); }
+
+// Mouse events come in window points; the screen is measured in drawable pixels (more than
+// points on a high-DPI display).
+vec2 FromWindow(Uint32 windowId, float x, float y) {
+  float scale = 1;
+  if (SDL_Window* window = SDL_GetWindowFromID(windowId)) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (w > 0 && screenWidth > 0) scale = static_cast<float>(screenWidth) / static_cast<float>(w);
+  }
+  return vec2(x * scale, static_cast<float>(screenHeight) - y * scale);
+}
 
 // Lifting the mouse button or key that made a gesture is lifting the fingers, unless real
 // fingers are still down.
@@ -105,7 +116,7 @@ void Input::HandleSdlEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (event.button.which == SDL_TOUCH_MOUSEID) break;  // the finger events carry these
-      vec2 p = FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+      vec2 p = FromWindow(event.button.windowID, static_cast<float>(event.button.x), static_cast<float>(event.button.y));
       bool down = event.type == SDL_MOUSEBUTTONDOWN;
       if (event.button.button == SDL_BUTTON_LEFT) down ? TouchDown(kMouseFinger, p) : TouchUp(kMouseFinger, p);
       if (event.button.button == SDL_BUTTON_RIGHT) {
@@ -116,7 +127,7 @@ void Input::HandleSdlEvent(const SDL_Event& event) {
     }
     case SDL_MOUSEMOTION: {
       if (event.motion.which == SDL_TOUCH_MOUSEID) break;
-      vec2 p = FromWindow(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+      vec2 p = FromWindow(event.motion.windowID, static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
       if (event.motion.state & SDL_BUTTON_LMASK) TouchMove(kMouseFinger, p);
       if (rightDragging) TwistDrag(static_cast<float>(event.motion.xrel));
       break;
@@ -127,7 +138,7 @@ void Input::HandleSdlEvent(const SDL_Event& event) {
       SDL_GetMouseState(&x, &y);
       float notches = static_cast<float>(event.wheel.y);
       if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-      Wheel(FromWindow(static_cast<float>(x), static_cast<float>(y)), notches);
+      Wheel(FromWindow(event.wheel.windowID, static_cast<float>(x), static_cast<float>(y)), notches);
       break;
     }
     case SDL_TEXTINPUT: Text(event.text.text); break;
@@ -152,10 +163,6 @@ void Input::HandleSdlEvent(const SDL_Event& event) {
       if (gestureKey && !Ui::Focused()) EndDesktopGesture();
       break;
     }
-    case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-        SetScreen(event.window.data1, event.window.data2, screenDpi);
-      break;
     default: break;
   }
 }

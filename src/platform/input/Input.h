@@ -18,9 +18,9 @@ class Input {
   // The window backend calls this for every SDL event it polls.
   static void HandleSdlEvent(const SDL_Event& event);
 
-  // Screen size and density; the window backend sets them at start and on resize. The size is
-  // in the units of mouse events (window points), the same the UI is drawn in. DPI 0 means
-  // the screen did not say.
+  // Screen size in drawable pixels and density; the window backend sets them at start and on
+  // resize (mouse positions in window points are scaled to these pixels). DPI 0 means the
+  // screen did not say.
   static void SetScreen(int width, int height, float dpi);
   static int ScreenWidth();
   static int ScreenHeight();

@@ -243,11 +243,11 @@ void DrawWorldLabel(ImDrawList* dl, UiWorldLabel* label) {
   DrawTextBox(dl, bold, size, label->Value, box, label->Color, 1, UiAlign::Center, UiAlign::Center, false);
 }
 
-void BuildLists(int width, int height, float framebufferScale) {
+void BuildLists(int width, int height) {
   Ui::SetScreenSize(width, height);
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
-  io.DisplayFramebufferScale = ImVec2(framebufferScale, framebufferScale);
+  io.DisplayFramebufferScale = ImVec2(1, 1);
   float dt = Time::DeltaTime();
   io.DeltaTime = dt > 0 ? dt : 1.0f / 60.0f;
   ImGui::NewFrame();
@@ -281,14 +281,15 @@ bool UiDrawer::InitHeadless() {
 void UiDrawer::Draw(int width, int height, float framebufferScale) {
   if (!context || !withGl) return;
   ImGui_ImplOpenGL3_NewFrame();
-  BuildLists(width, height, framebufferScale);
+  float scale = framebufferScale > 0 ? framebufferScale : 1.0f;
+  BuildLists(static_cast<int>(std::lround(width * scale)), static_cast<int>(std::lround(height * scale)));
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
 ImDrawDataStats UiDrawer::BuildFrame(int width, int height) {
   ImDrawDataStats stats;
   if (!context) return stats;
-  BuildLists(width, height, 1.0f);
+  BuildLists(width, height);
   ImDrawData* data = ImGui::GetDrawData();
   if (!data) return stats;
   stats.commandLists = data->CmdListsCount;

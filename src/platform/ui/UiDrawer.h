@@ -19,7 +19,8 @@ class UiDrawer {
   // and draw lists without a GL context.
   static bool InitHeadless();
   // width/height: window size in screen points; framebufferScale: drawable pixels per point
-  // (above 1 on high-DPI displays).
+  // (above 1 on high-DPI displays). The widgets are laid out on the drawable pixels, the same
+  // the input adapter measures pointers in.
   static void Draw(int width, int height, float framebufferScale = 1.0f);
   static void Shutdown();
   static bool Initialized();
