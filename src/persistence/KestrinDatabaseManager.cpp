@@ -96,7 +96,9 @@ auto Logged(const char* operation, Body body) {
 
 }  // namespace
 
-std::string KestrinDatabaseManager::DatabasePath() { return Files::DataPath() + "/pwk.mzt"; }
+std::string KestrinDatabaseManager::DatabasePath() {
+  return FileOverride.empty() ? Files::DataPath() + "/pwk.mzt" : FileOverride;
+}
 
 std::string KestrinDatabaseManager::TemplatePath() { return (Files::AssetsFolder() / "pwk.mzt").string(); }
 

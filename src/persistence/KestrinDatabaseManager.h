@@ -22,8 +22,9 @@ class KestrinDatabaseManager : public Singleton<KestrinDatabaseManager> {
   // Where the last reset kept the file it replaced; empty when it kept none.
   std::string LastBackupPath;
 
-  // The live file: the data folder followed by "/pwk.mzt".
+  // The live file: the data folder followed by "/pwk.mzt", unless a tool works on another file.
   static std::string DatabasePath();
+  static inline std::string FileOverride;
   static std::string TemplatePath();
   // Builds a complete database at the latest version at `path` (through a temporary name, so
   // an existing file there is replaced only by a finished one).
