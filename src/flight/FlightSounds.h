@@ -1,6 +1,6 @@
 #pragma once
-// The sounds a flight asks for. The audio manager subscribes and plays the effect; with nobody
-// listening a flight is silent.
+// The sounds a flight makes. Play hands them to the audio manager; the event lets the replay
+// or a test hear which sound a collision asked for.
 #include "platform/Event.h"
 
 namespace kestrin {
@@ -10,7 +10,7 @@ enum class FlightSound { Chains, BasketHit, Leaves, Thud };
 class FlightSounds {
  public:
   static Event<FlightSound>& Requested();
-  static void Play(FlightSound sound) { Requested().Raise(sound); }
+  static void Play(FlightSound sound);
 };
 
 }  // namespace kestrin

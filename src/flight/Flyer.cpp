@@ -14,6 +14,7 @@ namespace {
 constexpr float kStoppageMove = 0.05f;
 constexpr int kStoppageProbes = 100;
 constexpr float kProbeOffset = 0.2f;
+constexpr float kOverheadProbe = 1000.0f;
 }  // namespace
 
 void Flyer::Fly() {
@@ -63,10 +64,15 @@ void Flyer::Tick(float deltaTime) {
     currentDelta -= minimumDelta;
     if (Flying && flight) {
       RaycastHit below;
-      if (Physics::Raycast(own.Position() - vec3(0, 0.05f, 0), Vec3::Down, below, Physics::Infinity, layerMask))
+      if (Physics::Raycast(own.Position() - vec3(0, 0.05f, 0), Vec3::Down, below, Physics::Infinity, layerMask)) {
         FlightManager::Fly(*flight);
-      else
+      } else {
+        // Off the edge of the world the disc goes back over the last ground it had; just above
+        // the ground it stays where it is.
+        if (!Physics::Raycast(own.Position() + vec3(0, kOverheadProbe, 0), Vec3::Down, below, Physics::Infinity, layerMask))
+          own.SetPosition(lastFlightPosition);
         StopFlight();
+      }
     }
   }
 

@@ -14,6 +14,7 @@
 #include "platform/ui/UiPanel.h"
 #include "platform/ui/UiText.h"
 #include "scene/HoleTemplates.h"
+#include "scene/FlightTemplates.h"
 
 namespace kestrin {
 
@@ -86,6 +87,7 @@ void BuildGameScene(World& world) {
 void RegisterGameScenes(World& world) {
   world.RegisterScene(0, BuildLoaderScene);
   world.RegisterScene(1, BuildGameScene);
+  RegisterFlightTemplates();
 }
 
 }  // namespace kestrin
