@@ -24,6 +24,7 @@ class GestureInput : public ::testing::Test {
     Input::SetScreen(1280, 720, 96);
     tokens.push_back(Gestures::OnSwipeStart().Add([this](const SwipeEvent& e) { starts.push_back(e.Position); }));
     tokens.push_back(Gestures::OnSwipeMove().Add([this](const SwipeEvent& e) { moves.push_back(e.Delta); }));
+    tokens.push_back(Gestures::OnSwipeEnd().Add([this](const SwipeEvent&) { ++ends; }));
     twistToken = Gestures::OnTwist().Add([this](float a) { twist += a; });
     pinchOutToken = Gestures::OnPinchOut().Add([this](float d) { pinch += d; });
     pinchInToken = Gestures::OnPinchIn().Add([this](float d) { pinch -= d; });
@@ -32,6 +33,7 @@ class GestureInput : public ::testing::Test {
   void TearDown() override {
     Gestures::OnSwipeStart().Remove(tokens[0]);
     Gestures::OnSwipeMove().Remove(tokens[1]);
+    Gestures::OnSwipeEnd().Remove(tokens[2]);
     Gestures::OnTwist().Remove(twistToken);
     Gestures::OnPinchOut().Remove(pinchOutToken);
     Gestures::OnPinchIn().Remove(pinchInToken);
@@ -76,6 +78,7 @@ class GestureInput : public ::testing::Test {
   std::vector<vec2> starts, moves;
   float twist = 0, pinch = 0;
   int ups = 0;
+  int ends = 0;
 };
 }  // namespace
 
@@ -175,4 +178,30 @@ TEST_F(GestureInput, KeysTypeIntoAFocusedFieldAndTwistOtherwise) {
   EXPECT_FALSE(field->IsFocused());
   key(SDLK_e);
   EXPECT_FLOAT_EQ(twist, 0);
+}
+
+TEST_F(GestureInput, LosingFocusEndsTouchesWithoutAThrowOrAClick) {
+  SDL_Event lost{};
+  lost.type = SDL_WINDOWEVENT;
+  lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+
+  Input::TouchDown(1, {600, 100});
+  Input::TouchMove(1, {600, 400});
+  ASSERT_EQ(starts.size(), 1u);
+  Input::HandleSdlEvent(lost);
+  EXPECT_EQ(ends, 0);  // a swipe end would release a throw
+  EXPECT_EQ(ups, 1);
+  Input::TouchUp(1, {600, 400});  // the finger's late release changes nothing
+  EXPECT_EQ(ends, 0);
+  EXPECT_EQ(ups, 1);
+
+  int clicks = 0;
+  ButtonAt({0, 0}, {200, 100}, &clicks);
+  Input::TouchDown(2, {100, 680});
+  Input::HandleSdlEvent(lost);
+  Input::TouchUp(2, {100, 680});
+  EXPECT_EQ(clicks, 0);
+  Input::TouchDown(3, {100, 680});
+  Input::TouchUp(3, {100, 680});
+  EXPECT_EQ(clicks, 1);
 }

@@ -94,6 +94,14 @@ void Input::Wheel(vec2 position, float notches) {
 
 void Input::Text(const std::string& utf8) { Ui::TextInput(utf8); }
 
+void Input::CancelTouches() {
+  Ui::CancelPointer();
+  bool touching = recognizer.FingerCount() > 0 || rightDragging;
+  recognizer.Reset();
+  rightDragging = false;
+  if (touching) Gestures::OnTouchUp().Raise();
+}
+
 void Input::Reset() {
   recognizer.Reset();
   rightDragging = false;
@@ -142,6 +150,9 @@ void Input::HandleSdlEvent(const SDL_Event& event) {
       break;
     }
     case SDL_TEXTINPUT: Text(event.text.text); break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) CancelTouches();
+      break;
     case SDL_KEYDOWN: {
       SDL_Keycode key = event.key.keysym.sym;
       if (Ui::Focused()) {

@@ -37,6 +37,10 @@ class Input {
   // Text typed and editing keys go to the focused input field.
   static void Text(const std::string& utf8);
 
+  // The window lost the fingers (focus gone): every touch ends without a swipe end or a click,
+  // so nothing is thrown or pressed by accident; listeners hear touch up.
+  static void CancelTouches();
+
   // Forgets fingers and drags (World::Reset does this too).
   static void Reset();
 };

@@ -133,6 +133,11 @@ bool Ui::PointerUp(long long id, vec2 p) {
 
 bool Ui::OwnsPointer(long long id) { return pointer.active && pointer.id == id; }
 
+void Ui::CancelPointer() {
+  if (UiSelectable* c = pointer.control.Get()) c->pressed = false;
+  pointer = PointerState{};
+}
+
 bool Ui::Scroll(vec2 p, float notches) {
   UiElement* hit = ElementAt(p);
   UiScrollView* scroll = hit ? NearestUp<UiScrollView>(hit->Object()) : nullptr;
@@ -172,8 +177,7 @@ void Ui::SetWorldToScreen(WorldToScreenFn fn) { worldToScreen = std::move(fn); }
 bool Ui::WorldToScreen(vec3 world, vec2& screen) { return worldToScreen && worldToScreen(world, screen); }
 
 void Ui::Reset() {
-  if (UiSelectable* c = pointer.control.Get()) c->pressed = false;
-  pointer = PointerState{};
+  CancelPointer();
   focused.Reset();
 }
 

@@ -34,6 +34,8 @@ class Ui {
   static bool PointerMove(long long pointer, vec2 p);
   static bool PointerUp(long long pointer, vec2 p);
   static bool OwnsPointer(long long pointer);
+  // Lets go of the pointer without a click.
+  static void CancelPointer();
   // Wheel over a scroll view: true when one took it.
   static bool Scroll(vec2 p, float notches);
   // Down and up at one spot: the headless tap of tests.

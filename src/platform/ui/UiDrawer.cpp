@@ -57,10 +57,12 @@ float ReferenceScale() {
 bool LoadFonts(ImGuiIO& io) {
   ImFontConfig config;
   config.OversampleH = 2;
-  config.OversampleV = 2;
+  config.OversampleV = 1;
   std::string regularPath = std::string(kFontDir) + "DejaVuSans.ttf";
   std::string boldPath = std::string(kFontDir) + "DejaVuSans-Bold.ttf";
-  static const ImWchar ranges[] = {0x0020, 0x024F, 0x2010, 0x2027, 0x20AC, 0x20AC, 0x2190, 0x2193, 0};
+  // Latin, Greek and Cyrillic (player names), dashes and quotes, the euro sign, arrows.
+  static const ImWchar ranges[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x04FF, 0x2010, 0x2027,
+                                   0x20AC, 0x20AC, 0x2190, 0x2193, 0};
   if (std::filesystem::exists(regularPath)) {
     regular = io.Fonts->AddFontFromFileTTF(regularPath.c_str(), kAtlasSize, &config, ranges);
     if (std::filesystem::exists(boldPath)) bold = io.Fonts->AddFontFromFileTTF(boldPath.c_str(), kAtlasSize, &config, ranges);
