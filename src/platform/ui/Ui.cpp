@@ -6,6 +6,7 @@
 #include "platform/World.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiInputField.h"
+#include "platform/ui/UiPanel.h"
 #include "platform/ui/UiScrollView.h"
 #include "platform/ui/UiSelectable.h"
 #include "platform/ui/UiSlider.h"
@@ -37,11 +38,70 @@ const bool hooked = [] {
   return true;
 }();
 
-void Collect(SceneObject& object, std::vector<UiElement*>& out) {
+struct LayoutFrame {
+  UiRect parent;  // reference pixels
+  float scale = 1;
+  float alpha = 1;
+  bool interactable = true;
+  bool blocks = true;
+  UiRect clip;
+};
+
+void LayOut(SceneObject& object, LayoutFrame f, const UiRect* row, std::vector<UiLaidOut>& out) {
   if (!object.ActiveSelf() || object.IsDestroyed()) return;
-  for (UiElement* e : object.GetComponents<UiElement>())
-    if (e->Visible()) out.push_back(e);
-  for (Transform* child : object.GetTransform().Children()) Collect(child->Object(), out);
+  if (UiCanvas* canvas = object.GetComponent<UiCanvas>()) {
+    if (!canvas->Enabled()) return;  // its widgets are not visible
+    f.scale = canvas->Scale();
+    f.parent = UiRect{{0, 0}, Ui::ScreenSize() / f.scale};
+    row = nullptr;
+  }
+  for (UiPanel* p : object.GetComponents<UiPanel>()) {
+    f.alpha *= std::clamp(p->Alpha, 0.0f, 1.0f);
+    f.interactable = f.interactable && p->Interactable;
+    f.blocks = f.blocks && p->BlocksRaycasts;
+  }
+  UiRect childParent = f.parent;
+  UiScrollView* scroll = nullptr;
+  bool first = true;
+  for (UiElement* e : object.GetComponents<UiElement>()) {
+    UiRect r = f.parent;
+    if (row) {
+      r = *row;
+    } else if (!dynamic_cast<UiCanvas*>(e)) {
+      vec2 size = f.parent.Size();
+      r = UiRect{f.parent.Min + e->AnchorMin * size + e->OffsetMin, f.parent.Min + e->AnchorMax * size + e->OffsetMax};
+    }
+    if (first) {  // children are laid out in the first widget of their parent
+      childParent = r;
+      scroll = dynamic_cast<UiScrollView*>(e);
+      first = false;
+    }
+    if (e->Enabled())
+      out.push_back(UiLaidOut{e, UiRect{r.Min * f.scale, r.Max * f.scale}, f.clip, f.scale, f.alpha, f.interactable,
+                              f.blocks});
+  }
+  LayoutFrame cf = f;
+  cf.parent = childParent;
+  const auto& children = object.GetTransform().Children();
+  if (!scroll) {
+    for (Transform* child : children) LayOut(child->Object(), cf, nullptr, out);
+    return;
+  }
+  cf.clip = f.clip.Intersect(UiRect{childParent.Min * f.scale, childParent.Max * f.scale});
+  float y = childParent.Min.y + scroll->Padding - std::min(scroll->ScrollOffset(), scroll->MaxScroll());
+  for (Transform* child : children) {
+    SceneObject& o = child->Object();
+    if (!o.ActiveSelf() || o.IsDestroyed()) continue;
+    UiElement* e = o.GetComponent<UiElement>();
+    if (!e) {
+      LayOut(o, cf, nullptr, out);
+      continue;
+    }
+    float h = std::max(0.0f, e->OffsetMax.y - e->OffsetMin.y);
+    UiRect rowRect{{childParent.Min.x + scroll->Padding, y}, {childParent.Max.x - scroll->Padding, y + h}};
+    LayOut(o, cf, &rowRect, out);
+    y += h + scroll->RowSpacing;
+  }
 }
 
 template <typename T>
@@ -58,7 +118,7 @@ void Ui::SetScreenSize(int width, int height) {
 
 vec2 Ui::ScreenSize() { return screenSize; }
 
-std::vector<UiElement*> Ui::DrawOrder() {
+std::vector<UiLaidOut> Ui::Layout() {
   std::vector<UiCanvas*> roots;
   for (UiCanvas* c : World::Get().FindObjectsOfType<UiCanvas>()) {
     Transform* parent = c->Object().GetTransform().Parent();
@@ -66,17 +126,24 @@ std::vector<UiElement*> Ui::DrawOrder() {
     if (!nested && c->IsActiveAndEnabled()) roots.push_back(c);
   }
   std::stable_sort(roots.begin(), roots.end(), [](UiCanvas* a, UiCanvas* b) { return a->SortOrder < b->SortOrder; });
+  std::vector<UiLaidOut> out;
+  UiRect screen{{0, 0}, screenSize};
+  for (UiCanvas* c : roots) LayOut(c->Object(), LayoutFrame{screen, 1, 1, true, true, screen}, nullptr, out);
+  return out;
+}
+
+std::vector<UiElement*> Ui::DrawOrder() {
   std::vector<UiElement*> out;
-  for (UiCanvas* c : roots) Collect(c->Object(), out);
+  for (const UiLaidOut& l : Layout()) out.push_back(l.Element);
   return out;
 }
 
 std::vector<UiWorldLabel*> Ui::WorldLabels() { return World::Get().FindObjectsOfType<UiWorldLabel>(); }
 
 UiElement* Ui::ElementAt(vec2 p) {
-  auto order = DrawOrder();
+  auto order = Layout();
   for (auto it = order.rbegin(); it != order.rend(); ++it)
-    if ((*it)->HitTest(p)) return *it;
+    if (it->BlocksRaycasts && it->Element->TakesHits() && it->Rect.Contains(p) && it->Clip.Contains(p)) return it->Element;
   return nullptr;
 }
 

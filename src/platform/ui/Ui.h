@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/ui/UiElement.h"
 
 namespace kestrin {
 
@@ -16,12 +17,26 @@ class UiWorldLabel;
 
 enum class UiKey { Backspace, Enter, Escape };
 
+// One visible widget as this frame lays it out.
+struct UiLaidOut {
+  UiElement* Element = nullptr;
+  UiRect Rect;                // screen pixels
+  UiRect Clip;                // what scroll views above it leave visible
+  float Scale = 1;            // screen pixels per reference pixel
+  float Alpha = 1;            // group opacity
+  bool Interactable = true;   // every group above allows use
+  bool BlocksRaycasts = true;
+};
+
 class Ui {
  public:
   static void SetScreenSize(int width, int height);
   static vec2 ScreenSize();
 
   // Visible widgets from back to front: canvases by SortOrder, then depth first in child order.
+  // Layout does it in one pass from the roots (what drawing and hit-testing use); each entry
+  // agrees with the widget's own ScreenRect, ClipRect and GroupAlpha.
+  static std::vector<UiLaidOut> Layout();
   static std::vector<UiElement*> DrawOrder();
   static std::vector<UiWorldLabel*> WorldLabels();
   // The front-most widget hit at `p`, and the control it belongs to (itself or an ancestor).

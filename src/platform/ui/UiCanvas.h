@@ -17,7 +17,7 @@ class UiCanvas : public UiElement {
   UiCanvas() { RaycastTarget = false; }
   // Screen pixels per reference pixel for the current screen size.
   float Scale() const;
-  bool HitTest(vec2) const override { return false; }
+  bool TakesHits() const override { return false; }
 };
 
 }  // namespace kestrin

@@ -42,11 +42,6 @@ ImU32 Col(vec4 c, float alpha) {
 }
 ImVec2 V(vec2 v) { return ImVec2(v.x, v.y); }
 
-float CanvasScale(const UiElement& e) {
-  UiCanvas* c = e.Canvas();
-  return c ? c->Scale() : 1.0f;
-}
-
 // Default scale for things outside any canvas (world labels): the reference layout's.
 float ReferenceScale() {
   vec2 s = Ui::ScreenSize();
@@ -151,13 +146,15 @@ void DrawCheck(ImDrawList* dl, UiRect box, ImU32 col, float thickness) {
   dl->AddPolyline(pts, 3, col, 0, thickness);
 }
 
-void DrawElement(ImDrawList* dl, UiElement* e) {
-  UiRect r = e->ScreenRect();
-  UiRect clip = e->ClipRect();
+void DrawElement(ImDrawList* dl, const UiLaidOut& laid) {
+  UiElement* e = laid.Element;
+  UiRect r = laid.Rect;
+  UiRect clip = laid.Clip;
   if (clip.Width() <= 0 || clip.Height() <= 0) return;
-  float alpha = e->GroupAlpha();
+  float alpha = laid.Alpha;
   if (alpha <= 0) return;
-  float s = CanvasScale(*e);
+  float s = laid.Scale;
+  auto usable = [&](const UiSelectable& c) { return c.Interactable && laid.Interactable; };
   dl->PushClipRect(V(clip.Min), V(clip.Max), true);
   if (auto* panel = dynamic_cast<UiPanel*>(e)) {
     if (panel->Color.a > 0) dl->AddRectFilled(V(r.Min), V(r.Max), Col(panel->Color, alpha), panel->CornerRadius * s);
@@ -175,18 +172,18 @@ void DrawElement(ImDrawList* dl, UiElement* e) {
     DrawTextBox(dl, text->Bold ? bold : regular, text->FontSize * s, text->Value, r, text->Color, alpha,
                 text->Horizontal, text->Vertical, text->Wrap);
   } else if (auto* button = dynamic_cast<UiButton*>(e)) {
-    bool usable = button->IsInteractable();
-    vec4 c = !usable ? button->DisabledColor : button->Pressed() ? button->PressedColor : button->Color;
+    bool canUse = usable(*button);
+    vec4 c = !canUse ? button->DisabledColor : button->Pressed() ? button->PressedColor : button->Color;
     dl->AddRectFilled(V(r.Min), V(r.Max), Col(c, alpha), button->CornerRadius * s);
     vec4 label = button->LabelColor;
-    if (!usable) label.a *= 0.6f;
+    if (!canUse) label.a *= 0.6f;
     DrawTextBox(dl, bold, button->FontSize * s, button->Label, r, label, alpha, UiAlign::Center, UiAlign::Center, true);
   } else if (auto* slider = dynamic_cast<UiSlider*>(e)) {
     float k = r.Height() * 0.5f;
     float track = std::max(4.0f, r.Height() * 0.3f);
     float cy = r.Center().y;
     float x = r.Min.x + k + slider->Normalized() * std::max(0.0f, r.Width() - 2 * k);
-    float dim = slider->IsInteractable() || !slider->Draggable ? 1.0f : 0.5f;
+    float dim = usable(*slider) || !slider->Draggable ? 1.0f : 0.5f;
     dl->AddRectFilled(ImVec2(r.Min.x + k * 0.5f, cy - track * 0.5f), ImVec2(r.Max.x - k * 0.5f, cy + track * 0.5f),
                       Col(slider->TrackColor, alpha * dim), track * 0.5f);
     dl->AddRectFilled(ImVec2(r.Min.x + k * 0.5f, cy - track * 0.5f), ImVec2(x, cy + track * 0.5f),
@@ -195,14 +192,14 @@ void DrawElement(ImDrawList* dl, UiElement* e) {
   } else if (auto* toggle = dynamic_cast<UiToggle*>(e)) {
     float side = std::min(r.Height(), r.Width());
     UiRect box{{r.Min.x, r.Center().y - side * 0.5f}, {r.Min.x + side, r.Center().y + side * 0.5f}};
-    float dim = toggle->IsInteractable() ? 1.0f : 0.5f;
+    float dim = usable(*toggle) ? 1.0f : 0.5f;
     dl->AddRectFilled(V(box.Min), V(box.Max), Col(toggle->BoxColor, alpha * dim), side * 0.2f);
     if (toggle->IsOn()) DrawCheck(dl, box, Col(toggle->CheckColor, alpha * dim), std::max(2.0f, side * 0.12f));
     UiRect label{{box.Max.x + side * 0.35f, r.Min.y}, r.Max};
     DrawTextBox(dl, regular, toggle->FontSize * s, toggle->Label, label, toggle->LabelColor, alpha * dim,
                 UiAlign::Start, UiAlign::Center, false);
   } else if (auto* field = dynamic_cast<UiInputField*>(e)) {
-    float dim = field->IsInteractable() ? 1.0f : 0.6f;
+    float dim = usable(*field) ? 1.0f : 0.6f;
     dl->AddRectFilled(V(r.Min), V(r.Max), Col(field->Color, alpha * dim), 10 * s);
     if (field->IsFocused())
       dl->AddRect(V(r.Min), V(r.Max), Col(vec4(0.18f, 0.68f, 0.55f, 1), alpha), 10 * s, 0, std::max(2.0f, 3 * s));
@@ -255,7 +252,7 @@ void BuildLists(int width, int height) {
   ImGui::NewFrame();
   ImDrawList* dl = ImGui::GetBackgroundDrawList();
   for (UiWorldLabel* label : Ui::WorldLabels()) DrawWorldLabel(dl, label);
-  for (UiElement* e : Ui::DrawOrder()) DrawElement(dl, e);
+  for (const UiLaidOut& laid : Ui::Layout()) DrawElement(dl, laid);
   ImGui::Render();
 }
 }  // namespace

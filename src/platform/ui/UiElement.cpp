@@ -110,7 +110,7 @@ bool UiElement::GroupBlocksRaycasts() const {
 }
 
 bool UiElement::HitTest(vec2 p) const {
-  return RaycastTarget && Visible() && ScreenRect().Contains(p) && ClipRect().Contains(p) && GroupBlocksRaycasts();
+  return TakesHits() && Visible() && ScreenRect().Contains(p) && ClipRect().Contains(p) && GroupBlocksRaycasts();
 }
 
 }  // namespace kestrin

@@ -58,7 +58,9 @@ class UiElement : public Component {
   UiElement* ParentElement() const;
 
   // Whether a pointer at `p` (screen pixels) hits this widget itself.
-  virtual bool HitTest(vec2 p) const;
+  bool HitTest(vec2 p) const;
+  // Whether this kind of widget takes pointer hits at all.
+  virtual bool TakesHits() const { return RaycastTarget; }
 
  protected:
   // The rectangle a child is laid out in (scroll views give each row its own).

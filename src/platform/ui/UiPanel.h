@@ -14,7 +14,7 @@ class UiPanel : public UiElement {
   bool Interactable = true;
   bool BlocksRaycasts = true;
 
-  bool HitTest(vec2 p) const override;
+  bool TakesHits() const override { return RaycastTarget && Color.a > 0; }
 };
 
 }  // namespace kestrin

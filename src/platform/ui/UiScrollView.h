@@ -19,8 +19,6 @@ class UiScrollView : public UiElement {
   float ContentHeight() const;
   float MaxScroll() const;
 
-  bool HitTest(vec2 p) const override;
-
  protected:
   UiRect ChildCanvasRect(const UiElement& child) const override;
 

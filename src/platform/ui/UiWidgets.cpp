@@ -26,8 +26,6 @@ float UiCanvas::Scale() const {
   return std::exp(logW + (logH - logW) * m);
 }
 
-bool UiPanel::HitTest(vec2 p) const { return Color.a > 0 && UiElement::HitTest(p); }
-
 bool UiSelectable::IsInteractable() const { return Interactable && Visible() && GroupInteractable(); }
 
 bool UiButton::Press() {
@@ -138,8 +136,6 @@ UiRect UiScrollView::ChildCanvasRect(const UiElement& child) const {
   });
   return found;
 }
-
-bool UiScrollView::HitTest(vec2 p) const { return UiElement::HitTest(p); }
 
 bool UiWorldLabel::ScreenPosition(vec2& out) const {
   if (!IsActiveAndEnabled()) return false;
