@@ -1,0 +1,51 @@
+#pragma once
+// A hole engine made from the game's own template, with the build tree's assets.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "holegen/HoleEngine.h"
+#include "platform/Files.h"
+#include "platform/Time.h"
+#include "platform/World.h"
+#include "scene/HoleTemplates.h"
+
+namespace kestrin::testing {
+
+class HoleFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    World::Get().Reset();
+    Time::Reset();
+    if (!std::getenv("KESTRIN_ASSETS_DIR")) Files::SetAssetsFolder(std::string(KESTRIN_BINARY_DIR) + "/assets");
+    RegisterHoleTemplates();
+    engine = HoleEngine::Instance();
+    ASSERT_NE(engine, nullptr);
+  }
+  void TearDown() override { World::Get().Reset(); }
+
+  HoleEngine& Build(int seed, int biome, bool real = false, TeeLength tee = TeeLength::White,
+                    BasketLength basket = BasketLength::White) {
+    engine->Seed = seed;
+    engine->CurrentHole.HoleSeed = seed;
+    engine->CurrentBiomeTypeId = biome;
+    engine->BuildRealCourse = real;
+    engine->CurrentTeeLength = tee;
+    engine->CurrentBasketLength = basket;
+    engine->Init();
+    engine->BuildHole();
+    return *engine;
+  }
+
+  Biome& BiomeOf(int type) {
+    for (Biome* b : engine->Biomes->GetComponentsInChildren<Biome>(true))
+      if (b->BiomeTypeId == type) return *b;
+    throw std::runtime_error("no biome");
+  }
+
+  TerrainData& Terrain() { return engine->HoleTerrain->Data; }
+
+  HoleEngine* engine = nullptr;
+};
+
+}  // namespace kestrin::testing

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/Log.h"
+#include "platform/Physics.h"
+#include "platform/Terrain.h"
+#include "platform/World.h"
+
+using namespace kestrin;
+
+class TerrainTest : public ::testing::Test {
+ protected:
+  void SetUp() override { World::Get().Reset(); }
+  void TearDown() override { World::Get().Reset(); }
+
+  // A ramp rising along x: height 0 at x = 0 to `top` units at x = size.
+  static void Ramp(TerrainData& d, float top01) {
+    d.SetHeightmapResolution(33);
+    d.SetSize(vec3(32, 100, 32));
+    std::vector<float> h(33 * 33);
+    for (int z = 0; z < 33; ++z)
+      for (int x = 0; x < 33; ++x) h[z * 33 + x] = top01 * static_cast<float>(x) / 32.0f;
+    d.SetHeights(h);
+  }
+};
+
+TEST_F(TerrainTest, InterpolatedHeightNormalAndSteepnessOfARamp) {
+  TerrainData d;
+  Ramp(d, 0.32f);  // rises 32 units over 32: 45 degrees
+  EXPECT_NEAR(d.InterpolatedHeight(0.5f, 0.3f), 16.0f, 1e-4f);
+  EXPECT_NEAR(d.InterpolatedHeight(0.515625f, 0.9f), 16.5f, 1e-4f);  // between samples
+  EXPECT_NEAR(d.InterpolatedHeight(1.4f, 0.5f), 32.0f, 1e-4f);       // clamped at the edge
+  vec3 n = d.InterpolatedNormal(0.5f, 0.5f);
+  EXPECT_NEAR(n.x, -std::sqrt(0.5f), 1e-4f);
+  EXPECT_NEAR(n.y, std::sqrt(0.5f), 1e-4f);
+  EXPECT_NEAR(n.z, 0.0f, 1e-5f);
+  EXPECT_NEAR(d.Steepness(0.5f, 0.5f), 45.0f, 1e-2f);
+  EXPECT_NEAR(d.Steepness(0.0f, 0.0f), 45.0f, 1e-2f);  // one-sided at the border
+  TerrainData flat;
+  Ramp(flat, 0);
+  EXPECT_EQ(flat.Steepness(0.3f, 0.7f), 0.0f);
+}
+
+TEST_F(TerrainTest, HeightsAreClampedAndABlockMustFit) {
+  TerrainData d;
+  d.SetHeightmapResolution(4);
+  d.SetHeights(std::vector<float>{-1, 0.5f, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  EXPECT_EQ(d.Height01(0, 0), 0.0f);
+  EXPECT_EQ(d.Height01(2, 0), 1.0f);
+  EXPECT_EQ(d.Height01(9, -3), d.Height01(3, 0));  // indices clamp to the map
+  EXPECT_THROW(d.SetHeights(3, 3, std::vector<float>(4), 2, 2), Error);
+  EXPECT_THROW(d.SetHeights(std::vector<float>(3)), Error);
+}
+
+TEST_F(TerrainTest, LayersMustMatchTheirResolution) {
+  TerrainData d;
+  d.SetSplatPrototypes(std::vector<SplatPrototype>(4));
+  d.SetAlphamapResolution(8);
+  EXPECT_THROW(d.SetAlphamaps(std::vector<float>(8 * 8 * 3)), Error);
+  std::vector<float> w(8 * 8 * 4, 0);
+  w[(2 * 8 + 5) * 4 + 3] = 1;
+  d.SetAlphamaps(w);
+  EXPECT_EQ(d.Alpha(5, 2, 3), 1.0f);
+  EXPECT_EQ(d.Alpha(2, 5, 3), 0.0f);
+  d.SetDetailPrototypes(std::vector<DetailPrototype>(3));
+  d.SetDetailResolution(8, 8);
+  EXPECT_THROW(d.SetDetailLayer(3, std::vector<int32_t>(64)), Error);
+  EXPECT_THROW(d.SetDetailLayer(0, std::vector<int32_t>(10)), Error);
+}
+
+TEST_F(TerrainTest, TheColliderTakesNewHeightsOnlyWhenReEnabled) {
+  SceneObject* o = World::Get().CreateObject("Terrain");
+  Terrain* t = o->AddComponent<Terrain>();
+  Ramp(t->Data, 0);  // flat at 0
+  t->SetColliderEnabled(true);
+  Physics::SyncTransforms();
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(vec3(16, 50, 16), Vec3::Down, hit));
+  EXPECT_NEAR(hit.Point.y, 0.0f, 1e-3f);
+  Ramp(t->Data, 0.32f);
+  ASSERT_TRUE(Physics::Raycast(vec3(16, 50, 16), Vec3::Down, hit));
+  EXPECT_NEAR(hit.Point.y, 0.0f, 1e-3f);  // still the old heights
+  t->SetColliderEnabled(false);
+  EXPECT_FALSE(Physics::Raycast(vec3(16, 50, 16), Vec3::Down, hit));
+  t->SetColliderEnabled(true);
+  ASSERT_TRUE(Physics::Raycast(vec3(16, 50, 16), Vec3::Down, hit));
+  EXPECT_NEAR(hit.Point.y, 16.0f, 1e-2f);
+  EXPECT_NEAR(t->SampleHeight(vec3(16, 0, 16)), 16.0f, 1e-4f);
+  EXPECT_EQ(t->ColliderBuilds(), 2);
+}
