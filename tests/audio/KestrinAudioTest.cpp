@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -148,10 +149,9 @@ TEST_F(KestrinAudioTest, FinishedPlayersAreReusedInPoolOrderAndThePoolNeverShrin
   audio->PlayMenuClick();
   audio->PlayLevelUp();
   audio->PlayMeterClick();
-  ASSERT_LT(audio->MenuClick->Length, 0.5);
-  ASSERT_LT(audio->MeterClick->Length, 0.5);
-  ASSERT_GT(audio->LevelUp->Length, 1.0);
-  Wait(0.5);
+  const double shortOnes = std::max(audio->MenuClick->Length, audio->MeterClick->Length);
+  ASSERT_GT(audio->LevelUp->Length, shortOnes + 0.5);
+  Wait(shortOnes + 0.01);
   EXPECT_EQ(Sounding(audio->SFXAudioSources), (std::vector<std::string>{"SFX/LevelUp", "", "SFX/LevelUp", ""}));
 
   audio->PlayThud();

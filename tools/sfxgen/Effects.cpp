@@ -15,7 +15,7 @@ size_t At(double seconds) { return Samples(seconds); }
 // Reverb, a clean tail and a common loudness.
 Stereo Finish(Stereo mix, float room, float wet, float peak = 0.8f) {
   if (wet > 0) Reverb(mix, room, 0.45f, wet);
-  mix.TrimTail(0.0004f, 0.03);
+  mix.TrimTail(0.002f, 0.04);
   mix.Normalize(peak);
   return mix;
 }
@@ -203,7 +203,7 @@ Stereo LevelUp() {
     mix.Add(Pluck(MidiToHz(notes[i] - 12), 0.8, 0.7f, rng), At(t), 0.3f, -pan);
   }
   for (int note : {84, 88, 91, 96}) {
-    mix.Add(Bell(MidiToHz(note), 2.2, 1.2, 1.0, 0.8), At(0.42), 0.3f, 0);
+    mix.Add(Bell(MidiToHz(note), 2.2, 1.2, 1.0, 0.6), At(0.42), 0.3f, 0);
     mix.Add(PadVoice(MidiToHz(note - 12), 0.5, 0.05, 0.9), At(0.42), 0.12f, 0);
   }
   return Finish(mix, 0.75f, 0.3f, 0.85f);

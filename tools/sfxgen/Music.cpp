@@ -74,7 +74,7 @@ Stereo Render(const Song& s) {
 
     for (auto [at, length] : s.bassPattern) {
       int note = s.root - 12 + c.bass - (c.bass > 6 ? 12 : 0);
-      mix.Add(Bass(MidiToHz(note), length * beat * 0.92), when(t0 + at * beat), s.bassLevel * touch(), 0);
+      mix.Add(Bass(MidiToHz(note), length * beat * 0.92), when(t0 + at * beat), s.bassLevel * 0.65f * touch(), 0);
     }
 
     // The melody walks between chord tones, mostly by small steps, and rests now and then.
@@ -94,7 +94,7 @@ Stereo Render(const Song& s) {
       }
     }
 
-    for (double k : s.kicks) mix.Add(Kick(1.0f), Samples(t0 + k * beat), 0.55f, 0);
+    for (double k : s.kicks) mix.Add(Kick(1.0f), Samples(t0 + k * beat), 0.45f, 0);
     if (s.shaker > 0)
       for (int e = 0; e < 8; ++e)
         mix.Add(Shaker(rng, e % 2 ? 0.025 : 0.04), when(t0 + e * beat * 0.5), s.shaker * (e % 2 ? 0.6f : 1.0f) * touch(), 0.3f);

@@ -29,15 +29,17 @@ float Sine(double cycles) {
 
 void Stereo::Add(const Mono& sound, size_t at, float gain, float pan) {
   const size_t n = Frames();
-  if (n == 0) return;
+  if (n == 0 && circular) return;
   float angle = static_cast<float>((std::clamp(pan, -1.0f, 1.0f) + 1) * kPi / 4);
   float gl = gain * std::cos(angle), gr = gain * std::sin(angle);
+  // A one-shot mix grows to hold the whole sound; a loop wraps it round.
+  if (!circular && at + sound.size() > n) {
+    L.resize(at + sound.size(), 0.0f);
+    R.resize(at + sound.size(), 0.0f);
+  }
   for (size_t i = 0; i < sound.size(); ++i) {
     size_t j = at + i;
-    if (j >= n) {
-      if (!circular) break;
-      j %= n;
-    }
+    if (j >= n && circular) j %= n;
     L[j] += sound[i] * gl;
     R[j] += sound[i] * gr;
   }
@@ -61,6 +63,7 @@ void Stereo::Normalize(float peak) {
 }
 
 void Stereo::TrimTail(float threshold, double fade) {
+  threshold *= Peak();
   size_t last = 0;
   for (size_t i = 0; i < Frames(); ++i)
     if (std::abs(L[i]) > threshold || std::abs(R[i]) > threshold) last = i;
@@ -189,7 +192,8 @@ Mono Pluck(double hz, double seconds, float brightness, kestrin::Random& rng) {
 }
 
 Mono Bell(double hz, double seconds, double index, double ratio, double tau) {
-  Mono out(Samples(seconds));
+  // Rings until it is inaudible (-60 dB), however short the note, so it never stops with a click.
+  Mono out(Samples(std::max(seconds, 7 * tau)));
   for (size_t i = 0; i < out.size(); ++i) {
     double t = static_cast<double>(i) / kRate;
     double mod = index * std::exp(-t / (tau * 0.4)) * Sine(hz * ratio * t);
@@ -224,7 +228,7 @@ Mono PadVoice(double hz, double held, double attack, double release) {
 }
 
 Mono Bass(double hz, double held) {
-  Mono env = Envelope(Samples(held), 0.008, 0.35, 0.65f, 0.09);
+  Mono env = Envelope(Samples(held), 0.015, 0.35, 0.65f, 0.09);
   Mono out(env.size());
   for (size_t i = 0; i < out.size(); ++i) {
     double t = static_cast<double>(i) / kRate;
@@ -235,7 +239,7 @@ Mono Bass(double hz, double held) {
 }
 
 Mono Kick(float level) {
-  Mono out(Samples(0.42));
+  Mono out(Samples(1.0));
   double phase = 0;
   for (size_t i = 0; i < out.size(); ++i) {
     double t = static_cast<double>(i) / kRate;
@@ -262,7 +266,7 @@ Mono Brush(kestrin::Random& rng) {
 }
 
 Mono Metal(double hz, const std::vector<double>& ratios, const std::vector<float>& levels, double tau, double seconds) {
-  Mono out(Samples(seconds));
+  Mono out(Samples(std::max(seconds, 7 * tau)));
   for (size_t p = 0; p < ratios.size(); ++p) {
     double f = hz * ratios[p];
     if (f > kRate * 0.45) continue;
@@ -272,7 +276,7 @@ Mono Metal(double hz, const std::vector<double>& ratios, const std::vector<float
       g *= k;
     }
   }
-  Decay(out, seconds, 0.0005);
+  Decay(out, 1e9, 0.0005);  // the partials decay themselves; this only shapes the ends
   return out;
 }
 
@@ -318,6 +322,11 @@ struct Channel {
 }  // namespace
 
 void Reverb(Stereo& mix, float room, float damp, float wet) {
+  // A one-shot gets room for the tail to ring out.
+  if (!mix.Circular()) {
+    mix.L.resize(mix.Frames() + Samples(2.0), 0.0f);
+    mix.R.resize(mix.L.size(), 0.0f);
+  }
   const size_t n = mix.Frames();
   if (n == 0) return;
   Channel left(0), right(23);

@@ -35,7 +35,7 @@ class Stereo {
   float Peak() const;
   // Scales so the loudest sample reaches `peak`.
   void Normalize(float peak);
-  // Cuts silence at the end (keeps a short tail) and fades the last `fade` seconds out.
+  // Cuts the end where it stays below `threshold` times the peak, fading out over `fade` s.
   void TrimTail(float threshold, double fade);
 
   std::vector<float> L, R;
@@ -56,7 +56,8 @@ enum class FilterKind { LowPass, HighPass, BandPass };
 void Filter(Mono& sound, FilterKind kind, const std::vector<float>& cutoffHz, float q);
 void Filter(Mono& sound, FilterKind kind, float cutoffHz, float q);
 
-// Instruments: each returns one note as a mono sound.
+// Instruments: each returns one note as a mono sound. Ringing ones last at least `seconds` and
+// always long enough to die away, so no note ends in a click.
 // Plucked string (Karplus-Strong); brightness 0..1.
 Mono Pluck(double hz, double seconds, float brightness, kestrin::Random& rng);
 // Two-operator FM bell / electric piano: index is the brightness, ratio the partial spread.
