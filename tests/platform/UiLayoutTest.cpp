@@ -5,6 +5,7 @@
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiDrawer.h"
 #include "platform/ui/UiPanel.h"
+#include "platform/ui/UiScrollView.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/UiWorldLabel.h"
@@ -110,4 +111,34 @@ TEST_F(UiLayout, WorldLabelsFollowTheirTargetAndHideBehindTheCamera) {
   figure->GetTransform().SetPosition({0, 0, 5});
   figure->SetActive(false);
   EXPECT_FALSE(label->ScreenPosition(at));
+}
+
+TEST_F(UiLayout, OnePassLayoutAgreesWithEachWidgetsOwnRectClipAndOpacity) {
+  Ui::SetScreenSize(1920, 1080);
+  canvas->Match = 0.3f;
+  auto* panel = Make<UiPanel>(&canvas->Object());
+  panel->Place({0.5f, 0.5f}, {800, 600});
+  panel->Alpha = 0.5f;
+  auto* list = Make<UiScrollView>(&panel->Object());
+  list->Stretch(40);
+  for (int i = 0; i < 8; ++i) {
+    auto* row = Make<UiPanel>(&list->Object());
+    row->Place({0, 0}, {0, 70.0f + 10 * i});
+    row->Alpha = 0.8f;
+    Make<UiButton>(&row->Object())->Place({1, 0.5f}, {120, 50}, {-10, 0}, {1, 0.5f});
+  }
+  list->ScrollBy(130);
+  auto* other = World::Get().CreateObject("Other")->AddComponent<UiCanvas>();
+  other->Match = 1;
+  Make<UiText>(&other->Object())->Place({0, 1}, {300, 40}, {10, -10}, {0, 1});
+
+  auto laid = Ui::Layout();
+  ASSERT_EQ(laid.size(), 1u + 1 + 1 + 8 * 2 + 1 + 1);
+  for (const UiLaidOut& l : laid) {
+    UiRect own = l.Element->ScreenRect();
+    UiRect clip = l.Element->ClipRect();
+    ExpectRect(l.Rect, own.Min, own.Max);
+    ExpectRect(l.Clip, clip.Min, clip.Max);
+    EXPECT_NEAR(l.Alpha, l.Element->GroupAlpha(), 1e-6);
+  }
 }
