@@ -1,5 +1,6 @@
 #include "flight/FlightManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "flight/Disc.h"
@@ -42,6 +43,13 @@ float FlightManager::TurnRate(float airSpeed, float level, float speedNormalized
 
 namespace {
 bool Finite(vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Angle in degrees between a unit axis and `v` of length `length`; 0 for a zero `v`.
+inline float AxisAngle(vec3 axis, vec3 v, float length) {
+  if (length < 1e-15f) return 0.0f;
+  const float c = std::clamp(glm::dot(axis, v) / length, -1.0f, 1.0f);
+  return std::acos(c) * Rad2Deg;
+}
 }  // namespace
 
 void FlightManager::Fly(Flight& flight) {
@@ -54,9 +62,16 @@ void FlightManager::Fly(Flight& flight) {
   if (!next || !last || !disc || !disc->DiscData) return;
   const DiscData& d = *disc->DiscData;
 
-  // 1. The pose before this step.
-  const vec3 position = next->Position();
-  const quat rotation = next->Rotation();
+  // 1. The pose before this step. The holder may hang under the hand (the flight line); its
+  // parent's pose is read once instead of through matrices at every access.
+  const Transform* parent = next->Parent();
+  const quat parentRotation = parent ? parent->Rotation() : QuatIdentity;
+  const vec3 parentPosition = parent ? parent->Position() : Vec3::Zero;
+  const vec3 parentScale = parent ? parent->LossyScale() : Vec3::One;
+  const quat localRotation = next->LocalRotation();
+  const vec3 localPosition = next->LocalPosition();
+  const vec3 position = parent ? parentPosition + parentRotation * (parentScale * localPosition) : localPosition;
+  const quat rotation = parent ? Normalize(parentRotation * localRotation) : localRotation;
   last->SetPosition(position);
   last->SetRotation(rotation);
   const vec3 forward = rotation * Vec3::Forward;
@@ -69,15 +84,16 @@ void FlightManager::Fly(Flight& flight) {
   const vec3 gravity(0.0f, flight.Gravity * d.Weight / 180.0f, 0.0f);
   const vec3 air = flight.AggregateAirSpeed();
   const float airSpeed = Magnitude(air);
-  const float alpha = Angle(forward, air);
-  const float phi = Angle(up, air);
+  const float alpha = AxisAngle(forward, air, airSpeed);
+  const float phi = AxisAngle(up, air, airSpeed);
 
   // 5.-7. Lift, the push of air on the disc's face, the cap and the worn-out disc.
   const float along = airSpeed * std::cos(alpha * 3.14159265358979f / 180.0f);
   vec3 lift = up * (d.Lift() * along * along);
   lift = lift + up * ((phi - 90.0f) / 90.0f * turbulanceFactor);
   lift = lift * LiftSmudge;
-  if (Magnitude(lift) > 11.0f) lift = Normalize(lift) * 11.0f;
+  const float liftLength = Magnitude(lift);
+  if (liftLength > 11.0f) lift = lift * (11.0f / liftLength);
   if (d.Condition <= 0.0f) lift = Normalize(lift) * 0.1f;
 
   // 8. Drag against the air speed, scaled by the velocity's length.
@@ -86,30 +102,42 @@ void FlightManager::Fly(Flight& flight) {
   // 9. The new velocity over this mold's step time.
   const vec3 newVelocity = v + (lift + drag + gravity) * (0.01f * speedN + flightDelta);
 
-  // 10.-11. Bank, level factor and the turn-and-fade roll rate.
-  const float beta = Angle(Vec3::Up, right);
-  const float offLevel = std::abs(beta - 90.0f) - 90.0f;
-  const float level = offLevel * offLevel / 8100.0f;
-  const float rate = TurnRate(airSpeed, level, speedN, d.TurnNormalized(), d.FadeNormalized(), d.Condition,
-                              d.PlasticStabilityModifier);
+  // 10.-11. Bank, level factor and the turn-and-fade roll rate; the bank matters only where
+  // the roll can act.
+  float rate = 0.0f;
+  if (airSpeed < MaxThrowPower + 2.0f * speedN) {
+    const float beta = AxisAngle(right, Vec3::Up, 1.0f);
+    const float offLevel = std::abs(beta - 90.0f) - 90.0f;
+    const float level = offLevel * offLevel / 8100.0f;
+    rate = TurnRate(airSpeed, level, speedN, d.TurnNormalized(), d.FadeNormalized(), d.Condition,
+                    d.PlasticStabilityModifier);
+  }
 
   // 12. Heading: swing the nose about the disc's own up axis into the new velocity.
-  const vec3 local = glm::inverse(rotation) * newVelocity;
+  const vec3 local = glm::conjugate(rotation) * newVelocity;
   const float yaw = std::atan2(local.x, local.z) * 57.29578f * turnScale;
   const float roll = turnScale * turnDelta * rate * static_cast<float>(flight.Spin);
   flightScale = d.PlasticDistanceModifier;
-  const vec3 moved = position + newVelocity * flightDelta * flightScale;
+  const vec3 move = newVelocity * flightDelta * flightScale;
 
-  if (!Finite(newVelocity) || !Finite(moved) || !std::isfinite(yaw) || !std::isfinite(roll)) {
+  if (!Finite(newVelocity) || !Finite(move) || !std::isfinite(yaw) || !std::isfinite(roll)) {
     // Broken numbers (a record with NaN in it): the disc stays where it was and stops.
     flight.Velocity = Vec3::Zero;
     return;
   }
-  // 13. Roll about the forward axis; it feeds back through up and right at the next step.
-  next->Rotate(vec3(0.0f, yaw, 0.0f), Space::Self);
-  next->Rotate(vec3(0.0f, 0.0f, roll), Space::Self);
+  // 13. Yaw about the own up axis, then roll about the own forward axis, both in the own frame;
+  // the roll feeds back through up and right at the next step.
+  const float halfYaw = 0.5f * yaw * Deg2Rad, halfRoll = 0.5f * roll * Deg2Rad;
+  const quat turnYaw(std::cos(halfYaw), 0.0f, std::sin(halfYaw), 0.0f);
+  const quat turnRoll(std::cos(halfRoll), 0.0f, 0.0f, std::sin(halfRoll));
+  next->SetLocalRotation(localRotation * turnYaw * turnRoll);
   // 14. The move uses the base step time and the plastic's distance factor.
-  next->SetPosition(moved);
+  const vec3 localMove = (glm::conjugate(parentRotation) * move) / parentScale;
+  if (!Finite(localMove)) {
+    flight.Velocity = Vec3::Zero;
+    return;
+  }
+  next->SetLocalPosition(localPosition + localMove);
   flight.Velocity = newVelocity;
 }
 
