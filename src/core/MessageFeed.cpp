@@ -21,8 +21,9 @@ void MessageFeed::Refresh() {
   std::vector<const MessageFeedMessage*> ordered;
   ordered.reserve(messages.size());
   for (const auto& m : messages) ordered.push_back(&m);
-  std::stable_sort(ordered.begin(), ordered.end(),
-                   [](const MessageFeedMessage* a, const MessageFeedMessage* b) { return a->Timestamp > b->Timestamp; });
+  std::stable_sort(ordered.begin(), ordered.end(), [](const MessageFeedMessage* a, const MessageFeedMessage* b) {
+    return a->Timestamp > b->Timestamp;
+  });
   builder.clear();
   // At most 11 lines, and never more than the list holds.
   size_t shown = std::min(MaxShown, ordered.size());

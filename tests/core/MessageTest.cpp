@@ -101,7 +101,7 @@ TEST_F(Messages, MessagePanelShowsAtFrameEndForTwoSecondsAndANewMessageRestartsI
   EXPECT_FALSE(panel->ActiveSelf());
   Frames(1);  // shown at the end of frame 1 (t = 0.125)
   EXPECT_TRUE(panel->ActiveSelf());
-  Frames(8);  // t = 1.125
+  Frames(8);                     // t = 1.125
   m->DisplayMessage("Synced.");  // hides, and the first flash's hide is cancelled
   EXPECT_FALSE(panel->ActiveSelf());
   Frames(1);  // t = 1.25: shown again until 3.25

@@ -76,7 +76,7 @@ TEST_F(GestureRecognition, OneFingerSwipeStartsPastTheThresholdAndReportsEachMov
   EXPECT_EQ(rec->swipes[0].Position, vec2(100, 100));  // the swipe starts where the finger landed
   EXPECT_EQ(rec->swipes[1].Delta, vec2(0, 50));        // so no movement is lost
   EXPECT_EQ(rec->swipes[2].Delta, vec2(10, 40));
-  EXPECT_EQ(rec->swipes[3].Delta, vec2(0, 40));        // lifting somewhere new is a last move
+  EXPECT_EQ(rec->swipes[3].Delta, vec2(0, 40));  // lifting somewhere new is a last move
   EXPECT_EQ(rec->swipes[4].Position, vec2(110, 230));
   EXPECT_EQ(rec->swipes[1].FingerCount, 1);
 

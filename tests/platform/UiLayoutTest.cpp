@@ -2,11 +2,11 @@
 
 #include "platform/World.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/UiButton.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiDrawer.h"
 #include "platform/ui/UiPanel.h"
 #include "platform/ui/UiScrollView.h"
-#include "platform/ui/UiButton.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/UiWorldLabel.h"
 
@@ -45,9 +45,8 @@ TEST_F(UiLayout, CanvasScaleBlendsWidthAndHeightRatios) {
     float match, scale;
   };
   const Case cases[] = {
-      {1280, 720, 0.5f, 1},  {2560, 1440, 0.5f, 2},   {640, 360, 0.5f, 0.5f},
-      {2560, 720, 0.0f, 2},  {2560, 720, 1.0f, 1},    {2560, 720, 0.5f, 1.41421356f},
-      {720, 1280, 0.5f, 1},  {0, 720, 0.5f, 1},
+      {1280, 720, 0.5f, 1}, {2560, 1440, 0.5f, 2},          {640, 360, 0.5f, 0.5f}, {2560, 720, 0.0f, 2},
+      {2560, 720, 1.0f, 1}, {2560, 720, 0.5f, 1.41421356f}, {720, 1280, 0.5f, 1},   {0, 720, 0.5f, 1},
   };
   for (const Case& c : cases) {
     Ui::SetScreenSize(c.w, c.h);

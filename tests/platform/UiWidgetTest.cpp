@@ -138,9 +138,8 @@ TEST_F(UiWidgets, SliderClampsRoundsAndReportsChanges) {
     float set, expect;
   };
   const Case cases[] = {
-      {0, 1, false, 0.25f, 0.25f}, {0, 1, false, 7, 1},     {0, 1, false, -3, 0},
-      {-90, 90, false, 45, 45},    {0, 20, true, 7.6f, 8},  {0, 20, true, 25, 20},
-      {5, 5, false, 3, 5},
+      {0, 1, false, 0.25f, 0.25f}, {0, 1, false, 7, 1},   {0, 1, false, -3, 0}, {-90, 90, false, 45, 45},
+      {0, 20, true, 7.6f, 8},      {0, 20, true, 25, 20}, {5, 5, false, 3, 5},
   };
   for (const Case& c : cases) {
     s->Min = c.min;

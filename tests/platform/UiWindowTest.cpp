@@ -48,7 +48,8 @@ TEST(UiWindow, ButtonsAreDrawnWhereTheyAreLaidOutAndHiddenOnesAreNot) {
   make({100, 100}, {1, 0, 0, 1});
   make({800, 400}, {0, 0, 1, 1})->Object().SetActive(false);
 
-  std::string path = (std::filesystem::temp_directory_path() / ("kestrin-ui-" + std::to_string(getpid()) + ".png")).string();
+  std::string path =
+      (std::filesystem::temp_directory_path() / ("kestrin-ui-" + std::to_string(getpid()) + ".png")).string();
   FrameLoop loop(World::Get(), backend.get());
   FrameLoop::Options options;
   options.maxFrames = 3;

@@ -23,9 +23,9 @@ struct SwipeEvent {
 // Pinch: how much the finger distance changed since the previous pinch event, in pixels,
 // always positive (pinch out = fingers apart, pinch in = fingers together).
 struct GestureSettings {
-  float MinimumSwipeDistance = 8;   // pixels a finger travels before a swipe starts
-  float MinimumTwistDegrees = 3;    // turn of the two fingers before a twist starts
-  float MinimumPinchLength = 10;    // change of distance before a pinch starts, pixels
+  float MinimumSwipeDistance = 8;  // pixels a finger travels before a swipe starts
+  float MinimumTwistDegrees = 3;   // turn of the two fingers before a twist starts
+  float MinimumPinchLength = 10;   // change of distance before a pinch starts, pixels
 };
 
 class Gestures {

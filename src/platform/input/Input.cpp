@@ -124,7 +124,8 @@ void Input::HandleSdlEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (event.button.which == SDL_TOUCH_MOUSEID) break;  // the finger events carry these
-      vec2 p = FromWindow(event.button.windowID, static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+      vec2 p =
+          FromWindow(event.button.windowID, static_cast<float>(event.button.x), static_cast<float>(event.button.y));
       bool down = event.type == SDL_MOUSEBUTTONDOWN;
       if (event.button.button == SDL_BUTTON_LEFT) down ? TouchDown(kMouseFinger, p) : TouchUp(kMouseFinger, p);
       if (event.button.button == SDL_BUTTON_RIGHT) {
@@ -135,7 +136,8 @@ void Input::HandleSdlEvent(const SDL_Event& event) {
     }
     case SDL_MOUSEMOTION: {
       if (event.motion.which == SDL_TOUCH_MOUSEID) break;
-      vec2 p = FromWindow(event.motion.windowID, static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+      vec2 p =
+          FromWindow(event.motion.windowID, static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
       if (event.motion.state & SDL_BUTTON_LMASK) TouchMove(kMouseFinger, p);
       if (rightDragging) TwistDrag(static_cast<float>(event.motion.xrel));
       break;
@@ -149,7 +151,9 @@ void Input::HandleSdlEvent(const SDL_Event& event) {
       Wheel(FromWindow(event.wheel.windowID, static_cast<float>(x), static_cast<float>(y)), notches);
       break;
     }
-    case SDL_TEXTINPUT: Text(event.text.text); break;
+    case SDL_TEXTINPUT:
+      Text(event.text.text);
+      break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) CancelTouches();
       break;
@@ -174,7 +178,8 @@ void Input::HandleSdlEvent(const SDL_Event& event) {
       if (gestureKey && !Ui::Focused()) EndDesktopGesture();
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -77,8 +77,8 @@ void LayOut(SceneObject& object, LayoutFrame f, const UiRect* row, std::vector<U
       first = false;
     }
     if (e->Enabled())
-      out.push_back(UiLaidOut{e, UiRect{r.Min * f.scale, r.Max * f.scale}, f.clip, f.scale, f.alpha, f.interactable,
-                              f.blocks});
+      out.push_back(
+          UiLaidOut{e, UiRect{r.Min * f.scale, r.Max * f.scale}, f.clip, f.scale, f.alpha, f.interactable, f.blocks});
   }
   LayoutFrame cf = f;
   cf.parent = childParent;
@@ -112,9 +112,7 @@ T* NearestUp(SceneObject& start) {
 }
 }  // namespace
 
-void Ui::SetScreenSize(int width, int height) {
-  screenSize = vec2(std::max(width, 0), std::max(height, 0));
-}
+void Ui::SetScreenSize(int width, int height) { screenSize = vec2(std::max(width, 0), std::max(height, 0)); }
 
 vec2 Ui::ScreenSize() { return screenSize; }
 
@@ -143,7 +141,8 @@ std::vector<UiWorldLabel*> Ui::WorldLabels() { return World::Get().FindObjectsOf
 UiElement* Ui::ElementAt(vec2 p) {
   auto order = Layout();
   for (auto it = order.rbegin(); it != order.rend(); ++it)
-    if (it->BlocksRaycasts && it->Element->TakesHits() && it->Rect.Contains(p) && it->Clip.Contains(p)) return it->Element;
+    if (it->BlocksRaycasts && it->Element->TakesHits() && it->Rect.Contains(p) && it->Clip.Contains(p))
+      return it->Element;
   return nullptr;
 }
 
@@ -232,9 +231,13 @@ bool Ui::Key(UiKey key) {
   UiInputField* f = focused.Get();
   if (!f) return false;
   switch (key) {
-    case UiKey::Backspace: f->Backspace(); break;
+    case UiKey::Backspace:
+      f->Backspace();
+      break;
     case UiKey::Enter:
-    case UiKey::Escape: f->EndEdit(); break;
+    case UiKey::Escape:
+      f->EndEdit();
+      break;
   }
   return true;
 }

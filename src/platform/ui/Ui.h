@@ -20,11 +20,11 @@ enum class UiKey { Backspace, Enter, Escape };
 // One visible widget as this frame lays it out.
 struct UiLaidOut {
   UiElement* Element = nullptr;
-  UiRect Rect;                // screen pixels
-  UiRect Clip;                // what scroll views above it leave visible
-  float Scale = 1;            // screen pixels per reference pixel
-  float Alpha = 1;            // group opacity
-  bool Interactable = true;   // every group above allows use
+  UiRect Rect;               // screen pixels
+  UiRect Clip;               // what scroll views above it leave visible
+  float Scale = 1;           // screen pixels per reference pixel
+  float Alpha = 1;           // group opacity
+  bool Interactable = true;  // every group above allows use
   bool BlocksRaycasts = true;
 };
 

@@ -1,7 +1,7 @@
 #include "platform/ui/UiDrawer.h"
 
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -56,11 +56,12 @@ bool LoadFonts(ImGuiIO& io) {
   std::string regularPath = std::string(kFontDir) + "DejaVuSans.ttf";
   std::string boldPath = std::string(kFontDir) + "DejaVuSans-Bold.ttf";
   // Latin, Greek and Cyrillic (player names), dashes and quotes, the euro sign, arrows.
-  static const ImWchar ranges[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x04FF, 0x2010, 0x2027,
-                                   0x20AC, 0x20AC, 0x2190, 0x2193, 0};
+  static const ImWchar ranges[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x04FF, 0x2010,
+                                   0x2027, 0x20AC, 0x20AC, 0x2190, 0x2193, 0};
   if (std::filesystem::exists(regularPath)) {
     regular = io.Fonts->AddFontFromFileTTF(regularPath.c_str(), kAtlasSize, &config, ranges);
-    if (std::filesystem::exists(boldPath)) bold = io.Fonts->AddFontFromFileTTF(boldPath.c_str(), kAtlasSize, &config, ranges);
+    if (std::filesystem::exists(boldPath))
+      bold = io.Fonts->AddFontFromFileTTF(boldPath.c_str(), kAtlasSize, &config, ranges);
   }
   if (!regular) {
     Log::Warning("UI: DejaVu Sans not found in " + std::string(kFontDir) +
@@ -134,7 +135,8 @@ void DrawTextBox(ImDrawList* dl, ImFont* font, float size, const std::string& te
     float x = box.Min.x;
     if (h == UiAlign::Center) x = box.Center().x - line.width * 0.5f;
     if (h == UiAlign::End) x = box.Max.x - line.width;
-    dl->AddText(font, size, ImVec2(std::round(x), std::round(y + (lineHeight - size) * 0.5f)), col, line.begin, line.end);
+    dl->AddText(font, size, ImVec2(std::round(x), std::round(y + (lineHeight - size) * 0.5f)), col, line.begin,
+                line.end);
     y += lineHeight;
   }
 }
