@@ -72,7 +72,9 @@ void KestrinAudio::PlayOn(std::vector<AudioSource*>& pool, float volume, const A
   player->Play();
 }
 
-void KestrinAudio::PlayMusic(const AudioClipPtr& sound, bool loop) { PlayOn(MusicAudioSources, MusicVolume(), sound, loop); }
+void KestrinAudio::PlayMusic(const AudioClipPtr& sound, bool loop) {
+  PlayOn(MusicAudioSources, MusicVolume(), sound, loop);
+}
 void KestrinAudio::PlaySFX(const AudioClipPtr& sound, bool loop) { PlayOn(SFXAudioSources, SFXVolume(), sound, loop); }
 
 void KestrinAudio::StopMusic() {

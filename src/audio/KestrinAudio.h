@@ -20,8 +20,8 @@ class KestrinAudio : public Singleton<KestrinAudio> {
   bool MusicPlaying = false;
 
   AudioClipPtr MenuMusic1, HoleMusic1, HoleMusic2, HoleMusic3, HoleMusic4, HoleMusic5, ResultMusic;
-  AudioClipPtr BlipClick, BlipSelect, MenuClick, Throw, Chains, ChaChing, LevelUp, GainCoins, MeterClick, Thud,
-      Leaves, BasketHit;
+  AudioClipPtr BlipClick, BlipSelect, MenuClick, Throw, Chains, ChaChing, LevelUp, GainCoins, MeterClick, Thud, Leaves,
+      BasketHit;
 
   // Seeds the hole-track draw, follows the main camera and loads every clip.
   void Load();

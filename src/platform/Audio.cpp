@@ -98,9 +98,7 @@ void AudioSource::Stop() {
   if (generation == Audio::Generation()) Audio::Backend().Stop(voice);
 }
 
-bool AudioSource::IsPlaying() const {
-  return generation == Audio::Generation() && Audio::Backend().IsPlaying(voice);
-}
+bool AudioSource::IsPlaying() const { return generation == Audio::Generation() && Audio::Backend().IsPlaying(voice); }
 
 void AudioSource::OnDestroy() {
   if (generation == Audio::Generation()) Audio::Backend().ReleaseVoice(voice);
@@ -139,7 +137,8 @@ AudioClipPtr Audio::LoadClip(const std::string& resource) {
     for (const char* ext : {".wav", ".ogg"}) {
       fs::path file = Files::AssetsFolder() / (resource + ext);
       std::error_code ec;
-      if (fs::is_regular_file(file, ec)) return std::make_shared<AudioClip>(resource, file.string(), WavLength(file.string()));
+      if (fs::is_regular_file(file, ec))
+        return std::make_shared<AudioClip>(resource, file.string(), WavLength(file.string()));
     }
   }
   Log::Warning("Audio: no sound \"" + resource + "\" in " + Files::AssetsFolder().string() + ".");
@@ -149,7 +148,8 @@ AudioClipPtr Audio::LoadClip(const std::string& resource) {
 double Audio::WavLength(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   unsigned char header[12];
-  if (!in.read(reinterpret_cast<char*>(header), 12) || std::memcmp(header, "RIFF", 4) || std::memcmp(header + 8, "WAVE", 4))
+  if (!in.read(reinterpret_cast<char*>(header), 12) || std::memcmp(header, "RIFF", 4) ||
+      std::memcmp(header + 8, "WAVE", 4))
     return 0;
   uint32_t byteRate = 0;
   unsigned char chunk[8];

@@ -66,13 +66,13 @@ TEST_F(KestrinAudioTest, EachEffectPlaysItsClipOnceWithoutLooping) {
     const char* clip;
   };
   const Case cases[] = {
-      {&KestrinAudio::PlayBlipClick, "SFX/BlipClick"}, {&KestrinAudio::PlayBlipSelect, "SFX/BlipSelect"},
-      {&KestrinAudio::PlayMenuClick, "SFX/MenuClick"}, {&KestrinAudio::PlayMenuGood, "SFX/BlipSelect"},
-      {&KestrinAudio::PlayMenuBad, "SFX/BlipClick"},   {&KestrinAudio::PlayThrow, "SFX/Throw"},
-      {&KestrinAudio::PlayChains, "SFX/Chains"},       {&KestrinAudio::PlayPurchase, "SFX/ChaChing"},
-      {&KestrinAudio::PlayLevelUp, "SFX/LevelUp"},     {&KestrinAudio::PlayGainCoins, "SFX/GainCoins"},
+      {&KestrinAudio::PlayBlipClick, "SFX/BlipClick"},   {&KestrinAudio::PlayBlipSelect, "SFX/BlipSelect"},
+      {&KestrinAudio::PlayMenuClick, "SFX/MenuClick"},   {&KestrinAudio::PlayMenuGood, "SFX/BlipSelect"},
+      {&KestrinAudio::PlayMenuBad, "SFX/BlipClick"},     {&KestrinAudio::PlayThrow, "SFX/Throw"},
+      {&KestrinAudio::PlayChains, "SFX/Chains"},         {&KestrinAudio::PlayPurchase, "SFX/ChaChing"},
+      {&KestrinAudio::PlayLevelUp, "SFX/LevelUp"},       {&KestrinAudio::PlayGainCoins, "SFX/GainCoins"},
       {&KestrinAudio::PlayMeterClick, "SFX/MeterClick"}, {&KestrinAudio::PlayThud, "SFX/Thud"},
-      {&KestrinAudio::PlayLeaves, "SFX/Leaves"},       {&KestrinAudio::PlayBasketHit, "SFX/BasketHit"},
+      {&KestrinAudio::PlayLeaves, "SFX/Leaves"},         {&KestrinAudio::PlayBasketHit, "SFX/BasketHit"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.clip);

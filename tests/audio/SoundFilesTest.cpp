@@ -13,9 +13,10 @@ using kestrin::testing::WavFile;
 
 namespace {
 
-const char* kEffects[] = {"BlipClick", "BlipSelect", "MenuClick", "Throw",      "Chains", "ChaChing",
-                          "LevelUp",   "GainCoins",  "MeterClick", "Thud",      "Leaves", "BasketHit"};
-const char* kLoops[] = {"MenuMusic1", "HoleMusic1", "HoleMusic2", "HoleMusic3", "HoleMusic4", "HoleMusic5", "ResultMusic"};
+const char* kEffects[] = {"BlipClick", "BlipSelect", "MenuClick",  "Throw", "Chains", "ChaChing",
+                          "LevelUp",   "GainCoins",  "MeterClick", "Thud",  "Leaves", "BasketHit"};
+const char* kLoops[] = {"MenuMusic1", "HoleMusic1", "HoleMusic2", "HoleMusic3",
+                        "HoleMusic4", "HoleMusic5", "ResultMusic"};
 
 WavFile Load(const std::string& resource) {
   WavFile wav;

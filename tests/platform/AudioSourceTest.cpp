@@ -81,7 +81,8 @@ TEST_F(AudioSourceTest, ClipsComeFromTheAssetsFolderWithTheirLength) {
 TEST_F(AudioSourceTest, MissingOrEscapingResourcesGiveNoClipAndAWarning) {
   fs::create_directories(dir.parent_path() / "outside");
   WriteTone(dir.parent_path() / "outside" / "Secret.wav", 0.1);
-  for (const std::string& name : std::vector<std::string>{"SFX/Nothing", "../outside/Secret", (dir.parent_path() / "outside" / "Secret").string(), ""}) {
+  for (const std::string& name : std::vector<std::string>{"SFX/Nothing", "../outside/Secret",
+                                                          (dir.parent_path() / "outside" / "Secret").string(), ""}) {
     warned.clear();
     EXPECT_FALSE(Audio::LoadClip(name)) << name;
     EXPECT_EQ(warned.size(), 1u) << name;
@@ -135,7 +136,8 @@ TEST_F(AudioSourceTest, VolumeIsClampedAndReachesASoundAlreadyPlaying) {
   struct Case {
     float set, expected;
   };
-  for (Case c : {Case{0.3f, 0.3f}, Case{-1, 0}, Case{2, 1}, Case{std::numeric_limits<float>::quiet_NaN(), 0}, Case{1, 1}}) {
+  for (Case c :
+       {Case{0.3f, 0.3f}, Case{-1, 0}, Case{2, 1}, Case{std::numeric_limits<float>::quiet_NaN(), 0}, Case{1, 1}}) {
     source->SetVolume(c.set);
     EXPECT_FLOAT_EQ(source->Volume(), c.expected) << c.set;
     EXPECT_FLOAT_EQ(Audio::Recorder()->VoiceState(voice).volume, c.expected) << c.set;

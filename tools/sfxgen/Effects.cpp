@@ -150,7 +150,8 @@ Stereo Leaves() {
     Filter(grain, FilterKind::BandPass, static_cast<float>(2200 + 4000 * rng.NextDouble()), 0.9f);
     Apply(grain, Envelope(grain.size() / 2, 0.006, 0.01, 0.8f, static_cast<double>(grain.size()) / 2 / kRate));
     float fade = static_cast<float>(std::exp(-t / 0.35));
-    mix.Add(grain, At(t), fade * static_cast<float>(0.5 + 0.5 * rng.NextDouble()), static_cast<float>(rng.NextDouble() - 0.5));
+    mix.Add(grain, At(t), fade * static_cast<float>(0.5 + 0.5 * rng.NextDouble()),
+            static_cast<float>(rng.NextDouble() - 0.5));
   }
   for (int i = 0; i < 3; ++i) {
     Mono twig = Noise(At(0.015), rng);
@@ -221,10 +222,12 @@ Stereo GainCoins() {
 
 std::vector<Sound> Effects() {
   return {
-      {"SFX/MenuClick", MenuClick}, {"SFX/BlipSelect", BlipSelect}, {"SFX/BlipClick", BlipClick},
-      {"SFX/MeterClick", MeterClick}, {"SFX/Throw", Throw},         {"SFX/Chains", Chains},
-      {"SFX/Thud", Thud},             {"SFX/Leaves", Leaves},       {"SFX/BasketHit", BasketHit},
-      {"SFX/ChaChing", ChaChing},     {"SFX/LevelUp", LevelUp},     {"SFX/GainCoins", GainCoins},
+      {"SFX/MenuClick", MenuClick}, {"SFX/BlipSelect", BlipSelect},
+      {"SFX/BlipClick", BlipClick}, {"SFX/MeterClick", MeterClick},
+      {"SFX/Throw", Throw},         {"SFX/Chains", Chains},
+      {"SFX/Thud", Thud},           {"SFX/Leaves", Leaves},
+      {"SFX/BasketHit", BasketHit}, {"SFX/ChaChing", ChaChing},
+      {"SFX/LevelUp", LevelUp},     {"SFX/GainCoins", GainCoins},
   };
 }
 

@@ -197,7 +197,8 @@ Mono Bell(double hz, double seconds, double index, double ratio, double tau) {
   for (size_t i = 0; i < out.size(); ++i) {
     double t = static_cast<double>(i) / kRate;
     double mod = index * std::exp(-t / (tau * 0.4)) * Sine(hz * ratio * t);
-    out[i] = Sine(hz * t + mod / (2 * kPi)) * 0.8f + Sine(2 * hz * t) * 0.08f * static_cast<float>(std::exp(-t / (tau * 0.3)));
+    out[i] = Sine(hz * t + mod / (2 * kPi)) * 0.8f +
+             Sine(2 * hz * t) * 0.08f * static_cast<float>(std::exp(-t / (tau * 0.3)));
   }
   Decay(out, tau, 0.003);
   return out;
@@ -309,7 +310,8 @@ struct Channel {
   std::vector<Comb> combs;
   std::vector<AllPass> passes;
   explicit Channel(int spread) {
-    for (int t : {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617}) combs.push_back(Comb{std::vector<float>(t + spread, 0.0f)});
+    for (int t : {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617})
+      combs.push_back(Comb{std::vector<float>(t + spread, 0.0f)});
     for (int t : {556, 441, 341, 225}) passes.push_back(AllPass{std::vector<float>(t + spread, 0.0f)});
   }
   float Process(float input, float feedback, float damp) {

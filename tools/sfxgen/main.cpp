@@ -1,8 +1,8 @@
 // sfxgen OUTDIR: synthesises every sound effect and music loop of the game as WAV files
 // under OUTDIR/SFX and OUTDIR/Music. Run by the build; nothing is downloaded or committed.
+#include <atomic>
 #include <cstdio>
 #include <exception>
-#include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <string>
