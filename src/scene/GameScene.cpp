@@ -55,22 +55,17 @@ void AddMessageObjects(World& world) {
   auto* feed = feedObject->AddComponent<MessageFeed>();
   feed->MessageFeedText = feedText;
 
-  // The managers' references are set before they wake, as an editor would have them.
-  SceneObject* uiObject = world.CreateObject("UIManager");
-  uiObject->SetActive(false);
-  auto* ui = uiObject->AddComponent<UIManager>();
+  // Components wake once the scene is built, so these references are in place by then, as an
+  // editor would have them.
+  auto* ui = world.CreateObject("UIManager")->AddComponent<UIManager>();
   ui->MessageCanvas = layer;
   ui->MessageBackground = backdrop;
   ui->MessageText = flashText;
   ui->MessageFeed = feed;
-  uiObject->SetActive(true);
 
-  SceneObject* messageObject = world.CreateObject("MessageManager");
-  messageObject->SetActive(false);
-  auto* messages = messageObject->AddComponent<MessageManager>();
+  auto* messages = world.CreateObject("MessageManager")->AddComponent<MessageManager>();
   messages->MessageUI = panel;
   messages->MessageText = panelText;
-  messageObject->SetActive(true);
 }
 
 void BuildGameScene(World& world) {

@@ -106,7 +106,10 @@ std::vector<LineSpan> Lines(ImFont* font, float size, const std::string& text, f
       const char* cut = nl;
       if (wrapWidth > 0 && line < nl) {
         cut = font->CalcWordWrapPositionA(scale, line, nl, wrapWidth);
-        if (cut == line) cut = line + 1;  // a word wider than the box still advances
+        if (cut == line) {  // a glyph wider than the box still advances, whole
+          cut = line + 1;
+          while (cut < nl && (static_cast<unsigned char>(*cut) & 0xC0) == 0x80) ++cut;
+        }
         if (cut > nl) cut = nl;
       }
       float w = font->CalcTextSizeA(size, FLT_MAX, 0, line, cut).x;
