@@ -46,8 +46,15 @@ void KestrinAudio::LateUpdate() {
     GetTransform().SetPositionAndRotation(target->GetTransform().Position(), target->GetTransform().Rotation());
 }
 
-float KestrinAudio::MusicVolume() { return OptionsManager::Instance()->MusicVolume; }
-float KestrinAudio::SFXVolume() { return OptionsManager::Instance()->SFXVolume; }
+// Once the options are gone (only while the game shuts down) nothing more is heard.
+float KestrinAudio::MusicVolume() {
+  OptionsManager* options = OptionsManager::Instance();
+  return options ? options->MusicVolume : 0;
+}
+float KestrinAudio::SFXVolume() {
+  OptionsManager* options = OptionsManager::Instance();
+  return options ? options->SFXVolume : 0;
+}
 
 void KestrinAudio::RefreshVolume() {
   for (AudioSource* source : MusicAudioSources) source->SetVolume(MusicVolume());

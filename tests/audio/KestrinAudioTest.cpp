@@ -194,6 +194,16 @@ TEST_F(KestrinAudioTest, VolumeChangesReachSoundsAlreadyPlaying) {
   EXPECT_FLOAT_EQ(Played().back().volume, 0.35f);
 }
 
+TEST_F(KestrinAudioTest, WithTheOptionsGoneAtShutdownSoundsPlaySilently) {
+  audio->PlayMenuMusic();
+  World::Get().Destroy(&OptionsManager::Instance()->Object());
+  ASSERT_EQ(OptionsManager::Instance(), nullptr);
+  audio->PlayThud();
+  audio->RefreshVolume();
+  EXPECT_FLOAT_EQ(Played().back().volume, 0);
+  EXPECT_FLOAT_EQ(audio->MusicAudioSources[0]->Volume(), 0);
+}
+
 TEST_F(KestrinAudioTest, TheManagerFollowsTheMainCamera) {
   SceneObject* camera = World::Get().CreateObject("Main Camera");
   camera->AddComponent<Camera>();
