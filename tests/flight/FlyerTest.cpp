@@ -267,6 +267,37 @@ TEST_F(FlyerTest, DiscLeavingTheTerrainStopsOverItsLastGround) {
   EXPECT_TRUE(Physics::Raycast(p, Vec3::Down, below));
 }
 
+TEST_F(FlyerTest, DiscThatNoLongerMovesStopsAfterAHundredProbes) {
+  test::FlatGround(40);
+  Flyer* flyer = Disc({0, 1, 0}, QuatIdentity);
+  flyer->Fly();
+  flyer->flight->Velocity = Vec3::Zero;  // every step is a no-op now
+  const vec3 held = flyer->flight->NextTransform()->Position();
+  // The first frame shows the release step; from the third on the disc has not moved, and the
+  // flight stops once the count exceeds 100.
+  EXPECT_EQ(FlyOut(flyer), 103);
+  EXPECT_FALSE(flyer->HasHit) << "rays along a move of no length are not cast";
+  EXPECT_EQ(flyer->GetTransform().Position(), held);
+}
+
+TEST_F(FlyerTest, OneStepPerFrameHoweverLongTheFrame) {
+  auto after = [this](double dt) {
+    World::Get().Reset();
+    RegisterFlightTemplates();
+    test::FlatGround(400);
+    Flyer* flyer = Disc({0, 1.5f, 0}, QuatIdentity);
+    flyer->Fly();
+    FrameLoop loop(World::Get());
+    loop.Step(dt);
+    loop.Step(dt);
+    return flyer->GetTransform().Position();
+  };
+  const vec3 reference = after(1.0 / 60);
+  EXPECT_EQ(after(0.5), reference);
+  EXPECT_EQ(after(1.0 / 240), reference);
+  EXPECT_GT(reference.z, 0.5f);
+}
+
 TEST_F(FlyerTest, FlyWithoutThrowOrDiscRecordStartsNothing) {
   Flyer* flyer = Disc({0, 1, 0}, QuatIdentity, nullptr);
   flyer->Fly();
