@@ -8,6 +8,7 @@
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiDrawer.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiPanel.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/UiWorldLabel.h"
@@ -77,4 +78,33 @@ TEST_F(UiDraw, WorldLabelsDrawOnlyWhereTheCameraSeesThem) {
   EXPECT_EQ(Vertices(), 0);
   inFront = true;
   EXPECT_GT(Vertices(), 0);
+}
+
+TEST_F(UiDraw, ImageFillShrinksTheDrawnPartAndEmptyDrawsNothing) {
+  auto* bar = World::Get().CreateObject("Fill", &canvas->Object().GetTransform())->AddComponent<UiImage>();
+  bar->Place({0, 0}, {400, 40}, {0, 0}, {0, 0});
+  bar->Color = {1, 0, 0, 1};
+  EXPECT_EQ(Vertices(), 4);
+  bar->FillAmount = 0;
+  EXPECT_EQ(Vertices(), 0);
+  struct Case {
+    bool vertical;
+    float fill;
+    float minX, minY, maxX, maxY;
+  };
+  const Case cases[] = {
+      {false, 0.5f, 0, 0, 200, 40},
+      {false, 1.5f, 0, 0, 400, 40},   // more than full is full
+      {true, 0.25f, 0, 30, 400, 40},  // vertical fills from the bottom
+  };
+  for (const Case& c : cases) {
+    bar->FillVertical = c.vertical;
+    bar->FillAmount = c.fill;
+    ImDrawDataStats stats = UiDrawer::BuildFrame(1280, 720);
+    EXPECT_EQ(stats.vertices, 4);
+    EXPECT_FLOAT_EQ(stats.minX, c.minX);
+    EXPECT_FLOAT_EQ(stats.minY, c.minY);
+    EXPECT_FLOAT_EQ(stats.maxX, c.maxX);
+    EXPECT_FLOAT_EQ(stats.maxY, c.maxY);
+  }
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiCanvas.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiInputField.h"
 #include "platform/ui/UiPanel.h"
 #include "platform/ui/UiScrollView.h"
@@ -303,4 +304,33 @@ TEST_F(UiWidgets, ScrollViewStacksRowsAndADragScrollsInsteadOfPressing) {
   EXPECT_FLOAT_EQ(view->ScrollOffset(), 160);
   EXPECT_TRUE(Ui::Tap({300, 330}));  // row 5 has scrolled into view at 310
   EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiWidgets, VerticalSliderRunsBottomToTopAndMarksCanBeLeftAtItsHandle) {
+  auto* bar = Make<UiSlider>("Meter", &panel->Object());
+  // 40 wide and 440 high from y 100: the knob's centre runs from y 520 (Min) up to 120 (Max).
+  bar->Place({0, 0}, {40, 440}, {600, 100}, {0, 0});
+  bar->Vertical = true;
+  Ui::PointerDown(1, {620, 420});
+  EXPECT_NEAR(bar->Value(), 0.25f, 1e-5);
+  Ui::PointerMove(1, {630, 120});
+  EXPECT_NEAR(bar->Value(), 1.0f, 1e-5);
+  Ui::PointerUp(1, {630, 120});
+
+  bar->SetValue(0.75f);
+  vec2 handle = bar->HandlePosition();
+  EXPECT_NEAR(handle.x, 620, 1e-4);
+  EXPECT_NEAR(handle.y, 220, 1e-4);
+
+  // A mark left where the handle is, on a panel elsewhere and on a scaled screen.
+  Ui::SetScreenSize(2560, 1440);
+  handle = bar->HandlePosition();
+  auto* holder = Make<UiPanel>("Marks", &panel->Object());
+  holder->Place({1, 1}, {300, 300}, {-50, -50});
+  auto* mark = Make<UiImage>("PowerMark", &holder->Object());
+  mark->Place({0, 0}, {60, 8});
+  mark->MoveCenterTo(handle);
+  EXPECT_NEAR(mark->ScreenRect().Center().x, handle.x, 1e-3);
+  EXPECT_NEAR(mark->ScreenRect().Center().y, handle.y, 1e-3);
+  EXPECT_NEAR(mark->ScreenRect().Width(), 120, 1e-3);
 }

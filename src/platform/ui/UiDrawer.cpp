@@ -165,9 +165,20 @@ void DrawElement(ImDrawList* dl, const UiLaidOut& laid) {
     if (panel->Color.a > 0) dl->AddRectFilled(V(r.Min), V(r.Max), Col(panel->Color, alpha), panel->CornerRadius * s);
   } else if (auto* image = dynamic_cast<UiImage*>(e)) {
     ImU32 col = Col(image->Color, alpha);
-    if (image->TextureId) {
+    float fill = std::clamp(image->FillAmount, 0.0f, 1.0f);
+    ImVec2 uvMin(0, 0), uvMax(1, 1);
+    if (image->FillVertical) {
+      r.Min.y = r.Max.y - r.Height() * fill;
+      uvMin.y = 1 - fill;
+    } else {
+      r.Max.x = r.Min.x + r.Width() * fill;
+      uvMax.x = fill;
+    }
+    if (fill <= 0) {
+      // nothing of it shows
+    } else if (image->TextureId) {
       dl->AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(image->TextureId)), V(r.Min), V(r.Max),
-                          ImVec2(0, 0), ImVec2(1, 1), col, image->CornerRadius * s);
+                          uvMin, uvMax, col, image->CornerRadius * s);
     } else if (image->Circle) {
       dl->AddCircleFilled(V(r.Center()), std::min(r.Width(), r.Height()) * 0.5f, col, 48);
     } else {
@@ -184,16 +195,31 @@ void DrawElement(ImDrawList* dl, const UiLaidOut& laid) {
     if (!canUse) label.a *= 0.6f;
     DrawTextBox(dl, bold, button->FontSize * s, button->Label, r, label, alpha, UiAlign::Center, UiAlign::Center, true);
   } else if (auto* slider = dynamic_cast<UiSlider*>(e)) {
-    float k = r.Height() * 0.5f;
-    float track = std::max(4.0f, r.Height() * 0.3f);
-    float cy = r.Center().y;
-    float x = r.Min.x + k + slider->Normalized() * std::max(0.0f, r.Width() - 2 * k);
+    bool vertical = slider->Vertical;
+    float across = vertical ? r.Width() : r.Height();
+    float along = vertical ? r.Height() : r.Width();
+    float k = across * 0.5f;
+    float track = std::max(4.0f, across * 0.3f);
+    float t = slider->Normalized();
     float dim = usable(*slider) || !slider->Draggable ? 1.0f : 0.5f;
-    dl->AddRectFilled(ImVec2(r.Min.x + k * 0.5f, cy - track * 0.5f), ImVec2(r.Max.x - k * 0.5f, cy + track * 0.5f),
-                      Col(slider->TrackColor, alpha * dim), track * 0.5f);
-    dl->AddRectFilled(ImVec2(r.Min.x + k * 0.5f, cy - track * 0.5f), ImVec2(x, cy + track * 0.5f),
-                      Col(slider->FillColor, alpha * dim), track * 0.5f);
-    if (slider->Draggable) dl->AddCircleFilled(ImVec2(x, cy), k * 0.9f, Col(slider->KnobColor, alpha * dim), 32);
+    ImU32 trackCol = Col(slider->TrackColor, alpha * dim), fillCol = Col(slider->FillColor, alpha * dim);
+    ImVec2 knob;
+    if (vertical) {
+      float cx = r.Center().x, y = r.Max.y - k - t * std::max(0.0f, along - 2 * k);
+      dl->AddRectFilled(ImVec2(cx - track * 0.5f, r.Min.y + k * 0.5f), ImVec2(cx + track * 0.5f, r.Max.y - k * 0.5f),
+                        trackCol, track * 0.5f);
+      dl->AddRectFilled(ImVec2(cx - track * 0.5f, y), ImVec2(cx + track * 0.5f, r.Max.y - k * 0.5f), fillCol,
+                        track * 0.5f);
+      knob = ImVec2(cx, y);
+    } else {
+      float cy = r.Center().y, x = r.Min.x + k + t * std::max(0.0f, along - 2 * k);
+      dl->AddRectFilled(ImVec2(r.Min.x + k * 0.5f, cy - track * 0.5f), ImVec2(r.Max.x - k * 0.5f, cy + track * 0.5f),
+                        trackCol, track * 0.5f);
+      dl->AddRectFilled(ImVec2(r.Min.x + k * 0.5f, cy - track * 0.5f), ImVec2(x, cy + track * 0.5f), fillCol,
+                        track * 0.5f);
+      knob = ImVec2(x, cy);
+    }
+    if (slider->ShowHandle) dl->AddCircleFilled(knob, k * 0.9f, Col(slider->KnobColor, alpha * dim), 32);
   } else if (auto* toggle = dynamic_cast<UiToggle*>(e)) {
     float side = std::min(r.Height(), r.Width());
     UiRect box{{r.Min.x, r.Center().y - side * 0.5f}, {r.Min.x + side, r.Center().y + side * 0.5f}};
@@ -298,7 +324,22 @@ ImDrawDataStats UiDrawer::BuildFrame(int width, int height) {
   if (!data) return stats;
   stats.commandLists = data->CmdListsCount;
   stats.vertices = data->TotalVtxCount;
-  for (int i = 0; i < data->CmdListsCount; ++i) stats.drawCommands += data->CmdLists[i]->CmdBuffer.Size;
+  bool first = true;
+  for (int i = 0; i < data->CmdListsCount; ++i) {
+    const ImDrawList* list = data->CmdLists[i];
+    stats.drawCommands += list->CmdBuffer.Size;
+    for (const ImDrawVert& v : list->VtxBuffer) {
+      if (first) {
+        stats.minX = stats.maxX = v.pos.x;
+        stats.minY = stats.maxY = v.pos.y;
+        first = false;
+      }
+      stats.minX = std::min(stats.minX, v.pos.x);
+      stats.maxX = std::max(stats.maxX, v.pos.x);
+      stats.minY = std::min(stats.minY, v.pos.y);
+      stats.maxY = std::max(stats.maxY, v.pos.y);
+    }
+  }
   return stats;
 }
 

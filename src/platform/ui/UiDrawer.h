@@ -8,6 +8,8 @@ struct ImDrawDataStats {
   int commandLists = 0;
   int vertices = 0;
   int drawCommands = 0;
+  // Box around every vertex, screen pixels (all zero when nothing is drawn).
+  float minX = 0, minY = 0, maxX = 0, maxY = 0;
 };
 
 class UiDrawer {

@@ -78,6 +78,14 @@ UiRect UiElement::ScreenRect() const {
   return UiRect{r.Min * s, r.Max * s};
 }
 
+void UiElement::MoveCenterTo(vec2 screenPoint) {
+  UiCanvas* canvas = Canvas();
+  float s = canvas ? canvas->Scale() : 1.0f;
+  vec2 delta = screenPoint / s - CanvasRect().Center();
+  OffsetMin += delta;
+  OffsetMax += delta;
+}
+
 UiRect UiElement::ClipRect() const {
   UiRect clip{{0, 0}, Ui::ScreenSize()};
   for (const Transform* t = Object().GetTransform().Parent(); t; t = t->Parent())

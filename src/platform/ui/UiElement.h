@@ -45,6 +45,8 @@ class UiElement : public Component {
   // Rectangle in reference pixels of the canvas, and in screen pixels.
   UiRect CanvasRect() const;
   UiRect ScreenRect() const;
+  // Moves the widget (keeping its size) so that its centre is at `screenPoint`.
+  void MoveCenterTo(vec2 screenPoint);
   // Screen rectangle that clips this widget (scroll views), the whole screen otherwise.
   UiRect ClipRect() const;
   // Drawn and hit: active and enabled, on an active canvas.

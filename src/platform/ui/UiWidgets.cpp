@@ -65,9 +65,21 @@ void UiSlider::PointerDown(vec2 p) { PointerDrag(p); }
 void UiSlider::PointerDrag(vec2 p) {
   if (!Draggable) return;
   UiRect r = ScreenRect();
+  float knob = (Vertical ? r.Width() : r.Height()) * 0.5f;
+  float span = (Vertical ? r.Height() : r.Width()) - 2 * knob;
+  float along = Vertical ? r.Max.y - knob - p.y : p.x - r.Min.x - knob;
+  SetNormalized(span > 0 ? along / span : 0.0f);
+}
+
+vec2 UiSlider::HandlePosition() const {
+  UiRect r = ScreenRect();
+  float t = Normalized();
+  if (Vertical) {
+    float knob = r.Width() * 0.5f;
+    return vec2(r.Center().x, r.Max.y - knob - t * std::max(0.0f, r.Height() - 2 * knob));
+  }
   float knob = r.Height() * 0.5f;
-  float span = r.Width() - 2 * knob;
-  SetNormalized(span > 0 ? (p.x - r.Min.x - knob) / span : 0.0f);
+  return vec2(r.Min.x + knob + t * std::max(0.0f, r.Width() - 2 * knob), r.Center().y);
 }
 
 void UiToggle::SetIsOnWithoutNotify(bool value) { on = value; }
