@@ -12,7 +12,7 @@ class UiImage : public UiElement {
   uint64_t TextureId = 0;
   float CornerRadius = 0;
   bool Circle = false;
-  // Part of the image drawn, from the left (or from the bottom when FillVertical): bars.
+  // How much of the image is drawn, from the left (or from the bottom when FillVertical): bars.
   float FillAmount = 1;
   bool FillVertical = false;
 };
