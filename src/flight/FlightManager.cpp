@@ -44,6 +44,8 @@ float FlightManager::TurnRate(float airSpeed, float level, float speedNormalized
 namespace {
 bool Finite(vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+inline float Length(vec3 v) { return std::sqrt(glm::dot(v, v)); }
+
 // Angle in degrees between a unit axis and `v` of length `length`; 0 for a zero `v`.
 inline float AxisAngle(vec3 axis, vec3 v, float length) {
   if (length < 1e-15f) return 0.0f;
@@ -54,7 +56,7 @@ inline float AxisAngle(vec3 axis, vec3 v, float length) {
 
 void FlightManager::Fly(Flight& flight) {
   const vec3 v = flight.Velocity;
-  const float speed = Magnitude(v);
+  const float speed = Length(v);
   if (speed == 0.0f) return;
   Transform* next = flight.NextTransform();
   Transform* last = flight.LastTransform();
@@ -71,19 +73,19 @@ void FlightManager::Fly(Flight& flight) {
   const quat localRotation = next->LocalRotation();
   const vec3 localPosition = next->LocalPosition();
   const vec3 position = parent ? parentPosition + parentRotation * (parentScale * localPosition) : localPosition;
-  const quat rotation = parent ? Normalize(parentRotation * localRotation) : localRotation;
+  // Both factors are unit quaternions; the holder normalises whatever it is given.
+  const quat rotation = parent ? parentRotation * localRotation : localRotation;
   last->SetPosition(position);
   last->SetRotation(rotation);
-  const vec3 forward = rotation * Vec3::Forward;
-  const vec3 up = rotation * Vec3::Up;
-  const vec3 right = rotation * Vec3::Right;
+  const mat3 axes = glm::mat3_cast(rotation);
+  const vec3 right = axes[0], up = axes[1], forward = axes[2];
 
   const float speedN = d.SpeedNormalized();
 
   // 2.-4. Gravity, air speed, angle of attack and face angle.
   const vec3 gravity(0.0f, flight.Gravity * d.Weight / 180.0f, 0.0f);
   const vec3 air = flight.AggregateAirSpeed();
-  const float airSpeed = Magnitude(air);
+  const float airSpeed = Length(air);
   const float alpha = AxisAngle(forward, air, airSpeed);
   const float phi = AxisAngle(up, air, airSpeed);
 
@@ -92,7 +94,7 @@ void FlightManager::Fly(Flight& flight) {
   vec3 lift = up * (d.Lift() * along * along);
   lift = lift + up * ((phi - 90.0f) / 90.0f * turbulanceFactor);
   lift = lift * LiftSmudge;
-  const float liftLength = Magnitude(lift);
+  const float liftLength = Length(lift);
   if (liftLength > 11.0f) lift = lift * (11.0f / liftLength);
   if (d.Condition <= 0.0f) lift = Normalize(lift) * 0.1f;
 

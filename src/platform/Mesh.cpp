@@ -1,6 +1,7 @@
 #include "platform/Mesh.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kestrin {
 
@@ -71,7 +72,10 @@ void Mesh::RecalculateNormals() {
     Normals[b] += face;
     Normals[c] += face;
   }
-  for (auto& v : Normals) v = Normalize(v);
+  for (auto& v : Normals) {
+    const float length = std::sqrt(glm::dot(v, v));
+    v = length > 1e-5f ? v / length : Vec3::Zero;
+  }
 }
 
 void Mesh::RecalculateBounds() {
