@@ -304,6 +304,12 @@ TEST_F(UiWidgets, ScrollViewStacksRowsAndADragScrollsInsteadOfPressing) {
   EXPECT_FLOAT_EQ(view->ScrollOffset(), 160);
   EXPECT_TRUE(Ui::Tap({300, 330}));  // row 5 has scrolled into view at 310
   EXPECT_EQ(clicks, 1);
+
+  // Rows taken away: the list never stays scrolled past its end.
+  rows[5]->Object().SetActive(false);
+  rows[3]->Object().SetActive(false);
+  EXPECT_FLOAT_EQ(view->ScrollOffset(), 0);  // three rows fit
+  EXPECT_FLOAT_EQ(rows[0]->ScreenRect().Min.y, 110);
 }
 
 TEST_F(UiWidgets, VerticalSliderRunsBottomToTopAndMarksCanBeLeftAtItsHandle) {

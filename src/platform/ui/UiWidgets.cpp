@@ -134,7 +134,7 @@ void UiScrollView::SetScrollOffset(float value) {
 
 UiRect UiScrollView::ChildCanvasRect(const UiElement& child) const {
   UiRect view = CanvasRect();
-  float y = view.Min.y + Padding - std::min(offset, MaxScroll());
+  float y = view.Min.y + Padding - ScrollOffset();
   UiRect found{{view.Min.x + Padding, y}, {view.Max.x - Padding, y}};
   bool done = false;
   ForEachRow(*this, [&](const UiElement& e) {
