@@ -152,9 +152,10 @@ std::shared_ptr<DiscData> DiscFromFlags(const Options& o) {
 void Print(int step, const Transform& pose, vec3 velocity) {
   const vec3 p = pose.Position();
   const quat q = pose.Rotation();
-  std::printf("{\"step\": %d, \"position\": [%.9g, %.9g, %.9g], \"rotation\": [%.9g, %.9g, %.9g, %.9g], "
-              "\"velocity\": [%.9g, %.9g, %.9g]}\n",
-              step, p.x, p.y, p.z, q.x, q.y, q.z, q.w, velocity.x, velocity.y, velocity.z);
+  std::printf(
+      "{\"step\": %d, \"position\": [%.9g, %.9g, %.9g], \"rotation\": [%.9g, %.9g, %.9g, %.9g], "
+      "\"velocity\": [%.9g, %.9g, %.9g]}\n",
+      step, p.x, p.y, p.z, q.x, q.y, q.z, q.w, velocity.x, velocity.y, velocity.z);
 }
 
 int Run(const std::vector<std::string>& args) {
@@ -171,9 +172,10 @@ int Run(const std::vector<std::string>& args) {
     }
     o.values[a.substr(2)] = args[++i];
   }
-  static const char* known[] = {"speed", "glide", "turn", "fade", "weight", "condition", "stability", "distance",
-                                "mold-id", "plastic-id", "db", "scale", "pace", "type", "hand", "power-value",
-                                "power-attr", "yaw", "pitch", "roll", "wind", "steps"};
+  static const char* known[] = {"speed",     "glide",    "turn",    "fade",        "weight",     "condition",
+                                "stability", "distance", "mold-id", "plastic-id",  "db",         "scale",
+                                "pace",      "type",     "hand",    "power-value", "power-attr", "yaw",
+                                "pitch",     "roll",     "wind",    "steps"};
   for (auto& [key, value] : o.values) {
     bool ok = false;
     for (const char* k : known) ok = ok || key == k;
@@ -192,10 +194,12 @@ int Run(const std::vector<std::string>& args) {
   World& world = World::Get();
   SceneObject* thrower = world.CreateObject("Thrower");
   auto* t = thrower->AddComponent<Throw>();
-  t->ThrowScale = Choice(o, "scale", ThrowScale::Drive,
-                         {{"drive", ThrowScale::Drive}, {"approach", ThrowScale::Approach}, {"putt", ThrowScale::Putt}});
+  t->ThrowScale =
+      Choice(o, "scale", ThrowScale::Drive,
+             {{"drive", ThrowScale::Drive}, {"approach", ThrowScale::Approach}, {"putt", ThrowScale::Putt}});
   t->ThrowPace = Choice(o, "pace", ThrowPace::Power, {{"control", ThrowPace::Control}, {"power", ThrowPace::Power}});
-  t->ThrowType = Choice(o, "type", ThrowType::Backhand, {{"backhand", ThrowType::Backhand}, {"sidearm", ThrowType::Sidearm}});
+  t->ThrowType =
+      Choice(o, "type", ThrowType::Backhand, {{"backhand", ThrowType::Backhand}, {"sidearm", ThrowType::Sidearm}});
   t->ThrowHand = Choice(o, "hand", ThrowHand::Right, {{"right", ThrowHand::Right}, {"left", ThrowHand::Left}});
   t->ThrowPower = FlightManager::MaxThrowPower * Number(o, "power-value", 1.0f);
   t->Wind = Vector(o, "wind");

@@ -64,7 +64,8 @@ void FlightLine::UpdateLine() {
   flight->Wind = Vec3::Zero;
   flight->Spin = thrown->Spin();
   Transform& handPose = hand->GetTransform();
-  flight->Velocity = handPose.Forward() * (thrown->AggregateThrowPower() + 0.5f * static_cast<float>(ThrowPowerModifier));
+  flight->Velocity =
+      handPose.Forward() * (thrown->AggregateThrowPower() + 0.5f * static_cast<float>(ThrowPowerModifier));
   Transform& next = *flight->NextTransform();
   next.SetParent(&handPose, false);
   next.SetLocalPosition(Vec3::Zero);

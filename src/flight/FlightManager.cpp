@@ -11,9 +11,12 @@ namespace kestrin {
 
 float FlightManager::ThrowScaleModifier(ThrowScale scale) {
   switch (scale) {
-    case ThrowScale::Putt: return 0.5f;
-    case ThrowScale::Approach: return 0.85f;
-    default: return 1.0f;
+    case ThrowScale::Putt:
+      return 0.5f;
+    case ThrowScale::Approach:
+      return 0.85f;
+    default:
+      return 1.0f;
   }
 }
 

@@ -29,8 +29,8 @@ class FlightManager {
   static void Fly(Flight& flight);
 
   // The roll rate C of the turn-and-fade model for air speed `airSpeed` and level factor K.
-  static float TurnRate(float airSpeed, float level, float speedNormalized, float turnNormalized,
-                        float fadeNormalized, float condition, float stability);
+  static float TurnRate(float airSpeed, float level, float speedNormalized, float turnNormalized, float fadeNormalized,
+                        float condition, float stability);
 };
 
 }  // namespace kestrin

@@ -14,10 +14,18 @@ void FlightSounds::Play(FlightSound sound) {
   KestrinAudio* audio = KestrinAudio::Instance();
   if (!audio) return;
   switch (sound) {
-    case FlightSound::Chains: audio->PlayChains(); break;
-    case FlightSound::BasketHit: audio->PlayBasketHit(); break;
-    case FlightSound::Leaves: audio->PlayLeaves(); break;
-    case FlightSound::Thud: audio->PlayThud(); break;
+    case FlightSound::Chains:
+      audio->PlayChains();
+      break;
+    case FlightSound::BasketHit:
+      audio->PlayBasketHit();
+      break;
+    case FlightSound::Leaves:
+      audio->PlayLeaves();
+      break;
+    case FlightSound::Thud:
+      audio->PlayThud();
+      break;
   }
 }
 

@@ -69,7 +69,8 @@ void Flyer::Tick(float deltaTime) {
       } else {
         // Off the edge of the world the disc goes back over the last ground it had; just above
         // the ground it stays where it is.
-        if (!Physics::Raycast(own.Position() + vec3(0, kOverheadProbe, 0), Vec3::Down, below, Physics::Infinity, layerMask))
+        if (!Physics::Raycast(own.Position() + vec3(0, kOverheadProbe, 0), Vec3::Down, below, Physics::Infinity,
+                              layerMask))
           own.SetPosition(lastFlightPosition);
         StopFlight();
       }
@@ -234,7 +235,8 @@ void Flyer::DoCollisionEvent(const RaycastHit& hit) {
     // Another sub-mesh, or none found: the plain bounce.
   } else if (tag == "Ground") {
     RaycastHit below;
-    const vec3 from = (flight->LastTransform() ? flight->LastTransform()->Position() : lastFlightPosition) + vec3(0, 2, 0);
+    const vec3 from =
+        (flight->LastTransform() ? flight->LastTransform()->Position() : lastFlightPosition) + vec3(0, 2, 0);
     if (Physics::Raycast(from, Vec3::Down, below, 100.0f, layerMask)) own.SetPosition(below.Point + vec3(0, 0.1f, 0));
     if (Magnitude(flight->Velocity) < 2.0f) {
       own.SetRotation(FromToRotation(Vec3::Up, hit.Normal));

@@ -4,9 +4,12 @@ namespace kestrin {
 
 const char* ToString(ThrowScale v) {
   switch (v) {
-    case ThrowScale::Drive: return "Drive";
-    case ThrowScale::Approach: return "Approach";
-    case ThrowScale::Putt: return "Putt";
+    case ThrowScale::Drive:
+      return "Drive";
+    case ThrowScale::Approach:
+      return "Approach";
+    case ThrowScale::Putt:
+      return "Putt";
   }
   return "Drive";
 }

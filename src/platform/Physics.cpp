@@ -1,9 +1,9 @@
 #include "platform/Physics.h"
 
-#include <btBulletCollisionCommon.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletCollisionCommon.h>
 
 #include <algorithm>
 #include <cmath>
@@ -116,7 +116,8 @@ bool BuildHeightfield(Collider::Body& b, const HeightfieldData* data) {
   }
   if (hi - lo < 1e-4f) hi = lo + 1e-4f;  // a flat field still needs a box to live in
   const int r = data->Resolution;
-  auto field = std::make_unique<btHeightfieldTerrainShape>(r, r, b.heights.data(), btScalar(lo), btScalar(hi), 1, false);
+  auto field =
+      std::make_unique<btHeightfieldTerrainShape>(r, r, b.heights.data(), btScalar(lo), btScalar(hi), 1, false);
   const float step = 1.0f / static_cast<float>(r - 1);
   field->setLocalScaling(btVector3(data->Size.x * step, 1, data->Size.z * step));
   field->buildAccelerator();
@@ -164,10 +165,14 @@ bool BuildShape(Collider& c, Collider::Body& b) {
 
 vec3 CenterOf(const Collider& c) {
   switch (c.GetKind()) {
-    case Collider::Kind::Box: return static_cast<const BoxCollider&>(c).Center;
-    case Collider::Kind::Capsule: return static_cast<const CapsuleCollider&>(c).Center;
-    case Collider::Kind::Cylinder: return static_cast<const CylinderCollider&>(c).Center;
-    default: return Vec3::Zero;
+    case Collider::Kind::Box:
+      return static_cast<const BoxCollider&>(c).Center;
+    case Collider::Kind::Capsule:
+      return static_cast<const CapsuleCollider&>(c).Center;
+    case Collider::Kind::Cylinder:
+      return static_cast<const CylinderCollider&>(c).Center;
+    default:
+      return Vec3::Zero;
   }
 }
 
@@ -189,8 +194,8 @@ bool Pose(Collider& c, Collider::Body& b) {
   b.lastRotation = rotation;
   b.lastScale = scale;
   b.posed = true;
-  vec3 origin = c.GetKind() == Collider::Kind::Heightfield ? position + b.offset
-                                                            : position + rotation * (CenterOf(c) * scale);
+  vec3 origin =
+      c.GetKind() == Collider::Kind::Heightfield ? position + b.offset : position + rotation * (CenterOf(c) * scale);
   btTransform pose;
   pose.setOrigin(ToBt(origin));
   pose.setRotation(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w));
@@ -343,7 +348,8 @@ std::vector<RaycastHit> Physics::RaycastAll(vec3 origin, vec3 direction, float m
   for (int i = 0; i < callback.m_collisionObjects.size(); ++i)
     hits.push_back(MakeHit(origin, unit, length, callback.m_hitFractions[i], callback.m_hitNormalWorld[i],
                            callback.m_collisionObjects[i], callback.triangles[static_cast<size_t>(i)]));
-  std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.Distance < b.Distance; });
+  std::stable_sort(hits.begin(), hits.end(),
+                   [](const RaycastHit& a, const RaycastHit& b) { return a.Distance < b.Distance; });
   return hits;
 }
 

@@ -99,14 +99,14 @@ TEST(FlightToolTest, BadArgumentsFailWithAMessage) {
     int status;
   };
   const Case cases[] = {
-      {"flight --speed 13 --glide 2 --turn 0", 1},             // fade missing
+      {"flight --speed 13 --glide 2 --turn 0", 1},  // fade missing
       {kDrive + " --scale lob", 1},
       {kDrive + " --steps many", 1},
       {kDrive + " --speed 12.5", 1},
       {kDrive + " --wind 1,2", 1},
       {kDrive + " --frobnicate 3", 2},
       {kDrive + " --steps", 2},
-      {kDrive + " --mold-id 1", 1},                             // plastic missing
+      {kDrive + " --mold-id 1", 1},  // plastic missing
       {kDrive + " --mold-id 1 --plastic-id 1 --db /nonexistent/x.db", 1},
       {"flight --help", 0},
   };
@@ -125,11 +125,12 @@ TEST(FlightToolTest, MoldAndPlasticFromADatabase) {
   ASSERT_FALSE(plastics.empty());
   const MoldData& m = molds.back();
   const PlasticTypeData& p = plastics.back();
-  auto fromDb = Tool("flight --mold-id " + std::to_string(m.MoldId) + " --plastic-id " + std::to_string(p.PlasticTypeId) +
-                    " --db " + db + " --steps 120");
+  auto fromDb = Tool("flight --mold-id " + std::to_string(m.MoldId) + " --plastic-id " +
+                     std::to_string(p.PlasticTypeId) + " --db " + db + " --steps 120");
   char numbers[256];
-  std::snprintf(numbers, sizeof numbers, "flight --speed %d --glide %d --turn %d --fade %d --stability %.9g --distance %.9g",
-                m.Speed, m.Glide, m.Turn, m.Fade, p.StabilityModifier, p.DistanceModifier);
+  std::snprintf(numbers, sizeof numbers,
+                "flight --speed %d --glide %d --turn %d --fade %d --stability %.9g --distance %.9g", m.Speed, m.Glide,
+                m.Turn, m.Fade, p.StabilityModifier, p.DistanceModifier);
   auto fromFlags = Tool(std::string(numbers) + " --steps 120");
   ASSERT_EQ(fromDb.status, 0);
   ASSERT_EQ(fromDb.lines.size(), 121u);

@@ -2,13 +2,13 @@
 
 #include <map>
 
+#include "FlightFixtures.h"
 #include "flight/Disc.h"
 #include "flight/FlightSounds.h"
 #include "flight/Flyer.h"
 #include "platform/FrameLoop.h"
 #include "platform/Time.h"
 #include "scene/FlightTemplates.h"
-#include "FlightFixtures.h"
 
 namespace kestrin {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "flight/FlightManager.h"
 #include "FlightFixtures.h"
+#include "flight/FlightManager.h"
 
 namespace kestrin {
 namespace {
@@ -26,12 +26,12 @@ TEST_F(IntegratorTest, TurnAndFadeRateFollowTheWorkedExample) {
   const Case cases[] = {
       {49.0f, 1.0f, -4.5f},
       {30.0f, 1.0f, 13.875f},
-      {52.0f, 1.0f, 0.0f},     // at the threshold nothing acts
+      {52.0f, 1.0f, 0.0f},  // at the threshold nothing acts
       {60.0f, 1.0f, 0.0f},
-      {51.0f, 1.0f, -13.5f},   // (16 - 25) x 3 / 2
-      {48.0f, 1.0f, 0.0f},     // at u the fade term starts from zero
+      {51.0f, 1.0f, -13.5f},  // (16 - 25) x 3 / 2
+      {48.0f, 1.0f, 0.0f},    // at u the fade term starts from zero
       {30.0f, 0.25f, 13.875f * 0.25f},
-      {30.0f, 0.0f, 0.0f},     // on edge
+      {30.0f, 0.0f, 0.0f},  // on edge
   };
   for (const Case& c : cases)
     EXPECT_NEAR(FlightManager::TurnRate(c.airSpeed, c.level, s, t, f, 1.0f, 1.0f), c.rate, 1e-4f) << c.airSpeed;
@@ -132,8 +132,10 @@ TEST_F(IntegratorTest, WornDiscHasALiftOfOneTenth) {
 }
 
 TEST_F(IntegratorTest, StepDistanceScalesWithThePlastic) {
-  auto base = test::Release(test::DiscObject(test::MakeDisc(9, 5, -1, 2, 174, 1, 1.0f, 0.42f)), Vec3::Zero, QuatIdentity, 40);
-  auto premium = test::Release(test::DiscObject(test::MakeDisc(9, 5, -1, 2, 174, 1, 1.3f, 0.48f)), Vec3::Zero, QuatIdentity, 40);
+  auto base =
+      test::Release(test::DiscObject(test::MakeDisc(9, 5, -1, 2, 174, 1, 1.0f, 0.42f)), Vec3::Zero, QuatIdentity, 40);
+  auto premium =
+      test::Release(test::DiscObject(test::MakeDisc(9, 5, -1, 2, 174, 1, 1.3f, 0.48f)), Vec3::Zero, QuatIdentity, 40);
   FlightManager::Fly(*base);
   FlightManager::Fly(*premium);
   float ratio = Magnitude(premium->NextTransform()->Position()) / Magnitude(base->NextTransform()->Position());

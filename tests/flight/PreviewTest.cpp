@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "FlightFixtures.h"
 #include "flight/FlightLine.h"
 #include "flight/FlightManager.h"
 #include "flight/StepFlyer.h"
 #include "platform/render/MeshRenderer.h"
-#include "FlightFixtures.h"
 
 namespace kestrin {
 namespace {
@@ -25,8 +25,8 @@ class PreviewTest : public ::testing::Test {
   // The world path of a wind-free flight from the hand, for `steps` steps.
   std::vector<vec3> ReferencePath(int steps) {
     const Transform& h = hand->GetTransform();
-    auto f = test::Release(disc, h.Position(), h.Rotation(),
-                           thrower->AggregateThrowPower() + 0.5f * power, thrower->Spin());
+    auto f =
+        test::Release(disc, h.Position(), h.Rotation(), thrower->AggregateThrowPower() + 0.5f * power, thrower->Spin());
     std::vector<vec3> path;
     for (int i = 0; i < steps; ++i) {
       FlightManager::Fly(*f);
@@ -107,7 +107,8 @@ TEST_F(PreviewTest, RibbonFollowsThePathInTheHandFrame) {
     ASSERT_EQ(m.Vertices[static_cast<size_t>(2 * L + 2 * i)], left + vec3(0, -0.01f, 0));
     ASSERT_EQ(m.Uvs[static_cast<size_t>(2 * i)], vec2(left.x, left.z));
   }
-  for (size_t unused : {size_t(0), size_t(1), size_t(2 * L), size_t(2 * L + 1)}) EXPECT_EQ(m.Vertices[unused], Vec3::Zero);
+  for (size_t unused : {size_t(0), size_t(1), size_t(2 * L), size_t(2 * L + 1)})
+    EXPECT_EQ(m.Vertices[unused], Vec3::Zero);
 
   // Top and bottom layers face opposite ways.
   auto normal = [&](int t) {

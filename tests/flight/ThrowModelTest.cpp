@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "FlightFixtures.h"
 #include "flight/Flight.h"
 #include "flight/FlightManager.h"
 #include "flight/Throw.h"
-#include "FlightFixtures.h"
 
 namespace kestrin {
 namespace {
@@ -31,7 +31,7 @@ TEST_F(ThrowModelTest, AggregatePowerOverScaleAndPace) {
       {ThrowScale::Drive, static_cast<ThrowPace>(7), 50, 55.0f},  // unknown pace: 1.1
       {ThrowScale::Putt, static_cast<ThrowPace>(-1), 50, 27.5f},
       {static_cast<ThrowScale>(9), ThrowPace::Power, 50, 55.0f},  // unknown scale: as a drive
-      {ThrowScale::Drive, ThrowPace::Power, 25, 27.5f},          // half a meter
+      {ThrowScale::Drive, ThrowPace::Power, 25, 27.5f},           // half a meter
   };
   World& w = World::Get();
   auto* t = w.CreateObject("Thrower")->AddComponent<Throw>();
@@ -59,11 +59,9 @@ TEST_F(ThrowModelTest, SpinByTypeAndHand) {
     int type, hand, spin;
   };
   const Case cases[] = {
-      {0, 0, 1}, {0, 1, -1}, {1, 0, -1}, {1, 1, 1},
-      {0, 5, 1},   // backhand, odd hand value
-      {1, 5, 1},   // sidearm with any non-zero hand
-      {1, -2, 1},
-      {4, 0, 1},   // unknown type
+      {0, 0, 1},  {0, 1, -1}, {1, 0, -1}, {1, 1, 1}, {0, 5, 1},  // backhand, odd hand value
+      {1, 5, 1},                                                 // sidearm with any non-zero hand
+      {1, -2, 1}, {4, 0, 1},                                     // unknown type
       {4, 1, 1},
   };
   for (const Case& c : cases)

@@ -37,8 +37,7 @@ class PhysicsTest : public ::testing::Test {
   // (sub-mesh 1).
   static std::shared_ptr<Mesh> TwoQuads() {
     auto mesh = std::make_shared<Mesh>();
-    mesh->Vertices = {{-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}, {1, 0, -1},
-                      {-1, -1, 2}, {-1, 1, 2}, {1, 1, 2}, {1, -1, 2}};
+    mesh->Vertices = {{-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}, {1, 0, -1}, {-1, -1, 2}, {-1, 1, 2}, {1, 1, 2}, {1, -1, 2}};
     mesh->SetTriangles(0, {0, 1, 2, 0, 2, 3});
     mesh->SetTriangles(1, {4, 5, 6, 4, 6, 7});
     return mesh;
@@ -174,7 +173,8 @@ TEST_F(PhysicsTest, PrimitivesReportPointAndOutwardNormal) {
     ASSERT_TRUE(Physics::Raycast(c.origin, c.direction, hit)) << c.tag;
     EXPECT_EQ(hit.Tag(), c.tag);
     // Rounded shapes are cast iteratively, to within a centimetre.
-    EXPECT_NEAR(Distance(hit.Point, c.point), 0.0f, 1e-2f) << c.tag << " " << hit.Point.x << "," << hit.Point.y << "," << hit.Point.z;
+    EXPECT_NEAR(Distance(hit.Point, c.point), 0.0f, 1e-2f)
+        << c.tag << " " << hit.Point.x << "," << hit.Point.y << "," << hit.Point.z;
     EXPECT_NEAR(glm::dot(hit.Normal, c.normal), 1.0f, 1e-3f) << c.tag;
     EXPECT_EQ(hit.TriangleIndex, -1);
   }
@@ -192,12 +192,10 @@ TEST_F(PhysicsTest, MeshHitsNameTheTriangleOfTheWholeList) {
     int subMesh;
   };
   const Case cases[] = {
-      {{-0.5f, 3, 0.2f}, Vec3::Down, 0, 0},   // upper-left half of the floor quad
-      {{0.5f, 3, -0.2f}, Vec3::Down, 1, 0},
-      {{-0.5f, 0.3f, -5}, Vec3::Forward, 2, 1},
-      {{0.6f, -0.5f, -5}, Vec3::Forward, 3, 1},
-      {{-0.5f, -3, 0.2f}, Vec3::Up, -1, -1},   // back of the floor
-      {{0, 0.3f, 5}, Vec3::Back, -1, -1},      // back of the wall
+      {{-0.5f, 3, 0.2f}, Vec3::Down, 0, 0},  // upper-left half of the floor quad
+      {{0.5f, 3, -0.2f}, Vec3::Down, 1, 0},     {{-0.5f, 0.3f, -5}, Vec3::Forward, 2, 1},
+      {{0.6f, -0.5f, -5}, Vec3::Forward, 3, 1}, {{-0.5f, -3, 0.2f}, Vec3::Up, -1, -1},  // back of the floor
+      {{0, 0.3f, 5}, Vec3::Back, -1, -1},                                               // back of the wall
   };
   for (const Case& c : cases) {
     RaycastHit hit;
