@@ -96,6 +96,9 @@ Connection::Connection(const std::string& path, Mode mode, bool passphrase) {
     std::string key = passphrase ? DatabaseKey::Passphrase() : DatabaseKey::RawKey();
     rc = sqlite3_key(db, key.data(), static_cast<int>(key.size()));
     if (rc != SQLITE_OK) Fail(db, rc, "Cannot key the database " + path);
+    // Truncating the rollback journal instead of deleting it spares a file creation and a
+    // directory sync on every write; the file on its own stays complete between operations.
+    sqlite3_exec(db, "PRAGMA journal_mode = TRUNCATE;", nullptr, nullptr, nullptr);
   } catch (...) {
     sqlite3_close(db);
     db = nullptr;

@@ -106,9 +106,12 @@ std::string KestrinDatabaseManager::KeepAside(const std::string& suffix, bool mo
   std::string live = DatabasePath();
   std::string target = live + "." + suffix + "-" + Stamp();
   for (int n = 2; fs::exists(target); ++n) target = live + "." + suffix + "-" + Stamp() + "-" + std::to_string(n);
-  if (move)
+  if (move) {
     fs::rename(live, target);
-  else
+    // A rollback journal belongs to its file: left behind, it would be played into the next.
+    std::error_code ec;
+    if (fs::exists(live + "-journal", ec)) fs::rename(live + "-journal", target + "-journal", ec);
+  } else
     fs::copy_file(live, target);
   return target;
 }
@@ -179,6 +182,9 @@ void KestrinDatabaseManager::BuildDatabase(const std::string& path) {
     RemoveFile(building);
     throw;
   }
+  // The old file's journal must not be played into the new file.
+  std::error_code ec;
+  fs::remove(path + "-journal", ec);
   fs::rename(building, path);
 }
 
@@ -267,6 +273,7 @@ bool KestrinDatabaseManager::LoadDatabaseFile(const std::vector<uint8_t>& bytes)
   std::string incoming = live + ".incoming";
   bool ok = false;
   try {
+    RemoveFile(incoming);
     WriteAll(incoming, bytes);
     FileState state = Inspect(incoming);
     if (state == FileState::Legacy) MigrateLegacy(incoming);
@@ -278,6 +285,7 @@ bool KestrinDatabaseManager::LoadDatabaseFile(const std::vector<uint8_t>& bytes)
     }
     std::error_code ec;
     if (fs::exists(live, ec)) LastBackupPath = KeepAside("before-restore", true);
+    fs::remove(live + "-journal", ec);
     fs::rename(incoming, live);
     LogManager::Write("KestrinDatabaseManager: Saved game loaded; the previous file was kept as " + LastBackupPath +
                       ".");
