@@ -42,7 +42,10 @@ void SceneObject::RefreshComponents() {
     Component* c = components[i].get();
     if (c->destroyed) continue;
     if (on) {
-      if (world.Building() && !c->awoken) continue;  // awakened when the scene is complete
+      if (world.Building() && !c->awoken) {
+        world.QueueAwake(c);  // awakened when the scene is complete
+        continue;
+      }
       world.Awaken(c);
     } else if (c->live) {
       c->live = false;

@@ -169,9 +169,13 @@ void World::ComponentAttached(Component* c) {
   c->creationIndex = nextComponentIndex++;
   if (!c->object->ActiveInHierarchy()) return;
   if (buildDepth > 0)
-    pendingAwake.push_back(c);
+    QueueAwake(c);
   else
     Awaken(c);
+}
+
+void World::QueueAwake(Component* c) {
+  if (std::find(pendingAwake.begin(), pendingAwake.end(), c) == pendingAwake.end()) pendingAwake.push_back(c);
 }
 
 void World::Awaken(Component* c) {
@@ -295,7 +299,8 @@ void World::LoadSceneNow(int index) {
   if (--buildDepth == 0) {
     auto pending = std::move(pendingAwake);
     pendingAwake.clear();
-    for (Component* c : pending) Awaken(c);
+    for (Component* c : pending)
+      if (!c->destroyed && c->object->ActiveInHierarchy()) Awaken(c);
   }
 }
 

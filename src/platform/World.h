@@ -73,6 +73,7 @@ class World {
   // Internal: components and routines.
   void ComponentAttached(Component* component);
   void Awaken(Component* component);
+  void QueueAwake(Component* component);
   std::shared_ptr<RoutineState> AddRoutine(std::shared_ptr<RoutineState> state);
   void StopRoutinesOf(const Component* owner);
   void ReclaimRoutine(const std::shared_ptr<RoutineState>& state);

@@ -212,3 +212,17 @@ TEST_F(SceneGraph, ExceptionsInHooksReachTheLogAndTheFrameGoesOn) {
   EXPECT_NE(seen[0].second.find("at "), std::string::npos);
   EXPECT_NE(std::find(journal.begin(), journal.end(), "after.Update"), journal.end());
 }
+
+TEST_F(SceneGraph, ObjectsSwitchedOnOrOffWhileTheSceneIsBuiltWakeAsTheyEndUp) {
+  world.RegisterScene(1, [](World& w) {
+    SceneObject* late = w.CreateObject("late");
+    late->SetActive(false);
+    late->AddComponent<Recorder>("late");
+    late->SetActive(true);  // on again before the scene is complete
+    SceneObject* off = w.CreateObject("off");
+    off->AddComponent<Recorder>("off");
+    off->SetActive(false);  // ends the build switched off
+  });
+  world.LoadSceneNow(1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"late.Awake", "late.OnEnable"}));
+}
