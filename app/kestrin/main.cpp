@@ -10,6 +10,7 @@
 #include "platform/WindowBackend.h"
 #include "platform/World.h"
 #include "scene/GameScene.h"
+#include "scene/VisualsViewer.h"
 
 using namespace kestrin;
 
@@ -22,10 +23,18 @@ const char* kUsage =
     "  --frames N         stop after N frames\n"
     "  --fixed-dt S       advance game time by exactly S seconds per frame\n"
     "  --screenshot FILE  write the last frame as PNG (with --frames)\n"
+    "  --view-hole SEED   show the hole built from SEED with a free camera: space throws,\n"
+    "                     R back to the tee, 1-4 disc type, WASD/arrows move, Z/X down/up,\n"
+    "                     left drag turns, wheel zooms, F follows the disc, N night, Esc quits\n"
+    "  --biome B          the viewer's biome: 0-7 or a name (WoodedHills, Wasteland, Glacier,\n"
+    "                     Tropics, Pines, Swampland, Rainforest, Desert); default from the seed\n"
     "  --help             show this text\n";
 
 struct Arguments {
   bool headless = false;
+  bool viewHole = false;
+  int seed = 0;
+  int biome = -1;
   FrameLoop::Options loop;
 };
 
@@ -78,10 +87,31 @@ int Parse(int argc, char** argv, Arguments& args) {
       args.loop.fixedDt = number;
     } else if (opt == "--screenshot") {
       if (!value(args.loop.screenshot)) return 2;
+    } else if (opt == "--view-hole") {
+      if (!value(v)) return 2;
+      // Hole seeds run up to a billion; anything that is not a whole number in int range is refused.
+      if (!ParseNumber(v, number) || number != static_cast<long long>(number) || number < -2147483648.0 ||
+          number > 2147483647.0) {
+        std::fprintf(stderr, "kestrin: --view-hole needs a whole-number seed, not '%s'.\n", v.c_str());
+        return 2;
+      }
+      args.viewHole = true;
+      args.seed = static_cast<int>(number);
+    } else if (opt == "--biome") {
+      if (!value(v)) return 2;
+      args.biome = ParseBiome(v);
+      if (args.biome < 0) {
+        std::fprintf(stderr, "kestrin: --biome needs 0-7 or a biome name, not '%s'.\n", v.c_str());
+        return 2;
+      }
     } else {
       std::fprintf(stderr, "kestrin: unknown option '%s'.\n%s", opt.c_str(), kUsage);
       return 2;
     }
+  }
+  if (args.biome >= 0 && !args.viewHole) {
+    std::fprintf(stderr, "kestrin: --biome goes with --view-hole.\n");
+    return 2;
   }
   return -1;
 }
@@ -104,7 +134,10 @@ int main(int argc, char** argv) {
   }
 
   World& world = World::Get();
-  RegisterGameScenes(world);
+  if (args.viewHole)
+    RegisterHoleViewerScene(world, args.seed, args.biome);
+  else
+    RegisterGameScenes(world);
   try {
     world.LoadSceneNow(0);
     FrameLoop loop(world, backend.get());

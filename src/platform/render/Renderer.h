@@ -14,6 +14,7 @@ namespace kestrin {
 class World;
 class Mesh;
 class Camera;
+class Terrain;
 
 struct DrawItem {
   const Mesh* MeshData = nullptr;
@@ -35,6 +36,9 @@ struct DrawList {
   vec3 SunLight{1, 1, 1};
   bool SunShadows = true;
   std::shared_ptr<Material> Sky;
+  float Ambient = 1;
+  float FogStart = 250, FogEnd = 1400;
+  std::vector<const Terrain*> Terrains;
   std::vector<DrawItem> Opaque;
   std::vector<DrawItem> Transparent;  // sorted far to near
   int Triangles = 0;
