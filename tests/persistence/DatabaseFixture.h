@@ -82,8 +82,11 @@ class DatabaseFixture : public ::testing::Test {
   }
   std::vector<fs::path> DataFiles(const std::string& containing) const {
     std::vector<fs::path> found;
-    for (auto& entry : fs::directory_iterator(dir / "data"))
-      if (entry.path().filename().string().find(containing) != std::string::npos) found.push_back(entry.path());
+    // Journals travel with their files; they are not counted.
+    for (auto& entry : fs::directory_iterator(dir / "data")) {
+      std::string name = entry.path().filename().string();
+      if (name.find(containing) != std::string::npos && !name.ends_with("-journal")) found.push_back(entry.path());
+    }
     return found;
   }
   std::string SessionLog() const {
