@@ -14,6 +14,7 @@ void TerrainData::SetHeightmapResolution(int n) {
   if (n < 2) throw Error("A height map needs at least 2 samples a side, got " + std::to_string(n) + ".");
   resolution = n;
   heights.assign(static_cast<size_t>(n) * n, 0.0f);
+  normalsValid = false;
 }
 
 void TerrainData::SetHeights(int x0, int z0, const std::vector<float>& block, int width, int height) {
@@ -25,6 +26,7 @@ void TerrainData::SetHeights(int x0, int z0, const std::vector<float>& block, in
     for (int x = 0; x < width; ++x)
       heights[static_cast<size_t>(z0 + z) * resolution + (x0 + x)] =
           std::clamp(block[static_cast<size_t>(z) * width + x], 0.0f, 1.0f);
+  normalsValid = false;
 }
 
 float TerrainData::Height01(int x, int z) const {
@@ -63,14 +65,25 @@ vec3 TerrainData::SampleNormal(int x, int z) const {
   return Normalize(vec3(-dhdx, 1.0f, -dhdz));
 }
 
+const vec3* TerrainData::Normals() const {
+  if (!normalsValid) {
+    normals.resize(heights.size());
+    for (int z = 0; z < resolution; ++z)
+      for (int x = 0; x < resolution; ++x) normals[static_cast<size_t>(z) * resolution + x] = SampleNormal(x, z);
+    normalsValid = true;
+  }
+  return normals.data();
+}
+
 vec3 TerrainData::InterpolatedNormal(float nx, float nz) const {
   if (std::isnan(nx) || std::isnan(nz)) return Vec3::Up;
   int x, z;
   float fx, fz;
   Locate(nx, resolution, x, fx);
   Locate(nz, resolution, z, fz);
-  vec3 a = SampleNormal(x, z), b = SampleNormal(x + 1, z);
-  vec3 c = SampleNormal(x, z + 1), d = SampleNormal(x + 1, z + 1);
+  const vec3* n0 = Normals() + static_cast<size_t>(z) * resolution + x;
+  const vec3* n1 = n0 + resolution;
+  vec3 a = n0[0], b = n0[1], c = n1[0], d = n1[1];
   vec3 top = a + (b - a) * fx, bottom = c + (d - c) * fx;
   vec3 n = Normalize(top + (bottom - top) * fz);
   return n == Vec3::Zero ? Vec3::Up : n;

@@ -93,7 +93,10 @@ class TerrainData {
   float Height(int x, int z) const { return Height01(x, z) * size.y; }
 
   // World size (x width, y height, z length). Normalised positions scale by it.
-  void SetSize(vec3 s) { size = s; }
+  void SetSize(vec3 s) {
+    size = s;
+    normalsValid = false;
+  }
   vec3 Size() const { return size; }
 
   // Bilinear height in world units at a normalised position (clamped to 0..1).
@@ -135,10 +138,14 @@ class TerrainData {
  private:
   float At(int x, int z) const { return heights[static_cast<size_t>(z) * resolution + x]; }
   vec3 SampleNormal(int x, int z) const;
+  // Per-sample normals, made on first use after the heights or the size change.
+  const vec3* Normals() const;
 
   int resolution = 0;
   vec3 size{512, 384, 512};
   std::vector<float> heights;
+  mutable std::vector<vec3> normals;
+  mutable bool normalsValid = false;
   std::vector<SplatPrototype> splats;
   int alphaResolution = 0;
   std::vector<float> alphas;
