@@ -17,6 +17,8 @@ namespace {
 template <typename Body>
 auto WithConnection(const char* operation, Body body) {
   try {
+    // An empty path would open a private temporary database and fail later, less clearly.
+    if (DataAccess::databasePath.empty()) throw Error("the database path has not been set");
     Connection connection(DataAccess::databasePath);
     return body(connection);
   } catch (const std::exception& e) {

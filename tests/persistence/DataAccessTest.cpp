@@ -364,8 +364,10 @@ TEST_F(DataAccessTest, FailuresReachTheCallerAndTheEngineLog) {
   DataAccess::databasePath = (dir / "data" / "missing.mzt").string();
   EXPECT_THROW(DataAccess::GetOptions(), DatabaseError);
   EXPECT_FALSE(fs::exists(DataAccess::databasePath));
+  DataAccess::databasePath.clear();
+  EXPECT_THROW(DataAccess::GetPlayerData(), Error);
   Log::Unsubscribe(token);
-  ASSERT_EQ(errors.size(), 2u);
+  ASSERT_EQ(errors.size(), 3u);
   EXPECT_NE(errors[0].find("DataAccess.GetStatistics"), std::string::npos);
   for (const auto& e : errors) EXPECT_EQ(e.find(kTestKey), std::string::npos);
 }

@@ -1,3 +1,5 @@
+#include <sys/wait.h>
+
 #include <map>
 
 #include "DatabaseFixture.h"
@@ -231,6 +233,30 @@ TEST_F(DatabaseLifecycleTest, AFailingStepRollsBackAndTheNextStartSucceeds) {
   }
   Start();
   ExpectLatestSchema();
+}
+
+TEST_F(DatabaseLifecycleTest, ACrashInsideAStepLeavesThePreviousVersion) {
+  BuildAt("0.2.2");
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Dies half-way through step 0.2.3, with pages already spilled into the file.
+    Connection c(Live());
+    c.Execute("PRAGMA cache_size = 1;");
+    c.Begin();
+    auto statements = UpgradeChain::StepStatements("0.2.3");
+    statements.pop_back();
+    c.ExecuteAll(statements);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_GT(fs::file_size(Live() + "-journal"), 0u);
+
+  Start();
+  ExpectLatestSchema();
+  EXPECT_FALSE(Manager().RecoveredFromBadFile);
 }
 
 TEST_F(DatabaseLifecycleTest, StepOnAFileThatAlreadyHasItsColumnStaysAtThePreviousVersion) {
