@@ -24,8 +24,9 @@ const char* kUsage =
     "  --fixed-dt S       advance game time by exactly S seconds per frame\n"
     "  --screenshot FILE  write the last frame as PNG (with --frames)\n"
     "  --view-hole SEED   show the hole built from SEED with a free camera: space throws,\n"
-    "                     R back to the tee, 1-4 disc type, WASD/arrows move, Z/X down/up,\n"
-    "                     left drag turns, wheel zooms, F follows the disc, N night, Esc quits\n"
+    "                     R back to the tee, O overview, B basket beam, 1-4 disc type,\n"
+    "                     WASD/arrows move, Z/X down/up, left drag turns, wheel zooms,\n"
+    "                     F follows the disc, N night, Esc quits\n"
     "  --biome B          the viewer's biome: 0-7 or a name (WoodedHills, Wasteland, Glacier,\n"
     "                     Tropics, Pines, Swampland, Rainforest, Desert); default from the seed\n"
     "  --help             show this text\n";

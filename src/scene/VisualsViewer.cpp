@@ -151,6 +151,8 @@ void HoleViewer::Start() {
   BuildHole();
   PlaceThrower();
   VisualsDresser::DressAll(world);
+  MarkBasket();
+  Overview();
 
   // Sound: the audio manager follows the camera; the flight asks for its hit sounds.
   KestrinAudio* audio = KestrinAudio::Instance();
@@ -173,7 +175,7 @@ void HoleViewer::Start() {
   });
   pinchInToken = Gestures::OnPinchIn().Add([this](float d) { Distance = std::min(400.0f, Distance * (1 + d * 0.01f)); });
   pinchOutToken = Gestures::OnPinchOut().Add([this](float d) { Distance = std::max(2.0f, Distance / (1 + d * 0.01f)); });
-  Log::Message("HoleViewer: space throws, R back to the tee, 1-4 disc type, WASD/arrows move, Z/X down/up, "
+  Log::Message("HoleViewer: space throws, R back to the tee, O overview, B basket beam, 1-4 disc type, WASD/arrows move, Z/X down/up, "
                "left drag turns, wheel zooms, F follows the disc, N night, Esc quits.");
 }
 
@@ -249,10 +251,42 @@ void HoleViewer::ResetToTee() {
   following = false;
   // Behind and above the thrower, the basket ahead and the horizon in view.
   float heading = std::atan2(toBasket.x, toBasket.z) * Rad2Deg;
-  Yaw = heading + 4;
-  Pitch = 9;
-  Distance = 11;
-  Focus = spawn + vec3(0, 2.5f, 0) + Normalize(toBasket) * 4.0f;
+  Yaw = heading + 22;
+  Pitch = 10;
+  Distance = 10;
+  Focus = spawn + vec3(0, 2.0f, 0) + Normalize(toBasket) * 4.0f;
+}
+
+void HoleViewer::MarkBasket() {
+  // A pale beam over the basket so it can be found from the tee; B hides it.
+  World& world = Object().GetWorld();
+  SceneObject* beam = world.CreateObject("BasketBeam");
+  beam->GetTransform().SetPosition(basketPosition + vec3(0, 1.6f, 0));
+  MeshBuilder b(1);
+  b.Cylinder(vec3(0), 0.12f, 0.12f, 14, 8, false);
+  auto model = std::make_shared<Model>();
+  model->MeshData = b.Build();
+  auto material = std::make_shared<Material>("Beam", Color::Bytes(255, 230, 90));
+  material->Shade = Shading::Unlit;
+  material->SetTransparent(0.55f);
+  model->Materials = {material};
+  Visuals::AttachModel(beam, model);
+  basketBeam = beam;
+}
+
+void HoleViewer::Overview() {
+  // From behind the tee, high enough to see over the woods along the fairway: the
+  // tee, the fairway and the basket in one picture, sky above.
+  vec3 along = basketPosition - teePosition;
+  along.y = 0;
+  float length = Magnitude(along);
+  vec3 dir = length > 0.01f ? along / length : vec3(0, 0, 1);
+  float heading = std::atan2(dir.x, dir.z) * Rad2Deg;
+  Focus = teePosition + dir * (length * 0.45f) + vec3(0, 2, 0);
+  Yaw = heading;
+  Pitch = 15;
+  Distance = length * 0.5f + 28;
+  following = false;
 }
 
 SceneObject* HoleViewer::ThrownDisc() const { return thrown.Get(); }
@@ -299,6 +333,8 @@ void HoleViewer::Update() {
   if (WindowKeys::Pressed(KeyEscape)) FrameLoop::Quit();
   if (WindowKeys::Pressed(' ')) ThrowDisc();
   if (WindowKeys::Pressed('r')) ResetToTee();
+  if (WindowKeys::Pressed('o')) Overview();
+  if (WindowKeys::Pressed('b') && basketBeam) basketBeam->SetActive(!basketBeam->ActiveSelf());
   if (WindowKeys::Pressed('f')) FollowDisc = !FollowDisc;
   for (int k = 0; k < 4; ++k)
     if (WindowKeys::Pressed('1' + k)) {

@@ -52,12 +52,15 @@ class HoleViewer : public Component {
   void ThrowDisc();
   // Back to the tee, disc in hand, camera behind the thrower.
   void ResetToTee();
+  // The camera high beside the tee, looking down the fairway to the basket.
+  void Overview();
   SceneObject* ThrownDisc() const;
   Camera* ViewCamera() const;
 
  private:
   void BuildHole();
   void PlaceThrower();
+  void MarkBasket();
   void MoveCamera(float dt);
   void UpdateDiscLook();
 
@@ -69,6 +72,7 @@ class HoleViewer : public Component {
   Handle<SceneObject> discHolder;  // carries the preview disc and the throw record
   Handle<SceneObject> flightLineObject;
   Handle<SceneObject> thrown;
+  Handle<SceneObject> basketBeam;
   vec3 teePosition{0}, basketPosition{0};
   vec3 followPosition{0};
   bool following = false;
