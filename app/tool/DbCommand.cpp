@@ -107,7 +107,21 @@ int Dump(const std::string& path) {
     }
     out["tables"].push_back(table);
   }
-  std::cout << out.dump(2) << "\n";
+  // One line per column and per row: long tables stay readable and diff well.
+  std::cout << "{\n  \"version\": " << out["version"].dump() << ",\n  \"tables\": [";
+  bool firstTable = true;
+  for (const auto& table : out["tables"]) {
+    std::cout << (firstTable ? "\n" : ",\n") << "    {\n      \"name\": " << table["name"].dump()
+              << ",\n      \"columns\": [";
+    firstTable = false;
+    for (size_t i = 0; i < table["columns"].size(); ++i)
+      std::cout << (i ? ",\n        " : "\n        ") << table["columns"][i].dump();
+    std::cout << "\n      ],\n      \"rows\": [";
+    for (size_t i = 0; i < table["rows"].size(); ++i)
+      std::cout << (i ? ",\n        " : "\n        ") << table["rows"][i].dump();
+    std::cout << (table["rows"].empty() ? "]" : "\n      ]") << "\n    }";
+  }
+  std::cout << "\n  ]\n}\n";
   return 0;
 }
 
