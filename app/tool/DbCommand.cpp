@@ -97,10 +97,18 @@ int Dump(const std::string& path) {
       nlohmann::ordered_json row = nlohmann::ordered_json::array();
       for (int i = 0; i < rows.ColumnCount(); ++i) {
         switch (rows.Type(i)) {
-          case SQLITE_INTEGER: row.push_back(rows.Int64(i)); break;
-          case SQLITE_FLOAT: row.push_back(rows.Double(i)); break;
-          case SQLITE_NULL: row.push_back(nullptr); break;
-          default: row.push_back(rows.Text(i)); break;
+          case SQLITE_INTEGER:
+            row.push_back(rows.Int64(i));
+            break;
+          case SQLITE_FLOAT:
+            row.push_back(rows.Double(i));
+            break;
+          case SQLITE_NULL:
+            row.push_back(nullptr);
+            break;
+          default:
+            row.push_back(rows.Text(i));
+            break;
         }
       }
       table["rows"].push_back(row);

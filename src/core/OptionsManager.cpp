@@ -83,8 +83,10 @@ void OptionsManager::RefreshValues() {
     if (Apply(*this, row, boolFields, [](const std::string& t) { return ParseBoolean(t); })) continue;
     if (Apply(*this, row, intFields, [](const std::string& t) { return ParseInteger(t); })) continue;
     if (row.OptionName == "USER_ID" && !row.OptionValue.empty()) {
-      if (auto id = Guid::Parse(row.OptionValue)) UserId = *id;
-      else LogBadValue(row);
+      if (auto id = Guid::Parse(row.OptionValue))
+        UserId = *id;
+      else
+        LogBadValue(row);
     }
   }
 }

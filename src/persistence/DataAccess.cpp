@@ -164,7 +164,8 @@ void OpenColour(const char* operation, const char* prefix, int courseId, int col
     throw;
   }
   WithConnection(operation, [&](Connection& c) {
-    Statement update(c.Handle(), std::string("UPDATE [CourseConfiguration] SET [") + column + "] = 1 WHERE CourseId = ?1;");
+    Statement update(c.Handle(),
+                     std::string("UPDATE [CourseConfiguration] SET [") + column + "] = 1 WHERE CourseId = ?1;");
     update.Bind(1, courseId).Run();
   });
 }
@@ -383,8 +384,9 @@ std::vector<DiscData> DataAccess::GetRandomMoldDiscs(const MoldData& mold, int q
 
 std::vector<Course> DataAccess::GetCourses() {
   return WithConnection("GetCourses", [](Connection& c) {
-    Statement query(c.Handle(), std::string(courseColumns) +
-                                    "WHERE c.Active = 1 GROUP BY c.CourseId ORDER BY c.SequenceNumber ASC, c.rowid ASC;");
+    Statement query(c.Handle(),
+                    std::string(courseColumns) +
+                        "WHERE c.Active = 1 GROUP BY c.CourseId ORDER BY c.SequenceNumber ASC, c.rowid ASC;");
     std::vector<Course> courses;
     while (query.Step()) courses.push_back(ReadCourse(query));
     return courses;
@@ -409,8 +411,9 @@ Course DataAccess::GetCourse(int courseId) {
 
 std::vector<Hole> DataAccess::GetHoles(int courseId) {
   return WithConnection("GetHoles", [&](Connection& c) {
-    Statement query(c.Handle(),
-                    "SELECT HoleId, HoleName, SequenceNumber, HoleSeed FROM [Holes] WHERE CourseId = ?1 ORDER BY rowid;");
+    Statement query(
+        c.Handle(),
+        "SELECT HoleId, HoleName, SequenceNumber, HoleSeed FROM [Holes] WHERE CourseId = ?1 ORDER BY rowid;");
     query.Bind(1, courseId);
     std::vector<Hole> holes;
     while (query.Step()) {
@@ -552,7 +555,8 @@ std::vector<HoleResult> DataAccess::GetHoleResults(int roundId) {
     query.Bind(1, roundId);
     std::vector<HoleResult> results;
     while (query.Step())
-      results.push_back({query.Int("HoleResultId"), query.Int("RoundId"), query.Int("HoleNumber"), query.Int("Throws")});
+      results.push_back(
+          {query.Int("HoleResultId"), query.Int("RoundId"), query.Int("HoleNumber"), query.Int("Throws")});
     return results;
   });
 }

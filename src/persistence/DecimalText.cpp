@@ -42,8 +42,7 @@ std::optional<float> ParseDecimal(std::string_view text) {
   if (*first == '+') ++first;
   float value = 0;
   auto result = std::from_chars(first, copy.data() + copy.size(), value);
-  if (result.ec != std::errc() || result.ptr != copy.data() + copy.size() || !std::isfinite(value))
-    return std::nullopt;
+  if (result.ec != std::errc() || result.ptr != copy.data() + copy.size() || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 

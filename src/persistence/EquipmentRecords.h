@@ -62,9 +62,9 @@ class DiscData : public MoldData {
  public:
   int DiscId = 0;  // -1 for a disc not yet stored
   int PlayerDiscId = 0;
-  float Weight = 0;       // grams
+  float Weight = 0;            // grams
   vec4 BaseColor{0, 0, 0, 0};  // RGBA, 0..1
-  float Condition = 0;    // 1 new, 0 broken
+  float Condition = 0;         // 1 new, 0 broken
   std::string Description;
   int PlasticTypeId = 0;
   std::string PlasticType;

@@ -276,8 +276,10 @@ bool KestrinDatabaseManager::LoadDatabaseFile(const std::vector<uint8_t>& bytes)
     RemoveFile(incoming);
     WriteAll(incoming, bytes);
     FileState state = Inspect(incoming);
-    if (state == FileState::Legacy) MigrateLegacy(incoming);
-    else if (state != FileState::Usable) throw Error("the saved game is not a database for this key");
+    if (state == FileState::Legacy)
+      MigrateLegacy(incoming);
+    else if (state != FileState::Usable)
+      throw Error("the saved game is not a database for this key");
     {
       Connection check(incoming);
       std::string version = StoredVersion(check);

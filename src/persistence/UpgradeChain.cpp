@@ -64,9 +64,9 @@ std::string Quote(const std::string& text) {
 }
 
 const std::vector<std::string>& Versions() {
-  static const std::vector<std::string> versions = {
-      "0.2.0e", "0.2.1",  "0.2.2",  "0.2.3", "0.2.7a", "0.2.9",  "0.3.1", "0.4.0", "0.4.0a", "0.4.0b",
-      "0.6.2",  "0.7.0",  "0.7.0a", "0.7.0b", "0.8.0", "0.8.0a", "0.8.1", "1.0.0", "2.0.2",  "2.1.0"};
+  static const std::vector<std::string> versions = {"0.2.0e", "0.2.1",  "0.2.2",  "0.2.3", "0.2.7a", "0.2.9",  "0.3.1",
+                                                    "0.4.0",  "0.4.0a", "0.4.0b", "0.6.2", "0.7.0",  "0.7.0a", "0.7.0b",
+                                                    "0.8.0",  "0.8.0a", "0.8.1",  "1.0.0", "2.0.2",  "2.1.0"};
   return versions;
 }
 
@@ -114,9 +114,8 @@ List BaseStatements() {
         "CREATE TABLE [Molds] ([MoldId] INT, [MoldName] TEXT, [MoldDescription] TEXT, [Speed] INT, [Glide] INT, "
         "[Turn] INT, [Fade] INT, [MoldTypeId] INT, [ManufacturerId] INT);");
   for (const auto& m : seed::Molds)
-    out.push_back("INSERT INTO [Molds] VALUES(" + S(m.id) + ",'" + Quote(m.name) + "','" + Quote(m.description) +
-                  "'," + S(m.speed) + "," + S(m.glide) + "," + S(m.turn) + "," + S(m.fade) + "," + S(m.moldTypeId) +
-                  ",1);");
+    out.push_back("INSERT INTO [Molds] VALUES(" + S(m.id) + ",'" + Quote(m.name) + "','" + Quote(m.description) + "'," +
+                  S(m.speed) + "," + S(m.glide) + "," + S(m.turn) + "," + S(m.fade) + "," + S(m.moldTypeId) + ",1);");
 
   Table(out, "PlasticTypes",
         "CREATE TABLE PlasticTypes([PlasticTypeId] INT, [PlasticTypeDescription] TEXT, [ValueModifier] TEXT);");
@@ -237,18 +236,17 @@ List StepStatements(const std::string& version) {
   } else if (version == "0.7.0a") {
     out.push_back("DROP TABLE IF EXISTS [Statistics];");
     out.push_back("CREATE TABLE [Statistics] ([StatisticsName] TEXT, [StatisticsValue] TEXT);");
-    for (const char* name : {"HOLERESULT_ACES", "HOLERESULT_BIRDIES", "HOLERESULT_PARS", "HOLERESULT_BOGEYS",
-                             "HOLERESULT_DOUBLEBOGEYS", "HOLERESULT_MORE", "THROWS_DRIVES", "THROWS_APPROACHES",
-                             "THROWS_PUTTS", "THROWS_OB", "VIDEOS_WATCHED"})
+    for (const char* name :
+         {"HOLERESULT_ACES", "HOLERESULT_BIRDIES", "HOLERESULT_PARS", "HOLERESULT_BOGEYS", "HOLERESULT_DOUBLEBOGEYS",
+          "HOLERESULT_MORE", "THROWS_DRIVES", "THROWS_APPROACHES", "THROWS_PUTTS", "THROWS_OB", "VIDEOS_WATCHED"})
       Statistic(out, name);
     Option(out, "DISABLE_GAME_SERVICES", "false");
   } else if (version == "0.7.0b") {
     for (int n = 1; n <= 18; ++n)
-      out.push_back("UPDATE [Holes] SET HoleSeed = " + S(seed::HoleSeeds[5][n - 1]) + " WHERE HoleId = " +
-                    S(72 + n) + " AND CourseId = 5;");
-    for (int n = 1; n <= 18; ++n)
-      out.push_back("UPDATE [Holes] SET HoleId = " + S(90 + n) + " WHERE HoleId = " + S(72 + n) +
+      out.push_back("UPDATE [Holes] SET HoleSeed = " + S(seed::HoleSeeds[5][n - 1]) + " WHERE HoleId = " + S(72 + n) +
                     " AND CourseId = 5;");
+    for (int n = 1; n <= 18; ++n)
+      out.push_back("UPDATE [Holes] SET HoleId = " + S(90 + n) + " WHERE HoleId = " + S(72 + n) + " AND CourseId = 5;");
   } else if (version == "0.8.0a") {
     Option(out, "SHOW_TOOLTIPS", "true");
     Option(out, "TOOLTIP_SHOWN_POWER_METER", "false");

@@ -17,17 +17,32 @@ TEST(UtilityTest, XPToLevelIsTheExactInverseOfLevelToXP) {
 }
 
 TEST(UtilityTest, ExperienceCurvePoints) {
-  struct Case { int xp, level; };
-  for (Case c : {Case{0, 0}, {23, 0}, {24, 1}, {47, 1}, {48, 2}, {80, 3}, {528, 10}, {1848, 20}, {3968, 30},
-                 {-5, 0}, {2000000000, 999}})
+  struct Case {
+    int xp, level;
+  };
+  for (Case c : {Case{0, 0},
+                 {23, 0},
+                 {24, 1},
+                 {47, 1},
+                 {48, 2},
+                 {80, 3},
+                 {528, 10},
+                 {1848, 20},
+                 {3968, 30},
+                 {-5, 0},
+                 {2000000000, 999}})
     EXPECT_EQ(Utility::XPToLevel(c.xp), c.level) << "xp " << c.xp;
-  struct Reach { int level, xp; };
+  struct Reach {
+    int level, xp;
+  };
   for (Reach r : {Reach{1, 24}, {2, 48}, {5, 168}, {12, 728}, {15, 1088}, {25, 2808}})
     EXPECT_EQ(Utility::LevelToXP(r.level), r.xp) << "level " << r.level;
 }
 
 TEST(UtilityTest, AttributePrices) {
-  struct Case { int level, cost; };
+  struct Case {
+    int level, cost;
+  };
   for (Case c : {Case{0, 1}, {1, 3}, {2, 7}, {3, 13}, {10, 111}, {20, 421}, {31, 993}, {32, 999}, {1000, 999}})
     EXPECT_EQ(Utility::AttributeToCost(c.level), c.cost) << "level " << c.level;
 }
@@ -36,7 +51,10 @@ TEST(UtilityTest, DiscValuesAreFloorsOfFloatProducts) {
   // Plastic factors as the database stores them; the Premium midrange is where a product taken
   // in double precision would floor to 12.
   const float plastics[3] = {0.8f, 1.1f, 1.3f};
-  struct Row { int baseValue; int values[3]; };
+  struct Row {
+    int baseValue;
+    int values[3];
+  };
   for (Row row : {Row{8, {6, 8, 10}}, Row{10, {8, 11, 13}}, Row{12, {9, 13, 15}}, Row{14, {11, 15, 18}}}) {
     for (int p = 0; p < 3; ++p) {
       DiscData disc;
@@ -52,7 +70,10 @@ TEST(UtilityTest, DiscValuesAreFloorsOfFloatProducts) {
 TEST(UtilityTest, WearBreaksDiscsAfterAFixedNumberOfThrows) {
   // The float sum of 100 wear steps of 0.01 leaves about 7e-7, so a Base disc needs a 101st
   // throw; Mid and Premium break at the 167th and 250th.
-  struct Case { float wear; int throws; };
+  struct Case {
+    float wear;
+    int throws;
+  };
   for (Case c : {Case{1.0f, 101}, {0.6f, 167}, {0.4f, 250}}) {
     float condition = 1.0f;
     int throws = 0;
@@ -99,9 +120,18 @@ TEST(UtilityTest, DiscWeightsStayInTheirRangeAndRepeatPerSeed) {
 }
 
 TEST(UtilityTest, HueSectors) {
-  struct Case { float hue; vec3 rgb; };
-  for (Case c : {Case{0, {1, 0, 0}}, {60, {1, 1, 0}}, {120, {0, 1, 0}}, {180, {0, 1, 1}}, {240, {0, 0, 1}},
-                 {300, {1, 0, 1}}, {30, {1, 0.5f, 0}}, {359.9f, {1, 0, 0.00166667f}}}) {
+  struct Case {
+    float hue;
+    vec3 rgb;
+  };
+  for (Case c : {Case{0, {1, 0, 0}},
+                 {60, {1, 1, 0}},
+                 {120, {0, 1, 0}},
+                 {180, {0, 1, 1}},
+                 {240, {0, 0, 1}},
+                 {300, {1, 0, 1}},
+                 {30, {1, 0.5f, 0}},
+                 {359.9f, {1, 0, 0.00166667f}}}) {
     vec3 rgb = Utility::HsvToRgb(c.hue, 1, 1);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(rgb[i], c.rgb[i], 1e-4f) << "hue " << c.hue << " channel " << i;
   }

@@ -285,9 +285,11 @@ TEST_F(DataAccessTest, DiscardRemovesOnlyThatRoundAndNeverTheSentinels) {
 
 TEST_F(DataAccessTest, BestScoreCountsCompletedRoundsOnly) {
   EXPECT_EQ(DataAccess::GetCourseStatisticsSummary(0, 1, 1), -1);
-  struct Row { int id, course, status, score, tee, basket; };
-  for (Row r : {Row{0, 0, 1, 58, 1, 1}, {1, 0, 1, 55, 1, 1}, {2, 0, 0, 999, 1, 1}, {3, 0, 1, 50, 2, 1},
-                {4, 1, 1, 40, 1, 1}}) {
+  struct Row {
+    int id, course, status, score, tee, basket;
+  };
+  for (Row r :
+       {Row{0, 0, 1, 58, 1, 1}, {1, 0, 1, 55, 1, 1}, {2, 0, 0, 999, 1, 1}, {3, 0, 1, 50, 2, 1}, {4, 1, 1, 40, 1, 1}}) {
     RoundData round;
     round.RoundId = r.id;
     round.CourseId = r.course;

@@ -69,7 +69,10 @@ TEST_F(OptionsManagerTest, SliderValuesAreStoredInTwoDecimalsWhateverTheLocale) 
 
 TEST_F(OptionsManagerTest, ValueFormsThatAreRead) {
   Start();
-  struct Case { const char* value; float read; };
+  struct Case {
+    const char* value;
+    float read;
+  };
   for (Case c : {Case{"0.6", 0.6f}, {"0.60", 0.6f}, {"1", 1.0f}, {"0,75", 0.75f}, {" 0.5 ", 0.5f}}) {
     Set("SFX_VOLUME", c.value);
     Options().SFXVolume = -1;
