@@ -13,6 +13,7 @@
 #include "platform/Files.h"
 #include "platform/Noise.h"
 #include "platform/World.h"
+#include "scene/FlightTemplates.h"
 #include "scene/HoleTemplates.h"
 
 using namespace kestrin;
@@ -22,6 +23,7 @@ constexpr int kSeed = 53235600;
 
 HoleEngine& Engine() {
   static HoleEngine* engine = [] {
+    RegisterFlightTemplates();
     RegisterHoleTemplates();
     return HoleEngine::Instance();
   }();
@@ -102,8 +104,10 @@ int main(int argc, char** argv) {
   if (m.count("BM_BuildHole") && m.count("BM_NoiseFloor/3") && m.count("BM_NoiseFloor/5")) {
     std::printf("\nmedian build %.2f ms; noise floor 3 layers %.2f ms, 5 layers %.2f ms\n", m["BM_BuildHole"],
                 m["BM_NoiseFloor/3"], m["BM_NoiseFloor/5"]);
-    std::printf("ratio build / floor (3 layers, what Wooded Hills needs): %.2f\n", m["BM_BuildHole"] / m["BM_NoiseFloor/3"]);
-    std::printf("ratio build / floor (5 layers, the most a biome needs):  %.2f\n", m["BM_BuildHole"] / m["BM_NoiseFloor/5"]);
+    std::printf("ratio build / floor (3 layers, what Wooded Hills needs): %.2f\n",
+                m["BM_BuildHole"] / m["BM_NoiseFloor/3"]);
+    std::printf("ratio build / floor (5 layers, the most a biome needs):  %.2f\n",
+                m["BM_BuildHole"] / m["BM_NoiseFloor/5"]);
   } else {
     std::printf("\n(run with --benchmark_repetitions=N to get the medians and ratios)\n");
   }

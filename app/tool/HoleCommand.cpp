@@ -9,17 +9,19 @@
 #include "holegen/HoleDigest.h"
 #include "holegen/HoleEngine.h"
 #include "platform/World.h"
+#include "scene/FlightTemplates.h"
 #include "scene/HoleTemplates.h"
 
 namespace kestrin {
 namespace {
 
 int Usage(int code) {
-  std::fprintf(code ? stderr : stdout,
-               "Usage: kestrin-tool hole --seed N --biome B [--tee red|white|blue|gold] [--basket red|white|blue|gold]\n"
-               "                         [--real] [--hole-id N] [--png DIR]\n"
-               "  B is a biome type number: 0 Wooded Hills, 1 Wasteland, 2 Glacier, 3 Tropics, 4 Pines,\n"
-               "  5 Swampland, 6 Rainforest, 7 Desert. Seed 123456 builds in the lab.\n");
+  std::fprintf(
+      code ? stderr : stdout,
+      "Usage: kestrin-tool hole --seed N --biome B [--tee red|white|blue|gold] [--basket red|white|blue|gold]\n"
+      "                         [--real] [--hole-id N] [--png DIR]\n"
+      "  B is a biome type number: 0 Wooded Hills, 1 Wasteland, 2 Glacier, 3 Tropics, 4 Pines,\n"
+      "  5 Swampland, 6 Rainforest, 7 Desert. Seed 123456 builds in the lab.\n");
   return code;
 }
 
@@ -56,14 +58,22 @@ int RunHole(const std::vector<std::string>& args) {
         return args[++i];
       };
       if (a == "--help" || a == "-h") return Usage(0);
-      if (a == "--seed") seed = ParseInt(value(), "--seed"), haveSeed = true;
-      else if (a == "--biome") biome = ParseInt(value(), "--biome"), haveBiome = true;
-      else if (a == "--tee") tee = Length(value());
-      else if (a == "--basket") basket = Length(value());
-      else if (a == "--real") real = true;
-      else if (a == "--hole-id") holeId = ParseInt(value(), "--hole-id");
-      else if (a == "--png") png = value();
-      else throw std::invalid_argument("unknown option '" + a + "'");
+      if (a == "--seed")
+        seed = ParseInt(value(), "--seed"), haveSeed = true;
+      else if (a == "--biome")
+        biome = ParseInt(value(), "--biome"), haveBiome = true;
+      else if (a == "--tee")
+        tee = Length(value());
+      else if (a == "--basket")
+        basket = Length(value());
+      else if (a == "--real")
+        real = true;
+      else if (a == "--hole-id")
+        holeId = ParseInt(value(), "--hole-id");
+      else if (a == "--png")
+        png = value();
+      else
+        throw std::invalid_argument("unknown option '" + a + "'");
     }
     if (!haveSeed || !haveBiome) throw std::invalid_argument("--seed and --biome are required");
     if (biome < 0 || biome > 7) throw std::invalid_argument("--biome must be 0 to 7");
@@ -73,6 +83,7 @@ int RunHole(const std::vector<std::string>& args) {
   }
 
   World& world = World::Get();
+  RegisterFlightTemplates();  // the basket and the tree colliders
   RegisterHoleTemplates();
   HoleEngine* engine = HoleEngine::Instance();
   engine->Seed = seed;

@@ -190,7 +190,8 @@ bool WriteHolePictures(const HoleEngine& e, const std::string& folder) {
       Color ramp = t < 0.5f ? Mix(Color::Bytes(70, 120, 60), Color::Bytes(150, 120, 80), t * 2)
                             : Mix(Color::Bytes(150, 120, 80), Color::Bytes(245, 245, 245), (t - 0.5f) * 2);
       Color c = Scale(ramp, Shade(d, x, z));
-      if (e.WaterEnabled && y < waterY) c = Mix(water, Color::Bytes(10, 30, 70), std::clamp((waterY - y) / 30.0f, 0.0f, 0.7f));
+      if (e.WaterEnabled && y < waterY)
+        c = Mix(water, Color::Bytes(10, 30, 70), std::clamp((waterY - y) / 30.0f, 0.0f, 0.7f));
       heights.Set(x, z, c);
     }
   ok &= heights.Write((fs::path(folder) / "heights.png").string());
@@ -225,7 +226,8 @@ bool WriteHolePictures(const HoleEngine& e, const std::string& folder) {
     }
   for (const TreeInstance& t : d.TreeInstances()) {
     const auto& protos = d.TreePrototypes();
-    Color foliage = t.PrototypeIndex < static_cast<int>(protos.size()) ? protos[t.PrototypeIndex].Foliage : Color::Bytes(40, 90, 40);
+    Color foliage = t.PrototypeIndex < static_cast<int>(protos.size()) ? protos[t.PrototypeIndex].Foliage
+                                                                       : Color::Bytes(40, 90, 40);
     float px = t.Position.x * d.Size().x, pz = t.Position.z * d.Size().z;
     over.Disc(px, pz, 1.8f * t.WidthScale, Scale(foliage, 0.6f));
     over.Disc(px, pz, 1.2f * t.WidthScale, foliage);

@@ -28,12 +28,15 @@ struct HoleEngineStages {
     void (HoleEngine::*run)();
   };
   static const std::vector<Stage>& All() {
-    static const std::vector<Stage> stages = {
-        {"Spots and water", &HoleEngine::StageSpots},     {"Heights", &HoleEngine::StageHeights},
-        {"Surface", &HoleEngine::StageSurface},           {"Tee and basket", &HoleEngine::StagePlacements},
-        {"Tree map", &HoleEngine::StageTreeMap},          {"Trees", &HoleEngine::StageTrees},
-        {"Grass", &HoleEngine::StageGrass},               {"Tree colliders", &HoleEngine::StageColliders},
-        {"Wind, sky and sun", &HoleEngine::StageWindAndSky}};
+    static const std::vector<Stage> stages = {{"Spots and water", &HoleEngine::StageSpots},
+                                              {"Heights", &HoleEngine::StageHeights},
+                                              {"Surface", &HoleEngine::StageSurface},
+                                              {"Tee and basket", &HoleEngine::StagePlacements},
+                                              {"Tree map", &HoleEngine::StageTreeMap},
+                                              {"Trees", &HoleEngine::StageTrees},
+                                              {"Grass", &HoleEngine::StageGrass},
+                                              {"Tree colliders", &HoleEngine::StageColliders},
+                                              {"Wind, sky and sun", &HoleEngine::StageWindAndSky}};
     return stages;
   }
 };
@@ -85,7 +88,8 @@ void HoleEngine::SetUpStreaming() {
     poolObjects[k] = parent;
     std::string templateName;
     if (CurrentBiome)
-      templateName = k == 0 ? CurrentBiome->Tree0Collider : (k == 1 ? CurrentBiome->Tree1Collider : CurrentBiome->Tree2Collider);
+      templateName =
+          k == 0 ? CurrentBiome->Tree0Collider : (k == 1 ? CurrentBiome->Tree1Collider : CurrentBiome->Tree2Collider);
     bool warned = false;
     for (int i = 0; i < counts[k]; ++i) {
       SceneObject* collider = templateName.empty() ? nullptr : Templates::Instantiate(templateName, world);
@@ -144,7 +148,8 @@ Terrain& HoleEngine::TerrainOrThrow() const {
 void HoleEngine::StageSpots() {
   Biome& biome = ActiveBiome();
   if (UsingRealCourse()) Course().Validate();
-  LogManager::Write("Building hole. (Seed: " + std::to_string(Seed) + ", Biome: " + BiomeTypeName(biome.BiomeType) + ")");
+  LogManager::Write("Building hole. (Seed: " + std::to_string(Seed) + ", Biome: " + BiomeTypeName(biome.BiomeType) +
+                    ")");
 
   htmap.assign(static_cast<size_t>(HeightMapSize) * HeightMapSize, 0.0f);
   R.Reseed(Seed);
@@ -192,8 +197,10 @@ void HoleEngine::StageSpots() {
   drawn(280, 290, o[5], x, z);
   redBasket = basket(x, z);
   if (real) {
-    whiteBasket = basket(static_cast<float>(Course().WhiteBasketCoordX), static_cast<float>(512 - Course().WhiteBasketCoordY));
-    blueBasket = basket(static_cast<float>(Course().BlueBasketCoordX), static_cast<float>(512 - Course().BlueBasketCoordY));
+    whiteBasket =
+        basket(static_cast<float>(Course().WhiteBasketCoordX), static_cast<float>(512 - Course().WhiteBasketCoordY));
+    blueBasket =
+        basket(static_cast<float>(Course().BlueBasketCoordX), static_cast<float>(512 - Course().BlueBasketCoordY));
   } else {
     drawn(290, 310, o[6], x, z);
     whiteBasket = basket(x, z);
@@ -349,7 +356,8 @@ void HoleEngine::StageSurface() {
     Smooth();
     Smooth();
   }
-  data.SetSize(vec3(static_cast<float>(TerrainSize), static_cast<float>(TerrainHeight), static_cast<float>(TerrainSize)));
+  data.SetSize(
+      vec3(static_cast<float>(TerrainSize), static_cast<float>(TerrainHeight), static_cast<float>(TerrainSize)));
   FillAlphaMap(data);
   terrain.PixelError = PixelMapError;
   terrain.BaseMapDistance = BaseMapDistance;
@@ -502,7 +510,8 @@ void HoleEngine::FillTreeInstances() {
   TerrainData& data = terrain.Data;
   const Biome& b = ActiveBiome();
   Random T(WrapAdd(Seed, TextHash("Trees")));
-  if (CurrentHole.Tees.empty() || CurrentHole.Baskets.empty()) throw Error("HoleEngine: trees need the played tee and basket.");
+  if (CurrentHole.Tees.empty() || CurrentHole.Baskets.empty())
+    throw Error("HoleEngine: trees need the played tee and basket.");
   const float tx = CurrentHole.Tees.front().PositionX, tz = CurrentHole.Tees.front().PositionZ;
   const float bx = CurrentHole.Baskets.front().PositionX, bz = CurrentHole.Baskets.front().PositionZ;
   const float size = static_cast<float>(TerrainSize);
@@ -522,8 +531,8 @@ void HoleEngine::FillTreeInstances() {
           float h = data.Height(std::clamp(static_cast<int>(std::floor(px)), 0, last),
                                 std::clamp(static_cast<int>(std::floor(pz)), 0, last));
           bool plant = IsWoods(static_cast<int>(cx), static_cast<int>(cz)) && Steep01(px, pz) < 0.4f &&
-                       Distance2D(tx, tz, px, pz) > b.TeeObjectBuffer && Distance2D(bx, bz, px, pz) > b.BasketObjectBuffer &&
-                       (!WaterEnabled || h >= b.TreeMinimumHeight);
+                       Distance2D(tx, tz, px, pz) > b.TeeObjectBuffer &&
+                       Distance2D(bx, bz, px, pz) > b.BasketObjectBuffer && (!WaterEnabled || h >= b.TreeMinimumHeight);
           if (!plant) continue;
           double f = T.NextDouble();
           int kind = f < 0.3 ? 0 : (f < 0.6 ? 1 : 2);
@@ -539,7 +548,8 @@ void HoleEngine::FillTreeInstances() {
       }
     }
   }
-  data.TreeDrawing = TreeDrawSettings{b.TreeDistance, b.TreeBillboardDistance, b.TreeCrossFadeLength, b.TreeMaximumFullLODCount};
+  data.TreeDrawing =
+      TreeDrawSettings{b.TreeDistance, b.TreeBillboardDistance, b.TreeCrossFadeLength, b.TreeMaximumFullLODCount};
 }
 
 void HoleEngine::FillRealTreeInstances() {
@@ -583,7 +593,8 @@ void HoleEngine::FillRealTreeInstances() {
       }
     }
   }
-  data.TreeDrawing = TreeDrawSettings{b.TreeDistance, b.TreeBillboardDistance, b.TreeCrossFadeLength, b.TreeMaximumFullLODCount};
+  data.TreeDrawing =
+      TreeDrawSettings{b.TreeDistance, b.TreeBillboardDistance, b.TreeCrossFadeLength, b.TreeMaximumFullLODCount};
 }
 
 void HoleEngine::StageColliders() { RegisterTrees(); }
@@ -657,14 +668,30 @@ void HoleEngine::StageWindAndSky() {
   float lo = 0, hi = 0;
   bool still = false;
   switch (CurrentBiomeTypeId) {
-    case 0: lo = 0, hi = 6; break;
-    case 1: lo = 3, hi = 10; break;
-    case 2: lo = 7, hi = 15; break;
-    case 3: lo = 3, hi = 10; break;
-    case 4: lo = 12, hi = 20; break;
-    case 5: lo = 5, hi = 15; break;
-    case 6: lo = 5, hi = 15; break;
-    default: still = true; break;
+    case 0:
+      lo = 0, hi = 6;
+      break;
+    case 1:
+      lo = 3, hi = 10;
+      break;
+    case 2:
+      lo = 7, hi = 15;
+      break;
+    case 3:
+      lo = 3, hi = 10;
+      break;
+    case 4:
+      lo = 12, hi = 20;
+      break;
+    case 5:
+      lo = 5, hi = 15;
+      break;
+    case 6:
+      lo = 5, hi = 15;
+      break;
+    default:
+      still = true;
+      break;
   }
   float s = 0;
   if (!still) {

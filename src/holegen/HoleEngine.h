@@ -163,9 +163,10 @@ class HoleEngine : public Singleton<HoleEngine> {
   Random R;
   std::array<std::unique_ptr<Grid>, 3> grids;
   std::array<std::unordered_map<std::string, Grid::Value>, 3> objectIndex;
-  std::array<ObjectPool<Handle<SceneObject>>, 3> pools{ObjectPool<Handle<SceneObject>>([] { return Handle<SceneObject>(); }),
-                                                       ObjectPool<Handle<SceneObject>>([] { return Handle<SceneObject>(); }),
-                                                       ObjectPool<Handle<SceneObject>>([] { return Handle<SceneObject>(); })};
+  std::array<ObjectPool<Handle<SceneObject>>, 3> pools{
+      ObjectPool<Handle<SceneObject>>([] { return Handle<SceneObject>(); }),
+      ObjectPool<Handle<SceneObject>>([] { return Handle<SceneObject>(); }),
+      ObjectPool<Handle<SceneObject>>([] { return Handle<SceneObject>(); })};
   std::array<Handle<SceneObject>, 3> poolObjects;
   bool streamingFlight = false;
   int flightSteps = 0;

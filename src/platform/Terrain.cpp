@@ -122,7 +122,8 @@ float TerrainData::Alpha(int x, int z, int layer) const {
 
 void TerrainData::SetDetailPrototypes(std::vector<DetailPrototype> p) {
   details = std::move(p);
-  detailLayers.assign(details.size(), std::vector<int32_t>(static_cast<size_t>(detailResolution) * detailResolution, 0));
+  detailLayers.assign(details.size(),
+                      std::vector<int32_t>(static_cast<size_t>(detailResolution) * detailResolution, 0));
 }
 
 void TerrainData::SetDetailResolution(int n, int perPatch) {

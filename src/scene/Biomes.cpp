@@ -90,8 +90,8 @@ std::vector<Biome*> AddBiomes(SceneObject& parent) {
     b.TertiaryPerlinScale = 0.3f;
     b.TertiaryHeightScale = 0.002f;
     b.WaterChance = 0;
-    Ground(b, {"dry_grass", Rgb(150, 140, 96)}, {"cracked_earth", Rgb(138, 112, 84)},
-           {"gravel", Rgb(118, 104, 92)}, {"rock_red", Rgb(130, 84, 62)});
+    Ground(b, {"dry_grass", Rgb(150, 140, 96)}, {"cracked_earth", Rgb(138, 112, 84)}, {"gravel", Rgb(118, 104, 92)},
+           {"rock_red", Rgb(130, 84, 62)});
     Trees(b, {"dead_tree", Rgb(96, 84, 74), Rgb(110, 100, 86)}, {"scrub", Rgb(90, 76, 60), Rgb(120, 118, 70)},
           {"dead_pine", Rgb(84, 72, 62), Rgb(100, 96, 70)});
     Grass(b, {"dry_tuft", Rgb(170, 150, 100)}, {"thorn_bush", Rgb(120, 110, 80)}, {"tumbleweed", Rgb(150, 128, 90)});
@@ -253,9 +253,10 @@ std::vector<Biome*> AddBiomes(SceneObject& parent) {
     b.WaterChance = 0;
     Ground(b, {"packed_sand", Rgb(214, 180, 120)}, {"sand", Rgb(230, 200, 140)}, {"sand_ripples", Rgb(210, 170, 110)},
            {"sandstone", Rgb(190, 130, 80)});
-    Trees(b, {"saguaro_cactus", Rgb(80, 120, 60), Rgb(90, 140, 70)}, {"barrel_cactus", Rgb(90, 130, 60), Rgb(110, 150, 70)},
-          {"joshua_tree", Rgb(110, 96, 70), Rgb(120, 140, 80)});
-    Grass(b, {"desert_scrub", Rgb(170, 160, 100)}, {"dry_tuft", Rgb(190, 170, 110)}, {"desert_flowers", Rgb(220, 160, 90)});
+    Trees(b, {"saguaro_cactus", Rgb(80, 120, 60), Rgb(90, 140, 70)},
+          {"barrel_cactus", Rgb(90, 130, 60), Rgb(110, 150, 70)}, {"joshua_tree", Rgb(110, 96, 70), Rgb(120, 140, 80)});
+    Grass(b, {"desert_scrub", Rgb(170, 160, 100)}, {"dry_tuft", Rgb(190, 170, 110)},
+          {"desert_flowers", Rgb(220, 160, 90)});
     b.TreeSpacing = 18;
     b.DetailFrequency = 2;
     b.VaryFairwayWidth = true;

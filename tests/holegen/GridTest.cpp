@@ -28,7 +28,8 @@ TEST(Grid, HashTruncatesTowardsZeroOverSeventyFourColumns) {
   struct Case {
     float x, z;
     int cell;
-  } cases[] = {{0, 0, 0}, {6.99f, 6.99f, 0}, {7, 0, 1}, {0, 7, 74}, {511, 0, 73}, {20.5f, 14.2f, 2 + 74 * 2}, {-6.5f, 0, 0}};
+  } cases[] = {{0, 0, 0},    {6.99f, 6.99f, 0},          {7, 0, 1},    {0, 7, 74},
+               {511, 0, 73}, {20.5f, 14.2f, 2 + 74 * 2}, {-6.5f, 0, 0}};
   for (const Case& c : cases) EXPECT_EQ(g.Hash(c.x, c.z), c.cell) << c.x << "," << c.z;
 }
 

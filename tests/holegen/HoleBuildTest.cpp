@@ -129,9 +129,10 @@ TEST_F(HoleFixture, HeightsUseSinglePrecisionSampleSpacingAndTheTwelveOffsetPair
   for (int i : {0, 1, 77, 256, 511, 512}) {
     int j = 512 - i / 2;
     float X = (512.0f / 513.0f) * static_cast<float>(i), Z = (512.0f / 513.0f) * static_cast<float>(j);
-    float h = b.PrimaryHeightScale * PerlinNoise((u[1] + X) * b.PrimaryPerlinScale, (u[2] + Z) * b.PrimaryPerlinScale) +
-              b.SecondaryHeightScale * PerlinNoise((u[3] + X) * b.SecondaryPerlinScale, (u[4] + Z) * b.SecondaryPerlinScale) +
-              b.TertiaryHeightScale * PerlinNoise((u[5] + X) * b.TertiaryPerlinScale, (u[6] + Z) * b.TertiaryPerlinScale);
+    float h =
+        b.PrimaryHeightScale * PerlinNoise((u[1] + X) * b.PrimaryPerlinScale, (u[2] + Z) * b.PrimaryPerlinScale) +
+        b.SecondaryHeightScale * PerlinNoise((u[3] + X) * b.SecondaryPerlinScale, (u[4] + Z) * b.SecondaryPerlinScale) +
+        b.TertiaryHeightScale * PerlinNoise((u[5] + X) * b.TertiaryPerlinScale, (u[6] + Z) * b.TertiaryPerlinScale);
     EXPECT_EQ(Bits(e.htmap[static_cast<size_t>(j) * 513 + i]), Bits(h)) << i << "," << j;
   }
 }
@@ -287,8 +288,10 @@ TEST_F(HoleFixture, FixedHoleTakesWhiteAndBlueFromTheCourseAndTheRestFromTheSeed
   // The fixed hole skips the water draw, so its seeded spots differ from the generated ones.
   EXPECT_FALSE(e.redTee.PositionX == redX && e.goldBasket.PositionZ == goldZ);
   // The course's spots lie on its drawn fairway, which is painted as the first ground layer.
-  for (auto [x, z] : {std::pair{e.whiteTee.PositionX, e.whiteTee.PositionZ}, {e.blueTee.PositionX, e.blueTee.PositionZ},
-                      {e.whiteBasket.PositionX, e.whiteBasket.PositionZ}, {e.blueBasket.PositionX, e.blueBasket.PositionZ}}) {
+  for (auto [x, z] : {std::pair{e.whiteTee.PositionX, e.whiteTee.PositionZ},
+                      {e.blueTee.PositionX, e.blueTee.PositionZ},
+                      {e.whiteBasket.PositionX, e.whiteBasket.PositionZ},
+                      {e.blueBasket.PositionX, e.blueBasket.PositionZ}}) {
     EXPECT_GT(c.FairwayMap->GetPixel(static_cast<int>(x), static_cast<int>(z)).Grayscale(), 0.5f);
     EXPECT_EQ(Terrain().Alpha(static_cast<int>(x), static_cast<int>(z), 0), 1.0f);
   }

@@ -8,6 +8,7 @@
 #include "platform/Files.h"
 #include "platform/Time.h"
 #include "platform/World.h"
+#include "scene/FlightTemplates.h"
 #include "scene/HoleTemplates.h"
 
 namespace kestrin::testing {
@@ -18,6 +19,7 @@ class HoleFixture : public ::testing::Test {
     World::Get().Reset();
     Time::Reset();
     if (!std::getenv("KESTRIN_ASSETS_DIR")) Files::SetAssetsFolder(std::string(KESTRIN_BINARY_DIR) + "/assets");
+    RegisterFlightTemplates();
     RegisterHoleTemplates();
     engine = HoleEngine::Instance();
     ASSERT_NE(engine, nullptr);

@@ -83,8 +83,7 @@ TEST_F(StreamingTest, NoMoreCollidersPerKindThanThePoolHoldsAndTheyStandOnTheirT
   disc->GetTransform().SetPosition(vec3(-50, 0, -50));
   e.UpdateGrids();
   for (int k = 0; k < 3; ++k) EXPECT_EQ(e.ColliderPool(k).Count(), pools[k]);
-  for (auto* child : e.ColliderPoolObject(0)->GetTransform().Children())
-    EXPECT_EQ(child->Position(), Vec3::Zero);
+  for (auto* child : e.ColliderPoolObject(0)->GetTransform().Children()) EXPECT_EQ(child->Position(), Vec3::Zero);
 }
 
 TEST_F(StreamingTest, NothingStreamsWhileNotFlying) {

@@ -69,12 +69,15 @@ float Smooth(float e0, float e1, float v) {
 }
 
 // Fairway half-width along the line: a narrow throat at the bend, a wide landing at the end.
-float HalfWidth(float t) { return 11.0f + 5.0f * std::sin(t * 6.2831853f * 1.5f) * (1 - t) + 8.0f * Smooth(0.8f, 1.0f, t); }
+float HalfWidth(float t) {
+  return 11.0f + 5.0f * std::sin(t * 6.2831853f * 1.5f) * (1 - t) + 8.0f * Smooth(0.8f, 1.0f, t);
+}
 
 struct Image {
   std::vector<unsigned char> px = std::vector<unsigned char>(static_cast<size_t>(N) * N, 0);
   void Set(int x, int z, float grey) {
-    px[static_cast<size_t>(N - 1 - z) * N + x] = static_cast<unsigned char>(std::clamp(grey, 0.0f, 1.0f) * 255.0f + 0.5f);
+    px[static_cast<size_t>(N - 1 - z) * N + x] =
+        static_cast<unsigned char>(std::clamp(grey, 0.0f, 1.0f) * 255.0f + 0.5f);
   }
   bool Write(const std::filesystem::path& p) const { return kestrin::WritePicture(p.string(), N, N, 1, px.data()); }
 };
@@ -110,12 +113,14 @@ int main(int argc, char** argv) {
 
       // The fairway, the tee boxes and a round green at each basket.
       auto near = [&](P p, float r) { return (fx - p.x) * (fx - p.x) + (fz - p.z) * (fz - p.z) <= r * r; };
-      bool open = n.distance <= w || near(blueTee, 9) || near(whiteTee, 9) || near(blueBasket, 16) || near(whiteBasket, 16);
+      bool open =
+          n.distance <= w || near(blueTee, 9) || near(whiteTee, 9) || near(blueBasket, 16) || near(whiteBasket, 16);
       fairway.Set(x, z, open ? 1.0f : 0.0f);
 
       // Woods: oaks on the left bank, pines on the ridge, in noise-shaped stands.
       float stand = kestrin::PerlinNoise(fx * 0.03f + 5.0f, fz * 0.03f + 9.0f);
-      bool clear = n.distance <= w + 7 || near(blueTee, 16) || near(whiteTee, 16) || near(blueBasket, 22) || near(whiteBasket, 22);
+      bool clear = n.distance <= w + 7 || near(blueTee, 16) || near(whiteTee, 16) || near(blueBasket, 22) ||
+                   near(whiteBasket, 22);
       bool woods = !clear && stand > 0.4f;
       tree1.Set(x, z, woods && n.side <= 0 ? 1.0f : 0.0f);
       tree2.Set(x, z, woods && n.side > 0 ? 1.0f : 0.0f);
