@@ -73,10 +73,10 @@ void MeshBuilder::Cylinder(vec3 base, float r0, float r1, float h, int sides, bo
     vec3 b0 = base + d0 * r0, b1 = base + d1 * r0, t0 = base + vec3(0, h, 0) + d0 * r1, t1 = base + vec3(0, h, 0) + d1 * r1;
     // Angles grow from +x towards +z, i.e. anticlockwise from above in this frame; seen from
     // outside the wall b0 -> t0 -> t1 -> b1 runs clockwise.
-    Quad(b1, t1, t0, b0);
+    Quad(b0, t0, t1, b1);
     if (caps) {
-      if (r1 > 0) Triangle(base + vec3(0, h, 0), t0, t1);
-      if (r0 > 0) Triangle(base, b1, b0);
+      if (r1 > 0) Triangle(base + vec3(0, h, 0), t1, t0);
+      if (r0 > 0) Triangle(base, b0, b1);
     }
   }
 }

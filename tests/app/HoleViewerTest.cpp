@@ -1,0 +1,122 @@
+// The hole viewer's scene, headless: the hole is built and dressed, a throw flies from the
+// hand and the camera follows the disc.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "flight/Flyer.h"
+#include "holegen/Basket.h"
+#include "holegen/Tee.h"
+#include "platform/FrameLoop.h"
+#include "platform/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "scene/Visuals.h"
+#include "scene/VisualsViewer.h"
+
+using namespace kestrin;
+
+namespace {
+class HoleViewerScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    World::Get().Reset();
+    RegisterHoleViewerScene(World::Get(), 53235600, 0);
+    World::Get().LoadSceneNow(0);
+    loop = std::make_unique<FrameLoop>(World::Get());
+    Frames(2);
+    viewer = World::Get().FindObjectOfType<HoleViewer>();
+    ASSERT_NE(viewer, nullptr);
+  }
+  void TearDown() override {
+    loop.reset();
+    World::Get().Reset();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) loop->Step(1.0 / 60.0);
+  }
+  std::unique_ptr<FrameLoop> loop;
+  HoleViewer* viewer = nullptr;
+};
+}  // namespace
+
+TEST_F(HoleViewerScene, EveryTeeAndBasketIsDressedOnceAndTheCameraSeesTheHole) {
+  auto tees = World::Get().FindObjectsOfType<Tee>();
+  auto baskets = World::Get().FindObjectsOfType<Basket>();
+  ASSERT_FALSE(tees.empty());
+  ASSERT_FALSE(baskets.empty());
+  for (Tee* t : tees) EXPECT_NE(t->Object().GetComponentInChildren<MeshRenderer>(), nullptr);
+  for (Basket* b : baskets) EXPECT_NE(b->Object().GetComponentInChildren<MeshRenderer>(), nullptr);
+  EXPECT_EQ(VisualsDresser::DressAll(World::Get()), 0) << "dressing twice would stack models";
+
+  Camera* cam = viewer->ViewCamera();
+  ASSERT_NE(cam, nullptr);
+  EXPECT_EQ(Camera::Main(), cam);
+  vec3 tee = tees.front()->GetTransform().Position();
+  vec3 basket = baskets.front()->GetTransform().Position();
+  for (vec3 p : {tee, basket}) {
+    vec3 v = cam->WorldToViewportPoint(p, 16.0f / 9.0f);
+    EXPECT_GT(v.z, 0) << "in front of the camera";
+    EXPECT_GT(v.x, 0.0f);
+    EXPECT_LT(v.x, 1.0f);
+    EXPECT_GT(v.y, 0.0f);
+    EXPECT_LT(v.y, 1.0f);
+  }
+}
+
+TEST_F(HoleViewerScene, AThrowLeavesTheHandFliesAwayAndTheCameraFollows) {
+  viewer->ResetToTee();
+  viewer->ThrowDisc();
+  SceneObject* disc = viewer->ThrownDisc();
+  ASSERT_NE(disc, nullptr);
+  vec3 start = disc->GetTransform().Position();
+  ASSERT_NE(disc->GetComponent<Flyer>(), nullptr);
+  EXPECT_TRUE(disc->GetComponent<Flyer>()->Flying);
+  Frames(90);
+  vec3 now = disc->GetTransform().Position();
+  EXPECT_GT(Distance(now, start), 20.0f) << "a driver thrown at 85 % covers ground in 1.5 s";
+  EXPECT_LT(Distance(viewer->ViewCamera()->GetTransform().Position(), now), 15.0f);
+  EXPECT_NE(disc->GetComponentInChildren<MeshRenderer>(), nullptr) << "the thrown disc is drawn";
+
+  viewer->ResetToTee();
+  Frames(1);
+  EXPECT_EQ(viewer->ThrownDisc(), nullptr);
+}
+
+TEST(Visuals, ShapesFaceOutwardsInTheGamesWinding) {
+  // Clockwise seen from outside: every face normal points away from the solid's centre.
+  struct Case {
+    const char* name;
+    std::function<void(MeshBuilder&)> add;
+    vec3 centre;
+  } cases[] = {
+      {"box", [](MeshBuilder& b) { b.Box(vec3(1, 2, 3), vec3(2, 1, 4)); }, vec3(1, 2, 3)},
+      {"frustum", [](MeshBuilder& b) { b.Cylinder(vec3(1, 2, 3), 1, 0.5f, 2, 7); }, vec3(1, 3, 3)},
+      {"ball", [](MeshBuilder& b) { b.Ball(vec3(1, 2, 3), vec3(1, 2, 1)); }, vec3(1, 2, 3)},
+      {"lathe", [](MeshBuilder& b) { b.Lathe({{0, 1}, {1, 0.5f}, {1, -0.5f}, {0, -1}}, 9); }, vec3(0)},
+  };
+  for (const Case& c : cases) {
+    MeshBuilder b;
+    c.add(b);
+    auto mesh = b.Build();
+    const auto& tris = mesh->Triangles();
+    ASSERT_GT(tris.size(), 0u) << c.name;
+    for (size_t t = 0; t < tris.size(); t += 3) {
+      vec3 mid = (mesh->Vertices[tris[t]] + mesh->Vertices[tris[t + 1]] + mesh->Vertices[tris[t + 2]]) / 3.0f;
+      EXPECT_GT(glm::dot(mesh->Normals[tris[t]], mid - c.centre), 0) << c.name << " triangle " << t / 3;
+    }
+  }
+}
+
+TEST(Visuals, DiscMoldsDifferAndKeepTheDiscSize) {
+  float previousRim = 0;
+  for (int mold = 0; mold < 4; ++mold) {
+    auto m = Visuals::DiscMesh(mold);
+    m->RecalculateBounds();
+    EXPECT_NEAR(m->BoundsMax().x, 0.105f, 0.005f) << mold;
+    float height = m->BoundsMax().y - m->BoundsMin().y;
+    if (mold > 0) EXPECT_LT(height, previousRim) << "each faster mold is flatter than the one before";
+    previousRim = height;
+  }
+  EXPECT_EQ(Visuals::DiscMesh(-3)->Vertices.size(), Visuals::DiscMesh(0)->Vertices.size()) << "out of range clamps";
+}
