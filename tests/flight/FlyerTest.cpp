@@ -110,11 +110,15 @@ TEST_F(FlyerTest, CollisionResponsesByTag) {
     const Transform& pose = flyer->GetTransform();
     if (c.flying) {
       EXPECT_NEAR(Distance(flyer->flight->Velocity, c.expected), 0.0f, 1e-5f);
-      if (std::string(c.tag).rfind("Chains", 0) == 0) EXPECT_EQ(flyer->flight->Wind, vec3(0.01f, 0.01f, 0.01f));
+      if (std::string(c.tag).rfind("Chains", 0) == 0) {
+        EXPECT_EQ(flyer->flight->Wind, vec3(0.01f, 0.01f, 0.01f));
+      }
       if (c.levelled) {
         EXPECT_NEAR(glm::dot(pose.Forward(), Normalize(c.expected)), 1.0f, 1e-5f);
         EXPECT_NEAR(flyer->flight->NextTransform()->Forward().y, Normalize(c.expected).y, 1e-5f);
-        if (std::abs(Normalize(c.expected).y) < 0.99f) EXPECT_NEAR(pose.Right().y, 0.0f, 1e-5f) << "no bank";
+        if (std::abs(Normalize(c.expected).y) < 0.99f) {
+          EXPECT_NEAR(pose.Right().y, 0.0f, 1e-5f) << "no bank";
+        }
       } else {
         EXPECT_NEAR(std::abs(glm::dot(pose.Rotation(), turned)), 1.0f, 1e-6f) << "attitude kept";
       }
@@ -126,7 +130,9 @@ TEST_F(FlyerTest, CollisionResponsesByTag) {
       // Put on the ground below the pose before the step, raised by 0.1.
       EXPECT_NEAR(pose.Position().y, 0.1f, 1e-4f);
     }
-    if (c.inHole) EXPECT_NEAR(pose.Position().y, before.y - 0.2f, 1e-5f);
+    if (c.inHole) {
+      EXPECT_NEAR(pose.Position().y, before.y - 0.2f, 1e-5f);
+    }
   }
 }
 
@@ -203,7 +209,9 @@ TEST_F(FlyerTest, TreePartsDecideByTheSubMeshOfTheHitTriangle) {
       const float factor = c.trunk ? 0.3f : 0.4f;
       const vec3 reflected = Normalize(Reflect(Normalize(v), hit.Normal)) * factor * Magnitude(v);
       EXPECT_NEAR(Distance(after, reflected), 0.0f, 1e-4f);
-      if (c.trunk) EXPECT_LT(after.z, 0.0f) << "thrown back off the trunk";
+      if (c.trunk) {
+        EXPECT_LT(after.z, 0.0f) << "thrown back off the trunk";
+      }
     }
     World::Get().Destroy(&flyer->Object());
   }
