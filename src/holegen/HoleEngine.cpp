@@ -126,6 +126,19 @@ bool HoleEngine::BuildStep() {
   return nextStage < static_cast<int>(all.size());
 }
 
+Routine HoleEngine::BuildHoleStaged(std::function<void(float, const std::string&)> onStage, double wait) {
+  Init();
+  const int count = BuildStageCount();
+  if (onStage) onStage(0.0f, BuildStageName(0));
+  while (nextStage < count) {
+    BuildStep();
+    if (onStage)
+      onStage(static_cast<float>(nextStage) / static_cast<float>(count),
+              nextStage < count ? BuildStageName(nextStage) : "");
+    co_await Seconds(wait);
+  }
+}
+
 bool HoleEngine::UsingRealCourse() const { return BuildRealCourse; }
 
 RealCourse& HoleEngine::Course() const {
@@ -626,6 +639,8 @@ void HoleEngine::FillDetailMap(Terrain& terrain, int tileX, int tileZ) {
   const bool real = UsingRealCourse();
   const Texture* detail = real ? Course().DetailMap.get() : nullptr;
   Random D(WrapAdd(Seed, TextHash("Detail")));
+  if (CurrentHole.Tees.empty() || CurrentHole.Baskets.empty())
+    throw Error("HoleEngine: grass needs the played tee and basket.");
   const float tx = CurrentHole.Tees.front().PositionX, tz = CurrentHole.Tees.front().PositionZ;
   const float bx = CurrentHole.Baskets.front().PositionX, bz = CurrentHole.Baskets.front().PositionZ;
   double d1 = D.NextDouble();

@@ -6,6 +6,7 @@
 // The build is a list of stages (BuildStageCount / BuildStageName / BuildStep) so that a staged
 // routine can show progress between them; BuildHole runs them all.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -21,6 +22,7 @@
 #include "holegen/TreeMapper.h"
 #include "persistence/CourseRecords.h"
 #include "platform/Random.h"
+#include "platform/Routine.h"
 #include "platform/Terrain.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
@@ -105,6 +107,10 @@ class HoleEngine : public Singleton<HoleEngine> {
   // Runs the next stage; false once every stage has run.
   bool BuildStep();
   int NextBuildStage() const { return nextStage; }
+  // Init, then one stage at a time with a wait of `wait` seconds after each, telling
+  // `onStage` the share done (0..1) and the name of the stage that comes next ("" at the end).
+  // Start it on the component that shows the progress: StartRoutine(engine->BuildHoleStaged(...)).
+  Routine BuildHoleStaged(std::function<void(float done, const std::string& next)> onStage, double wait = 0.0001);
 
   float GetHeight(float x, float z) const;
   static vec3 ProjectPointOnPlane(vec3 planeNormal, vec3 planePoint, vec3 point);

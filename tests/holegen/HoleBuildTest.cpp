@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
 
 #include "HoleFixture.h"
 #include "holegen/HoleDigest.h"
+#include "holegen/WindObject.h"
 #include "platform/Noise.h"
 #include "platform/Physics.h"
 #include "platform/render/RenderSettings.h"
@@ -318,7 +320,8 @@ TEST_F(HoleFixture, TeePadLiesOnTheSlopeFacingTheBasketAndTheSignStandsBesideIt)
   Tee& tee = *e.Tees.front();
   Transform& pad = tee.ConcreteSlab->GetTransform();
   vec3 normal = Terrain().InterpolatedNormal(pad.Position().x / 512, pad.Position().z / 512);
-  EXPECT_LT(Angle(pad.Up(), normal), 3.0f);  // the terrain's, not the slab's own flat top
+  ASSERT_GT(Angle(normal, Vec3::Up), 4.0f);  // a real slope, so a flat pad would show
+  EXPECT_LT(Angle(pad.Up(), normal), 2.0f);  // the terrain's, not the slab's own flat top
   vec3 basket = e.Baskets.front()->GetTransform().Position();
   vec3 aim(basket.x, tee.GetTransform().Position().y, basket.z);
   vec3 inPlane = HoleEngine::ProjectPointOnPlane(pad.Up(), pad.Position(), aim) - pad.Position();
@@ -349,6 +352,34 @@ TEST_F(HoleFixture, BuildRunsAsStagesThatAStagedRoutineCanStepThrough) {
   auto stepped = HoleSummary(*engine);
   Build(53235600, 0);
   EXPECT_EQ(HoleSummary(*engine)["hashes"], stepped["hashes"]);
+}
+
+TEST_F(HoleFixture, AStagedRoutineBuildsTheSameHoleAcrossFramesWithProgress) {
+  Build(254635, 5);
+  auto whole = HoleSummary(*engine);
+  World::Get().EndFrame();
+  std::vector<float> done;
+  SceneObject* menu = World::Get().CreateObject("PlayMenu");
+  auto* host = menu->AddComponent<WindObject>();  // any component can own the routine
+  RoutineHandle h =
+      host->StartRoutine(engine->BuildHoleStaged([&](float d, const std::string&) { done.push_back(d); }));
+  int frames = 0;
+  while (h.IsRunning() && frames < 100) {
+    Time::Advance(0.016);
+    World::Get().UpdatePhase();
+    World::Get().ResumeRoutines();
+    World::Get().ResumeEndOfFrameRoutines();
+    World::Get().EndFrame();
+    ++frames;
+  }
+  EXPECT_FALSE(h.IsRunning());
+  EXPECT_GE(frames, HoleEngine::BuildStageCount());  // one stage a frame at most
+  ASSERT_EQ(static_cast<int>(done.size()), HoleEngine::BuildStageCount() + 1);
+  EXPECT_EQ(done.front(), 0.0f);
+  EXPECT_EQ(done.back(), 1.0f);
+  EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+  EXPECT_EQ(HoleSummary(*engine)["hashes"], whole["hashes"]);
+  EXPECT_EQ(HoleSummary(*engine)["wind"], whole["wind"]);
 }
 
 TEST_F(HoleFixture, NightSkyOnEveryHoleWhileTheSunKeepsTheBiomeLight) {
