@@ -182,9 +182,11 @@ void KestrinDatabaseManager::BuildDatabase(const std::string& path) {
     RemoveFile(building);
     throw;
   }
-  // The old file's journal must not be played into the new file.
+  // The old file's journal must not be played into the new file, and the builder's own
+  // (empty) journal has no file left to belong to.
   std::error_code ec;
   fs::remove(path + "-journal", ec);
+  fs::remove(building + "-journal", ec);
   fs::rename(building, path);
 }
 
@@ -289,6 +291,7 @@ bool KestrinDatabaseManager::LoadDatabaseFile(const std::vector<uint8_t>& bytes)
     if (fs::exists(live, ec)) LastBackupPath = KeepAside("before-restore", true);
     fs::remove(live + "-journal", ec);
     fs::rename(incoming, live);
+    fs::remove(incoming + "-journal", ec);
     LogManager::Write("KestrinDatabaseManager: Saved game loaded; the previous file was kept as " + LastBackupPath +
                       ".");
     ok = true;

@@ -150,6 +150,11 @@ TEST_F(DatabaseLifecycleTest, FirstStartBuildsTheLatestSchemaEnciphered) {
   EXPECT_TRUE(Manager().Initialized);
   ExpectLatestSchema();
   EXPECT_FALSE(Manager().RecoveredFromBadFile);
+  // Nothing of the build is left beside the live file.
+  for (auto& entry : fs::directory_iterator(dir / "data")) {
+    std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "pwk.mzt" || name == "pwk.mzt-journal") << name;
+  }
 
   // Enciphered at rest: no SQLite header, and another key reads nothing.
   auto bytes = ReadBytes(Live());
