@@ -169,9 +169,13 @@ class SdlWindowBackend : public FrameBackend {
   // The figures a person tuning the renderer wants: whole frames and the drawing alone.
   void LogFrameTimes() {
     if (frameTimes.empty()) return;
-    char text[200];
-    std::snprintf(text, sizeof text, "Window: %zu frames at %d x %d, median frame %.1f ms, median drawing %.1f ms.",
-                  frameTimes.size() + 1, lastSize.first, lastSize.second, Median(frameTimes), Median(renderTimes));
+    char text[320];
+    const GlFrameStats& s = renderer->Stats();
+    std::snprintf(text, sizeof text,
+                  "Window: %zu frames at %d x %d, median frame %.1f ms, median drawing %.1f ms (last frame: %d draw "
+                  "calls, %d trees, %d grass tufts, %d meshes).",
+                  frameTimes.size() + 1, lastSize.first, lastSize.second, Median(frameTimes), Median(renderTimes),
+                  s.drawCalls, s.trees, s.grass, s.meshes);
     Log::Message(text);
   }
 

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -35,7 +36,7 @@ uniform vec3 uGroundAmb;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform vec3 uCamPos;
-uniform sampler2D uShadowMap;
+uniform sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix;
 uniform int uShadows;
 vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
@@ -44,12 +45,8 @@ float shadowAt(vec3 p, vec3 n) {
   vec4 s = uShadowMatrix * vec4(p + n * 0.15, 1.0);
   vec3 q = s.xyz / s.w * 0.5 + 0.5;
   if (q.x <= 0.0 || q.x >= 1.0 || q.y <= 0.0 || q.y >= 1.0 || q.z >= 1.0) return 1.0;
-  vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-  float lit = 0.0;
-  for (int i = -1; i <= 1; i += 2)
-    for (int j = -1; j <= 1; j += 2)
-      lit += (q.z - 0.0015 > texture(uShadowMap, q.xy + vec2(i, j) * texel * 0.75).r) ? 0.0 : 1.0;
-  return lit * 0.25;
+  // The comparing sampler filters four depth tests in one fetch.
+  return texture(uShadowMap, vec3(q.xy, q.z - 0.0015));
 }
 vec3 shade(vec3 albedo, vec3 n, vec3 p) {
   float ndl = max(dot(n, -uSunDir), 0.0);
@@ -303,7 +300,25 @@ struct InstanceBatch {
   std::shared_ptr<Model> model;
   std::vector<Color> colours;  // per sub-mesh, over the model's own materials
   float wave = 0;
+  // Every instance (20 floats each) and its bounding sphere; only those a pass can see are
+  // uploaded, so hundreds of trees behind the camera cost nothing.
+  std::vector<float> all;
+  std::vector<vec4> spheres;
 };
+
+// The six planes of a view-projection's frustum (normals inwards).
+std::array<vec4, 6> FrustumPlanes(const mat4& vp) {
+  mat4 t = glm::transpose(vp);
+  std::array<vec4, 6> p = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+  for (auto& q : p) q /= std::max(1e-8f, glm::length(vec3(q)));
+  return p;
+}
+
+bool SphereVisible(const std::array<vec4, 6>& planes, vec4 s) {
+  for (const vec4& q : planes)
+    if (glm::dot(vec3(q), vec3(s)) + q.w < -s.w) return false;
+  return true;
+}
 
 struct GpuTerrain {
   GLuint vao = 0, vbo = 0, ebo = 0, alpha = 0;
@@ -375,6 +390,7 @@ struct GlRenderer::Impl {
   std::unordered_map<const Texture*, GpuTexture> textures;
   std::unordered_map<const Terrain*, GpuTerrain> terrains;
   std::shared_ptr<Mesh> grassTuft;
+  std::vector<float> visibleScratch;
   uint64_t frame = 0;
 
   ~Impl() {
@@ -438,6 +454,8 @@ struct GlRenderer::Impl {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
     glDrawBuffer(GL_NONE);
@@ -566,6 +584,18 @@ struct GlRenderer::Impl {
       glVertexAttribDivisor(4 + i, 1);
     }
     glBindVertexArray(0);
+  }
+
+  // Uploads the instances inside `planes`; the batch then draws only those.
+  void UploadVisible(InstanceBatch& b, const std::array<vec4, 6>& planes) {
+    if (b.all.empty()) return;
+    visibleScratch.clear();
+    for (size_t i = 0; i < b.spheres.size(); ++i)
+      if (SphereVisible(planes, b.spheres[i]))
+        visibleScratch.insert(visibleScratch.end(), b.all.begin() + i * 20, b.all.begin() + i * 20 + 20);
+    b.count = static_cast<int>(visibleScratch.size() / 20);
+    glBindBuffer(GL_ARRAY_BUFFER, b.instances);
+    glBufferData(GL_ARRAY_BUFFER, visibleScratch.size() * 4, visibleScratch.data(), GL_STREAM_DRAW);
   }
 
   void EnsureTarget(int w, int h) {
@@ -706,6 +736,14 @@ struct GlRenderer::Impl {
           b.colours = {d.TreePrototypes()[k].Trunk, d.TreePrototypes()[k].Foliage};
         }
         MakeBatch(b, *model->MeshData, perKind[k]);
+        b.all = std::move(perKind[k]);
+        vec3 lo = model->MeshData->BoundsMin(), hi = model->MeshData->BoundsMax();
+        float radius = glm::length(glm::max(glm::abs(lo), glm::abs(hi)));
+        for (size_t i = 0; i + 20 <= b.all.size(); i += 20) {
+          float scale = std::max(glm::length(vec3(b.all[i], b.all[i + 1], b.all[i + 2])),
+                                 glm::length(vec3(b.all[i + 4], b.all[i + 5], b.all[i + 6])));
+          b.spheres.emplace_back(b.all[i + 12], b.all[i + 13], b.all[i + 14], radius * scale);
+        }
         g.trees.push_back(b);
       }
     }
@@ -877,9 +915,12 @@ struct GlRenderer::Impl {
     glUseProgram(depth.id);
     SetMat(depth, "uViewProj", vp);
     SetMat(depth, "uModel", mat4(1));
+    auto planes = FrustumPlanes(vp);
     for (auto& [terrainPtr, g] : terrains) {
       if (g.lastUsed != frame) continue;
       for (auto& b : g.trees) {
+        UploadVisible(b, planes);
+        if (b.count == 0) continue;
         GpuMesh& gm = MeshFor(*b.mesh);
         glBindVertexArray(b.vao);
         glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, b.count);
@@ -981,9 +1022,12 @@ struct GlRenderer::Impl {
     glUniform1i(mesh["uTex"], 0);
     LightUniforms(mesh, f, skyAmb, groundAmb, fogColour);
     SetMat(mesh, "uModel", mat4(1));
+    auto viewPlanes = FrustumPlanes(vp);
     for (const Terrain* t : f.Terrains) {
       GpuTerrain& g = terrains[t];
       for (auto& b : g.trees) {
+        UploadVisible(b, viewPlanes);
+        if (b.count == 0) continue;
         DrawBatch(b, stats);
         stats.trees += b.count;
       }
