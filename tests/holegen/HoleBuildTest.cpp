@@ -207,7 +207,9 @@ TEST_F(HoleFixture, TreesKeepClearOfThePlayedSpotsAndSteepSlopesAndGrowInWoods) 
       int cx = static_cast<int>(std::floor(x / b.TreeSpacing) * b.TreeSpacing);
       int cz = static_cast<int>(std::floor(z / b.TreeSpacing) * b.TreeSpacing);
       EXPECT_TRUE(e.IsWoods(cx, cz));
-      if (e.WaterEnabled) EXPECT_GE(Terrain().Height(static_cast<int>(x), static_cast<int>(z)), b.TreeMinimumHeight);
+      if (e.WaterEnabled) {
+        EXPECT_GE(Terrain().Height(static_cast<int>(x), static_cast<int>(z)), b.TreeMinimumHeight);
+      }
       EXPECT_GE(tree.WidthScale, 0.5f);
       EXPECT_LT(tree.WidthScale, 1.5f);
     }

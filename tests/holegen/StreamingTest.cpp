@@ -53,7 +53,9 @@ TEST_F(StreamingTest, AThrowLendsTheSameCollidersAtAnyFrameRate) {
   // Updates come every 25 steps (2.4 a second at 60 steps a second), the first at once.
   EXPECT_EQ(engine->StreamingStepInterval(), 25);
   for (size_t i = 1; i < slow.size(); ++i)
-    if (slow[i] != slow[i - 1]) EXPECT_EQ(i % 25, 0u) << i;
+    if (slow[i] != slow[i - 1]) {
+      EXPECT_EQ(i % 25, 0u) << i;
+    }
 }
 
 TEST_F(StreamingTest, NoMoreCollidersPerKindThanThePoolHoldsAndTheyStandOnTheirTrees) {
