@@ -190,13 +190,16 @@ TEST_F(HoleFixture, WaterPadsRaiseLowSpotsJustAboveTheWater) {
 }
 
 TEST_F(HoleFixture, TreesKeepClearOfThePlayedSpotsAndSteepSlopesAndGrowInWoods) {
-  for (auto [seed, biome] : {std::pair{53235600, 0}, {568503232, 4}, {434348736, 6}, {94862498, 3}}) {
+  for (auto [seed, biome] : {std::pair{53235600, 0}, {568503232, 4}, {434348736, 6}, {1219147056, 5}}) {
     SCOPED_TRACE(seed);
     HoleEngine& e = Build(seed, biome);
     const Biome& b = BiomeOf(biome);
     const TeeData& t = e.CurrentHole.Tees.front();
     const BasketData& k = e.CurrentHole.Baskets.front();
     ASSERT_FALSE(Terrain().TreeInstances().empty());
+    if (biome == 5) {
+      ASSERT_TRUE(e.WaterEnabled && b.TreeMinimumHeight > 0);  // the minimum height counts
+    }
     for (const TreeInstance& tree : Terrain().TreeInstances()) {
       float x = tree.Position.x * 512, z = tree.Position.z * 512;
       ASSERT_LE(tree.Position.x, 1.0f);
