@@ -22,6 +22,7 @@
 #include "platform/input/Gestures.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "scene/FlightTemplates.h"
 #include "scene/HoleTemplates.h"
 #include "scene/Visuals.h"
 
@@ -77,6 +78,9 @@ SceneObject* FallbackBasket(World& world) {
 
 }  // namespace
 
+// Marks a disc whose model shows its mold and colour.
+class DiscLook : public Component {};
+
 // ---- the dresser ------------------------------------------------------------------------------
 
 int VisualsDresser::DressAll(World& world) {
@@ -101,12 +105,22 @@ int VisualsDresser::DressAll(World& world) {
       ++dressed;
     }
   }
+  // A disc shows its mold's shape in its own colour; the record may arrive after the object
+  // is made, so a disc is dressed once it has one.
   for (Disc* disc : world.FindObjectsOfType<Disc>()) {
+    if (!disc->DiscData || disc->GetComponent<DiscLook>()) continue;
     SceneObject* target = disc->DiscModel ? disc->DiscModel.Get() : &disc->Object();
-    if (!HasRendererBelow(*target)) {
-      Visuals::AttachModel(target, DiscModelFor(disc->DiscData.get()), disc->DiscModel ? "" : "DiscModel");
-      ++dressed;
+    auto model = DiscModelFor(disc->DiscData.get());
+    auto* filter = target->GetComponent<MeshFilter>();
+    auto* renderer = target->GetComponent<MeshRenderer>();
+    if (filter && renderer) {
+      filter->SharedMesh = model->MeshData;
+      renderer->Materials = model->Materials;
+    } else {
+      Visuals::AttachModel(target, model, disc->DiscModel ? "" : "DiscModel");
     }
+    disc->Object().AddComponent<DiscLook>();
+    ++dressed;
   }
   return dressed;
 }
@@ -139,6 +153,7 @@ void HoleViewer::Start() {
   World& world = Object().GetWorld();
   Visuals::Register();
   RegisterHoleTemplates();
+  RegisterFlightTemplates();
   if (!Templates::Has("Basket")) Templates::Register("Basket", FallbackBasket);
   Object().AddComponent<VisualsDresser>();
 
@@ -296,17 +311,22 @@ void HoleViewer::ThrowDisc() {
   World& world = Object().GetWorld();
   if (thrown) world.Destroy(thrown.Get());
   Disc* preview = discHolder->GetComponent<Disc>();
-  SceneObject* d = world.CreateObject("ThrownDisc");
-  d->Tag = "Disc";
+  SceneObject* d = Templates::Has("Disc") ? Templates::Instantiate("Disc", world) : nullptr;
+  if (!d) {
+    d = world.CreateObject("ThrownDisc");
+    d->Tag = "Disc";
+    d->AddComponent<Disc>();
+  }
   d->GetTransform().SetPositionAndRotation(hand->GetTransform().Position(), hand->GetTransform().Rotation());
-  Disc* disc = d->AddComponent<Disc>();
+  Disc* disc = d->GetComponent<Disc>();
   disc->DiscData = preview->DiscData;
   Throw* t = d->AddComponent<Throw>();
   t->Disc = disc;
   t->ThrowPower = FlightManager::MaxThrowPower * Power;
   HoleEngine* engine = HoleEngine::Instance();
   t->Wind = engine ? engine->Wind : vec3(0);
-  Flyer* flyer = d->AddComponent<Flyer>();
+  Flyer* flyer = d->GetComponent<Flyer>();
+  if (!flyer) flyer = d->AddComponent<Flyer>();
   flyer->CurrentThrow = t;
   flyer->Fly();
   thrown = d;

@@ -4,9 +4,11 @@
 
 #include <functional>
 
+#include "flight/FlightSounds.h"
 #include "flight/Flyer.h"
 #include "holegen/Basket.h"
 #include "holegen/Tee.h"
+#include "platform/Audio.h"
 #include "platform/FrameLoop.h"
 #include "platform/World.h"
 #include "platform/render/Camera.h"
@@ -76,7 +78,10 @@ TEST_F(HoleViewerScene, AThrowLeavesTheHandFliesAwayAndTheCameraFollows) {
   vec3 now = disc->GetTransform().Position();
   EXPECT_GT(Distance(now, start), 20.0f) << "a driver thrown at 85 % covers ground in 1.5 s";
   EXPECT_LT(Distance(viewer->ViewCamera()->GetTransform().Position(), now), 15.0f);
-  EXPECT_NE(disc->GetComponentInChildren<MeshRenderer>(), nullptr) << "the thrown disc is drawn";
+  auto* filter = disc->GetComponentInChildren<MeshFilter>();
+  ASSERT_NE(filter, nullptr) << "the thrown disc is drawn";
+  EXPECT_EQ(filter->SharedMesh->Vertices.size(), Visuals::DiscMesh(viewer->MoldType)->Vertices.size())
+      << "with its mold's shape";
 
   viewer->ResetToTee();
   Frames(1);
@@ -119,4 +124,20 @@ TEST(Visuals, DiscMoldsDifferAndKeepTheDiscSize) {
     previousRim = height;
   }
   EXPECT_EQ(Visuals::DiscMesh(-3)->Vertices.size(), Visuals::DiscMesh(0)->Vertices.size()) << "out of range clamps";
+}
+
+TEST_F(HoleViewerScene, EveryHitTheFlightReportsIsHeard) {
+  ASSERT_NE(Audio::Recorder(), nullptr) << "headless runs record what they would play";
+  size_t before = Audio::Recorder()->History().size();
+  struct Case {
+    FlightSound sound;
+    const char* clip;
+  } cases[] = {{FlightSound::Chains, "Chains"}, {FlightSound::BasketHit, "BasketHit"}, {FlightSound::Leaves, "Leaves"},
+               {FlightSound::Thud, "Thud"}};
+  for (auto c : cases) {
+    FlightSounds::Play(c.sound);
+    ASSERT_GT(Audio::Recorder()->History().size(), before) << c.clip;
+    EXPECT_NE(Audio::Recorder()->History().back().clip.find(c.clip), std::string::npos) << c.clip;
+    before = Audio::Recorder()->History().size();
+  }
 }
