@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/Noise.h"
 #include "platform/Physics.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 
 namespace kestrin {
@@ -177,6 +178,11 @@ void HoleEngine::StageSpots() {
     Water->SetActive(WaterEnabled);
     vec3 p = Water->GetTransform().Position();
     Water->GetTransform().SetPosition(vec3(p.x, biome.WaterHeight, p.z));
+    if (auto* look = Water->GetComponent<MeshRenderer>())
+      if (auto m = look->GetMaterial()) {
+        Color c = UsingRealCourse() ? Course().WaterColor : biome.WaterColor;
+        m->SetColor(c.WithAlpha(m->GetColor().a));
+      }
   }
 
   CreateProtoTypes();
