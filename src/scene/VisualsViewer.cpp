@@ -401,7 +401,7 @@ void HoleViewer::LateUpdate() {
     vec3 travel = p - followPosition;
     travel.y = 0;
     vec3 back = Magnitude(travel) > 0.01f ? Normalize(travel) : Normalize(vec3(cam.Forward().x, 0, cam.Forward().z));
-    vec3 want = p - back * 7.0f + vec3(0, 2.5f, 0);
+    vec3 want = p - back * 5.0f + vec3(0, 1.8f, 0);
     float k = 1 - std::exp(-dt * 6.0f);
     vec3 pos = glm::mix(cam.Position(), want, k);
     if (HoleEngine::Instantiated()) pos.y = std::max(pos.y, HoleEngine::Instance()->GetHeight(pos.x, pos.z) + 0.8f);
