@@ -292,11 +292,12 @@ void Register() {
 // ---- tee, sign, basket, discs ------------------------------------------------------------------
 
 std::shared_ptr<Model> TeePadModel() {
+  // The size of the tee's pad collider (1.6 x 0.2 x 3.2, centred), so feet and discs meet it.
   MeshBuilder b(1);
-  b.Box(vec3(0, 0.06f, 0.4f), vec3(1.6f, 0.16f, 3.4f));
+  b.Box(vec3(0, 0, 0), vec3(1.6f, 0.2f, 3.2f));
   // A painted line at the front edge of the pad.
   b.SetColor(Color::Bytes(240, 240, 240));
-  b.Box(vec3(0, 0.145f, 2.0f), vec3(1.6f, 0.01f, 0.12f));
+  b.Box(vec3(0, 0.1f, 1.5f), vec3(1.6f, 0.01f, 0.12f));
   auto m = std::make_shared<Model>();
   m->MeshData = b.Build();
   m->Materials = {Lit("Concrete", Color::Bytes(175, 172, 165))};
