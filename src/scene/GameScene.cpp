@@ -15,6 +15,7 @@
 #include "platform/ui/UiText.h"
 #include "scene/HoleTemplates.h"
 #include "scene/FlightTemplates.h"
+#include "scene/VisualsViewer.h"
 
 namespace kestrin {
 
@@ -76,6 +77,7 @@ void BuildGameScene(World& world) {
   AddMessageObjects(world);
   world.CreateObject("KestrinCore")->AddComponent<KestrinCore>();
   AddHoleScene(world);
+  AddSceneVisuals(world);
 }
 }  // namespace
 

@@ -140,6 +140,11 @@ int ParseBiome(const std::string& text) {
   return -1;
 }
 
+void AddSceneVisuals(World& world) {
+  Visuals::Register();
+  world.CreateObject("Visuals")->AddComponent<VisualsDresser>();
+}
+
 void RegisterHoleViewerScene(World& world, int seed, int biomeTypeId) {
   world.RegisterScene(0, [seed, biomeTypeId](World& w) {
     SceneObject* o = w.CreateObject("HoleViewer");

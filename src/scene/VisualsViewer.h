@@ -81,6 +81,10 @@ class HoleViewer : public Component {
   Color discColor = Color::Bytes(235, 70, 40);
 };
 
+// The game scene's share of the visuals: the procedural assets and a dresser for the hole's
+// objects.
+void AddSceneVisuals(World& world);
+
 // Registers scene 0 as the viewer of this hole (biome -1: from the seed).
 void RegisterHoleViewerScene(World& world, int seed, int biomeTypeId);
 
