@@ -285,6 +285,10 @@ struct GpuMesh {
   std::vector<std::pair<int, int>> subMeshes;  // first index, index count
   int indexCount = 0;
   uint64_t lastUsed = 0;
+  // Set for meshes drawn from the scene: once the mesh is gone its address may be reused by
+  // another mesh, which must not inherit this copy.
+  std::weak_ptr<const Mesh> owner;
+  bool owned = false;
 };
 
 struct GpuTexture {
@@ -515,9 +519,13 @@ struct GlRenderer::Impl {
     return g.id;
   }
 
-  GpuMesh& MeshFor(const Mesh& m) {
+  GpuMesh& MeshFor(const Mesh& m, const std::shared_ptr<const Mesh>& owner = nullptr) {
     GpuMesh& g = meshes[&m];
     g.lastUsed = frame;
+    if (owner && !g.owned) {
+      g.owner = owner;
+      g.owned = true;
+    }
     vec3 first = m.Vertices.empty() ? vec3(0) : m.Vertices.front();
     if (g.vao && g.version == m.Version() && g.vertexCount == m.Vertices.size() && g.firstVertex == first) return g;
     if (!g.vao) {
@@ -587,12 +595,16 @@ struct GlRenderer::Impl {
   }
 
   // Uploads the instances inside `planes`; the batch then draws only those.
-  void UploadVisible(InstanceBatch& b, const std::array<vec4, 6>& planes) {
+  void UploadVisible(InstanceBatch& b, const std::array<vec4, 6>& planes, vec3 eye = vec3(0), float maxDistance = 1e30f) {
     if (b.all.empty()) return;
     visibleScratch.clear();
-    for (size_t i = 0; i < b.spheres.size(); ++i)
+    float max2 = maxDistance * maxDistance;
+    for (size_t i = 0; i < b.spheres.size(); ++i) {
+      vec3 d = vec3(b.spheres[i]) - eye;
+      if (glm::dot(d, d) > max2) continue;
       if (SphereVisible(planes, b.spheres[i]))
         visibleScratch.insert(visibleScratch.end(), b.all.begin() + i * 20, b.all.begin() + i * 20 + 20);
+    }
     b.count = static_cast<int>(visibleScratch.size() / 20);
     glBindBuffer(GL_ARRAY_BUFFER, b.instances);
     glBufferData(GL_ARRAY_BUFFER, visibleScratch.size() * 4, visibleScratch.data(), GL_STREAM_DRAW);
@@ -830,7 +842,7 @@ struct GlRenderer::Impl {
   }
 
   void DrawMeshItem(const DrawItem& item, GlFrameStats& stats) {
-    GpuMesh& g = MeshFor(*item.MeshData);
+    GpuMesh& g = MeshFor(*item.MeshData, item.MeshOwner);
     int first = 0, count = g.indexCount;
     if (item.SubMesh >= 0) {
       if (item.SubMesh >= static_cast<int>(g.subMeshes.size())) return;
@@ -929,7 +941,7 @@ struct GlRenderer::Impl {
     SetStaticInstanceAttributes();
     for (const DrawItem& item : f.Opaque) {
       if (item.Mat->Shade == Shading::Unlit) continue;
-      GpuMesh& gm = MeshFor(*item.MeshData);
+      GpuMesh& gm = MeshFor(*item.MeshData, item.MeshOwner);
       SetMat(depth, "uModel", item.Model);
       glBindVertexArray(gm.vao);
       int first = 0, count = gm.indexCount;
@@ -948,6 +960,14 @@ struct GlRenderer::Impl {
     stats = GlFrameStats{};
     w = std::max(1, w);
     h = std::max(1, h);
+    for (auto it = meshes.begin(); it != meshes.end();) {
+      if (it->second.owned && it->second.owner.expired()) {
+        FreeMesh(it->second);
+        it = meshes.erase(it);
+      } else {
+        ++it;
+      }
+    }
     GatherDrawList(world, w, h, f);
 
     SkyGradient grad;
@@ -1026,7 +1046,7 @@ struct GlRenderer::Impl {
     for (const Terrain* t : f.Terrains) {
       GpuTerrain& g = terrains[t];
       for (auto& b : g.trees) {
-        UploadVisible(b, viewPlanes);
+        UploadVisible(b, viewPlanes, f.CameraPosition, t->Data.TreeDrawing.TreeDistance);
         if (b.count == 0) continue;
         DrawBatch(b, stats);
         stats.trees += b.count;

@@ -57,6 +57,7 @@ void GatherDrawList(World& world, int width, int height, DrawList& out) {
       if (!material) continue;
       DrawItem item;
       item.MeshData = &mesh;
+      item.MeshOwner = filter->SharedMesh;
       item.Mat = material.get();
       item.SubMesh = mesh.SubMeshCount() > 0 ? s : -1;
       item.Model = model;

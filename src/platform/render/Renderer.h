@@ -18,6 +18,8 @@ class Terrain;
 
 struct DrawItem {
   const Mesh* MeshData = nullptr;
+  // Keeps the mesh alive for the frame and lets GPU copies notice when it is gone.
+  std::shared_ptr<const Mesh> MeshOwner;
   const Material* Mat = nullptr;
   int SubMesh = -1;  // -1: the whole triangle list
   mat4 Model{1};
