@@ -32,17 +32,27 @@ KeyState& Keys() {
 int KeyOf(SDL_Keycode code) {
   if ((code >= 'a' && code <= 'z') || (code >= '0' && code <= '9') || code == ' ') return static_cast<int>(code);
   switch (code) {
-    case SDLK_LEFT: return KeyLeft;
-    case SDLK_RIGHT: return KeyRight;
-    case SDLK_UP: return KeyUp;
-    case SDLK_DOWN: return KeyDown;
+    case SDLK_LEFT:
+      return KeyLeft;
+    case SDLK_RIGHT:
+      return KeyRight;
+    case SDLK_UP:
+      return KeyUp;
+    case SDLK_DOWN:
+      return KeyDown;
     case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return KeyShift;
-    case SDLK_ESCAPE: return KeyEscape;
-    case SDLK_PAGEUP: return KeyPageUp;
-    case SDLK_PAGEDOWN: return KeyPageDown;
-    case SDLK_TAB: return KeyTab;
-    default: return -1;
+    case SDLK_RSHIFT:
+      return KeyShift;
+    case SDLK_ESCAPE:
+      return KeyEscape;
+    case SDLK_PAGEUP:
+      return KeyPageUp;
+    case SDLK_PAGEDOWN:
+      return KeyPageDown;
+    case SDLK_TAB:
+      return KeyTab;
+    default:
+      return -1;
   }
 }
 

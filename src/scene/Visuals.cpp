@@ -70,7 +70,8 @@ void MeshBuilder::Cylinder(vec3 base, float r0, float r1, float h, int sides, bo
   for (int i = 0; i < sides; ++i) {
     float a0 = 2 * kPi * i / sides, a1 = 2 * kPi * (i + 1) / sides;
     vec3 d0(std::cos(a0), 0, std::sin(a0)), d1(std::cos(a1), 0, std::sin(a1));
-    vec3 b0 = base + d0 * r0, b1 = base + d1 * r0, t0 = base + vec3(0, h, 0) + d0 * r1, t1 = base + vec3(0, h, 0) + d1 * r1;
+    vec3 b0 = base + d0 * r0, b1 = base + d1 * r0, t0 = base + vec3(0, h, 0) + d0 * r1,
+         t1 = base + vec3(0, h, 0) + d1 * r1;
     // Angles grow from +x towards +z, i.e. anticlockwise from above in this frame; seen from
     // outside the wall b0 -> t0 -> t1 -> b1 runs clockwise.
     Quad(b0, t0, t1, b1);
@@ -135,16 +136,26 @@ std::shared_ptr<Texture> GroundTexture(const std::string& name) {
     float grain;
   };
   Look look{Color::Bytes(86, 128, 52), Color::Bytes(118, 156, 66), 0.18f};  // grass
-  if (Has(name, {"rock", "cliff", "stone"})) look = {Color::Bytes(105, 100, 96), Color::Bytes(150, 146, 140), 0.35f};
-  else if (Has(name, {"snow"})) look = {Color::Bytes(220, 228, 238), Color::Bytes(250, 252, 255), 0.12f};
-  else if (Has(name, {"ice"})) look = {Color::Bytes(160, 200, 225), Color::Bytes(205, 230, 245), 0.2f};
-  else if (Has(name, {"sand", "dune", "beach"})) look = {Color::Bytes(200, 172, 118), Color::Bytes(228, 205, 150), 0.25f};
-  else if (Has(name, {"mud", "swamp", "bog"})) look = {Color::Bytes(70, 62, 40), Color::Bytes(98, 90, 58), 0.2f};
-  else if (Has(name, {"dirt", "soil", "earth", "path"})) look = {Color::Bytes(110, 84, 56), Color::Bytes(140, 112, 78), 0.25f};
-  else if (Has(name, {"gravel", "ash", "waste", "dust"})) look = {Color::Bytes(120, 112, 96), Color::Bytes(160, 150, 128), 0.4f};
-  else if (Has(name, {"moss", "jungle", "fern"})) look = {Color::Bytes(52, 96, 40), Color::Bytes(80, 126, 50), 0.2f};
-  else if (Has(name, {"dry", "savanna", "straw"})) look = {Color::Bytes(150, 140, 70), Color::Bytes(182, 170, 96), 0.2f};
-  else if (Has(name, {"needle", "pine", "forest"})) look = {Color::Bytes(84, 90, 52), Color::Bytes(110, 108, 64), 0.25f};
+  if (Has(name, {"rock", "cliff", "stone"}))
+    look = {Color::Bytes(105, 100, 96), Color::Bytes(150, 146, 140), 0.35f};
+  else if (Has(name, {"snow"}))
+    look = {Color::Bytes(220, 228, 238), Color::Bytes(250, 252, 255), 0.12f};
+  else if (Has(name, {"ice"}))
+    look = {Color::Bytes(160, 200, 225), Color::Bytes(205, 230, 245), 0.2f};
+  else if (Has(name, {"sand", "dune", "beach"}))
+    look = {Color::Bytes(200, 172, 118), Color::Bytes(228, 205, 150), 0.25f};
+  else if (Has(name, {"mud", "swamp", "bog"}))
+    look = {Color::Bytes(70, 62, 40), Color::Bytes(98, 90, 58), 0.2f};
+  else if (Has(name, {"dirt", "soil", "earth", "path"}))
+    look = {Color::Bytes(110, 84, 56), Color::Bytes(140, 112, 78), 0.25f};
+  else if (Has(name, {"gravel", "ash", "waste", "dust"}))
+    look = {Color::Bytes(120, 112, 96), Color::Bytes(160, 150, 128), 0.4f};
+  else if (Has(name, {"moss", "jungle", "fern"}))
+    look = {Color::Bytes(52, 96, 40), Color::Bytes(80, 126, 50), 0.2f};
+  else if (Has(name, {"dry", "savanna", "straw"}))
+    look = {Color::Bytes(150, 140, 70), Color::Bytes(182, 170, 96), 0.2f};
+  else if (Has(name, {"needle", "pine", "forest"}))
+    look = {Color::Bytes(84, 90, 52), Color::Bytes(110, 108, 64), 0.25f};
   auto t = std::make_shared<Texture>(128, 128);
   t->Name = name;
   uint32_t h = 2166136261u;
@@ -182,14 +193,22 @@ std::shared_ptr<Model> TreeModel(const std::string& name, int kind) {
   };
   auto shade = [&](float f) { b.SetColor(Color(f, f, f)); };
   enum Shape { Broadleaf, Pine, Palm, Dead, Cactus, Bush, Birch } shape;
-  if (Has(name, {"pine", "fir", "spruce", "conifer"})) shape = Pine;
-  else if (Has(name, {"palm"})) shape = Palm;
-  else if (Has(name, {"dead", "bare", "snag"})) shape = Dead;
-  else if (Has(name, {"cactus", "saguaro"})) shape = Cactus;
-  else if (Has(name, {"bush", "shrub", "scrub"})) shape = Bush;
-  else if (Has(name, {"birch", "aspen"})) shape = Birch;
-  else if (Has(name, {"oak", "maple", "broad", "jungle", "willow", "mangrove"})) shape = Broadleaf;
-  else shape = kind == 1 ? Pine : (kind == 2 ? Bush : Broadleaf);
+  if (Has(name, {"pine", "fir", "spruce", "conifer"}))
+    shape = Pine;
+  else if (Has(name, {"palm"}))
+    shape = Palm;
+  else if (Has(name, {"dead", "bare", "snag"}))
+    shape = Dead;
+  else if (Has(name, {"cactus", "saguaro"}))
+    shape = Cactus;
+  else if (Has(name, {"bush", "shrub", "scrub"}))
+    shape = Bush;
+  else if (Has(name, {"birch", "aspen"}))
+    shape = Birch;
+  else if (Has(name, {"oak", "maple", "broad", "jungle", "willow", "mangrove"}))
+    shape = Broadleaf;
+  else
+    shape = kind == 1 ? Pine : (kind == 2 ? Bush : Broadleaf);
 
   switch (shape) {
     case Pine:
@@ -229,8 +248,8 @@ std::shared_ptr<Model> TreeModel(const std::string& name, int kind) {
       b.SetSubMesh(0);
       for (int i = 0; i < 4; ++i) {
         float a = 2 * kPi * i / 4 + 0.4f;
-        b.SetTransform(glm::translate(mat4(1), vec3(0, 3.0f + i * 0.9f, 0)) *
-                       glm::rotate(mat4(1), a, vec3(0, 1, 0)) * glm::rotate(mat4(1), 0.9f, vec3(0, 0, 1)));
+        b.SetTransform(glm::translate(mat4(1), vec3(0, 3.0f + i * 0.9f, 0)) * glm::rotate(mat4(1), a, vec3(0, 1, 0)) *
+                       glm::rotate(mat4(1), 0.9f, vec3(0, 0, 1)));
         b.Cylinder(vec3(0), 0.09f, 0.03f, 2.2f - i * 0.3f, 4, false);
       }
       b.SetTransform(mat4(1));
@@ -280,7 +299,8 @@ std::shared_ptr<Model> TreeModel(const std::string& name, int kind) {
   model->MeshData = b.Build();
   model->Materials = {Lit("Trunk", Color::Bytes(100, 72, 48)), Lit("Foliage", Color::Bytes(64, 118, 52))};
   if (shape == Birch) model->Materials[0]->SetColor(Color::Bytes(225, 222, 210));
-  if (shape == Cactus) model->Materials = {Lit("Flower", Color::Bytes(230, 90, 120)), Lit("Cactus", Color::Bytes(70, 130, 70))};
+  if (shape == Cactus)
+    model->Materials = {Lit("Flower", Color::Bytes(230, 90, 120)), Lit("Cactus", Color::Bytes(70, 130, 70))};
   return model;
 }
 
@@ -326,9 +346,9 @@ std::shared_ptr<Model> BasketModel(Color band) {
   // Metal: pole, tray, the chain support ring and the top cap.
   b.SetSubMesh(0);
   b.Cylinder(vec3(0, 0, 0), 0.03f, 0.03f, 1.45f, 8);
-  b.Cylinder(vec3(0, 0.5f, 0), 0.26f, 0.33f, 0.05f, 16);  // tray bottom
+  b.Cylinder(vec3(0, 0.5f, 0), 0.26f, 0.33f, 0.05f, 16);         // tray bottom
   b.Cylinder(vec3(0, 0.55f, 0), 0.33f, 0.34f, 0.2f, 20, false);  // tray wall outside
-  for (int i = 0; i < 12; ++i) {  // wire bars of the tray
+  for (int i = 0; i < 12; ++i) {                                 // wire bars of the tray
     float a = 2 * kPi * i / 12;
     b.Box(vec3(std::cos(a) * 0.335f, 0.65f, std::sin(a) * 0.335f), vec3(0.02f, 0.2f, 0.02f));
   }
@@ -359,7 +379,8 @@ std::shared_ptr<Model> BasketModel(Color band) {
   b.Cylinder(vec3(0, 0.68f, 0), 0.345f, 0.345f, 0.08f, 20, false);
   auto m = std::make_shared<Model>();
   m->MeshData = b.Build();
-  m->Materials = {Lit("Metal", Color::Bytes(150, 155, 160)), Lit("Chains", Color::Bytes(200, 200, 205)), Lit("Band", band)};
+  m->Materials = {Lit("Metal", Color::Bytes(150, 155, 160)), Lit("Chains", Color::Bytes(200, 200, 205)),
+                  Lit("Band", band)};
   return m;
 }
 
@@ -369,16 +390,20 @@ std::shared_ptr<Mesh> DiscMesh(int moldType) {
   std::vector<vec2> profile;
   switch (std::clamp(moldType, 0, 3)) {
     case 0:  // putter: a deep, blunt rim
-      profile = {{0, 0.021f}, {r * 0.6f, 0.02f}, {r * 0.92f, 0.016f}, {r, 0.006f}, {r, -0.006f}, {r * 0.93f, -0.012f}, {r * 0.86f, -0.006f}, {0, 0.004f}};
+      profile = {{0, 0.021f},  {r * 0.6f, 0.02f},    {r * 0.92f, 0.016f},  {r, 0.006f},
+                 {r, -0.006f}, {r * 0.93f, -0.012f}, {r * 0.86f, -0.006f}, {0, 0.004f}};
       break;
     case 1:  // midrange
-      profile = {{0, 0.019f}, {r * 0.65f, 0.018f}, {r * 0.95f, 0.011f}, {r, 0.002f}, {r * 0.97f, -0.008f}, {r * 0.87f, -0.01f}, {r * 0.8f, -0.004f}, {0, 0.004f}};
+      profile = {{0, 0.019f},          {r * 0.65f, 0.018f}, {r * 0.95f, 0.011f}, {r, 0.002f},
+                 {r * 0.97f, -0.008f}, {r * 0.87f, -0.01f}, {r * 0.8f, -0.004f}, {0, 0.004f}};
       break;
     case 2:  // fairway driver
-      profile = {{0, 0.017f}, {r * 0.7f, 0.016f}, {r * 0.96f, 0.008f}, {r, 0.0f}, {r * 0.94f, -0.007f}, {r * 0.8f, -0.009f}, {r * 0.74f, -0.003f}, {0, 0.004f}};
+      profile = {{0, 0.017f},          {r * 0.7f, 0.016f},  {r * 0.96f, 0.008f},  {r, 0.0f},
+                 {r * 0.94f, -0.007f}, {r * 0.8f, -0.009f}, {r * 0.74f, -0.003f}, {0, 0.004f}};
       break;
     default:  // distance driver: a wide, sharp rim
-      profile = {{0, 0.016f}, {r * 0.72f, 0.015f}, {r * 0.97f, 0.005f}, {r, -0.001f}, {r * 0.9f, -0.008f}, {r * 0.7f, -0.009f}, {r * 0.66f, -0.002f}, {0, 0.003f}};
+      profile = {{0, 0.016f},         {r * 0.72f, 0.015f}, {r * 0.97f, 0.005f},  {r, -0.001f},
+                 {r * 0.9f, -0.008f}, {r * 0.7f, -0.009f}, {r * 0.66f, -0.002f}, {0, 0.003f}};
       break;
   }
   MeshBuilder b(1);
@@ -440,8 +465,8 @@ ThrowerParts BuildThrower(World& world, Color shirt, Color discColor) {
   body.Ball(vec3(0, 1.7f, 0.01f), vec3(0.12f, 0.14f, 0.13f), 7);
   auto bodyModel = std::make_shared<Model>();
   bodyModel->MeshData = body.Build();
-  bodyModel->Materials = {Lit("Trousers", Color::Bytes(50, 55, 70)), Lit("Shirt", shirt), Lit("Skin", Color::Bytes(225, 180, 150)),
-                          Lit("Shoes", Color::Bytes(240, 240, 240))};
+  bodyModel->Materials = {Lit("Trousers", Color::Bytes(50, 55, 70)), Lit("Shirt", shirt),
+                          Lit("Skin", Color::Bytes(225, 180, 150)), Lit("Shoes", Color::Bytes(240, 240, 240))};
   AttachModel(parts.Root, bodyModel, "Body");
 
   // The throwing arm: from the right shoulder forwards along +z, so the arm's tilt aims.

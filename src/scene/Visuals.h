@@ -24,7 +24,7 @@ class MeshBuilder {
   void SetSubMesh(int index);
   void SetColor(Color c) { color = c; }
 
-  void Triangle(vec3 a, vec3 b, vec3 c);  // clockwise seen from the front
+  void Triangle(vec3 a, vec3 b, vec3 c);      // clockwise seen from the front
   void Quad(vec3 a, vec3 b, vec3 c, vec3 d);  // a b c d clockwise
   void Box(vec3 centre, vec3 size);
   // A frustum along +y from `base`: radius r0 at the bottom, r1 at height h; caps optional.
@@ -81,7 +81,8 @@ struct ThrowerParts {
   SceneObject* Hand = nullptr;
   SceneObject* HeldDisc = nullptr;
 };
-ThrowerParts BuildThrower(World& world, Color shirt = Color::Bytes(40, 90, 170), Color discColor = Color::Bytes(230, 60, 40));
+ThrowerParts BuildThrower(World& world, Color shirt = Color::Bytes(40, 90, 170),
+                          Color discColor = Color::Bytes(230, 60, 40));
 
 }  // namespace Visuals
 

@@ -47,8 +47,8 @@ std::shared_ptr<DiscData> ViewerDisc(int moldType, Color color) {
     int speed, glide, turn, fade;
     const char* name;
   };
-  static const Numbers table[4] = {{2, 3, 0, 1, "Putter"}, {5, 5, -1, 1, "Midrange"}, {7, 5, -1, 2, "Fairway"},
-                                   {11, 5, -1, 2, "Driver"}};
+  static const Numbers table[4] = {
+      {2, 3, 0, 1, "Putter"}, {5, 5, -1, 1, "Midrange"}, {7, 5, -1, 2, "Fairway"}, {11, 5, -1, 2, "Driver"}};
   const Numbers& n = table[std::clamp(moldType, 0, 3)];
   auto d = std::make_shared<DiscData>();
   d->DiscId = -1;
@@ -130,10 +130,12 @@ void VisualsDresser::LateUpdate() { DressAll(Object().GetWorld()); }
 // ---- the viewer -------------------------------------------------------------------------------
 
 int ParseBiome(const std::string& text) {
-  static const char* names[8] = {"woodedhills", "wasteland", "glacier", "tropics", "pines", "swampland", "rainforest", "desert"};
+  static const char* names[8] = {"woodedhills", "wasteland", "glacier",    "tropics",
+                                 "pines",       "swampland", "rainforest", "desert"};
   std::string t;
   for (char c : text)
-    if (std::isalnum(static_cast<unsigned char>(c))) t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (std::isalnum(static_cast<unsigned char>(c)))
+      t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (t.size() == 1 && t[0] >= '0' && t[0] <= '7') return t[0] - '0';
   for (int i = 0; i < 8; ++i)
     if (t == names[i]) return i;
@@ -181,10 +183,18 @@ void HoleViewer::Start() {
     KestrinAudio* a = KestrinAudio::Instance();
     if (!a) return;
     switch (s) {
-      case FlightSound::Chains: a->PlayChains(); break;
-      case FlightSound::BasketHit: a->PlayBasketHit(); break;
-      case FlightSound::Leaves: a->PlayLeaves(); break;
-      case FlightSound::Thud: a->PlayThud(); break;
+      case FlightSound::Chains:
+        a->PlayChains();
+        break;
+      case FlightSound::BasketHit:
+        a->PlayBasketHit();
+        break;
+      case FlightSound::Leaves:
+        a->PlayLeaves();
+        break;
+      case FlightSound::Thud:
+        a->PlayThud();
+        break;
     }
   });
   // Left drag orbits the camera, the wheel (pinch) zooms.
@@ -193,10 +203,14 @@ void HoleViewer::Start() {
     Pitch = std::clamp(Pitch - e.Delta.y * 0.2f, -10.0f, 85.0f);
     following = false;
   });
-  pinchInToken = Gestures::OnPinchIn().Add([this](float d) { Distance = std::min(400.0f, Distance * (1 + d * 0.01f)); });
-  pinchOutToken = Gestures::OnPinchOut().Add([this](float d) { Distance = std::max(2.0f, Distance / (1 + d * 0.01f)); });
-  Log::Message("HoleViewer: space throws, R back to the tee, O overview, B basket beam, 1-4 disc type, WASD/arrows move, Z/X down/up, "
-               "left drag turns, wheel zooms, F follows the disc, N night, Esc quits.");
+  pinchInToken =
+      Gestures::OnPinchIn().Add([this](float d) { Distance = std::min(400.0f, Distance * (1 + d * 0.01f)); });
+  pinchOutToken =
+      Gestures::OnPinchOut().Add([this](float d) { Distance = std::max(2.0f, Distance / (1 + d * 0.01f)); });
+  Log::Message(
+      "HoleViewer: space throws, R back to the tee, O overview, B basket beam, 1-4 disc type, WASD/arrows move, Z/X "
+      "down/up, "
+      "left drag turns, wheel zooms, F follows the disc, N night, Esc quits.");
 }
 
 void HoleViewer::OnDestroy() {
@@ -215,9 +229,11 @@ void HoleViewer::BuildHole() {
   engine->BuildRealCourse = false;
   engine->Init();
   engine->BuildHole();
-  teePosition = engine->Tees.empty() || !engine->Tees.front() ? vec3(200, 0, 200) : engine->Tees.front()->GetTransform().Position();
-  basketPosition =
-      engine->Baskets.empty() || !engine->Baskets.front() ? vec3(300, 0, 300) : engine->Baskets.front()->GetTransform().Position();
+  teePosition = engine->Tees.empty() || !engine->Tees.front() ? vec3(200, 0, 200)
+                                                              : engine->Tees.front()->GetTransform().Position();
+  basketPosition = engine->Baskets.empty() || !engine->Baskets.front()
+                       ? vec3(300, 0, 300)
+                       : engine->Baskets.front()->GetTransform().Position();
 }
 
 void HoleViewer::PlaceThrower() {

@@ -98,7 +98,11 @@ TEST(Visuals, ShapesFaceOutwardsInTheGamesWinding) {
       {"box", [](MeshBuilder& b) { b.Box(vec3(1, 2, 3), vec3(2, 1, 4)); }, vec3(1, 2, 3)},
       {"frustum", [](MeshBuilder& b) { b.Cylinder(vec3(1, 2, 3), 1, 0.5f, 2, 7); }, vec3(1, 3, 3)},
       {"ball", [](MeshBuilder& b) { b.Ball(vec3(1, 2, 3), vec3(1, 2, 1)); }, vec3(1, 2, 3)},
-      {"lathe", [](MeshBuilder& b) { b.Lathe({{0, 1}, {1, 0.5f}, {1, -0.5f}, {0, -1}}, 9); }, vec3(0)},
+      {"lathe",
+       [](MeshBuilder& b) {
+         b.Lathe({{0, 1}, {1, 0.5f}, {1, -0.5f}, {0, -1}}, 9);
+       },
+       vec3(0)},
   };
   for (const Case& c : cases) {
     MeshBuilder b;
@@ -132,7 +136,9 @@ TEST_F(HoleViewerScene, EveryHitTheFlightReportsIsHeard) {
   struct Case {
     FlightSound sound;
     const char* clip;
-  } cases[] = {{FlightSound::Chains, "Chains"}, {FlightSound::BasketHit, "BasketHit"}, {FlightSound::Leaves, "Leaves"},
+  } cases[] = {{FlightSound::Chains, "Chains"},
+               {FlightSound::BasketHit, "BasketHit"},
+               {FlightSound::Leaves, "Leaves"},
                {FlightSound::Thud, "Thud"}};
   for (auto c : cases) {
     FlightSounds::Play(c.sound);

@@ -57,7 +57,8 @@ class ViewHoleWindow : public ::testing::Test {
 
 TEST_F(ViewHoleWindow, ScreenshotShowsSkyAboveAVariedGround) {
   fs::path shot = dir / "shot.png";
-  ASSERT_EQ(RunKestrin("--view-hole 53235600 --frames 120 --screenshot " + shot.string() + " --data-dir " + dir.string()), 0);
+  ASSERT_EQ(
+      RunKestrin("--view-hole 53235600 --frames 120 --screenshot " + shot.string() + " --data-dir " + dir.string()), 0);
   int w = 0, h = 0, channels = 0;
   unsigned char* px = stbi_load(shot.string().c_str(), &w, &h, &channels, 4);
   ASSERT_NE(px, nullptr) << "not a readable PNG";

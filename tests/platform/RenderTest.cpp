@@ -129,7 +129,8 @@ TEST_F(Render, ViewportPointsAndRaysAgree) {
     EXPECT_NEAR(back.y, c.viewport.y, 1e-3);
     EXPECT_GT(back.z, 0);
   }
-  EXPECT_LT(cam->WorldToViewportPoint(cam->GetTransform().Position() - cam->GetTransform().Forward() * 5.0f, aspect).z, 0)
+  EXPECT_LT(cam->WorldToViewportPoint(cam->GetTransform().Position() - cam->GetTransform().Forward() * 5.0f, aspect).z,
+            0)
       << "behind the camera";
 }
 

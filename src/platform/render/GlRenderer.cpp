@@ -270,7 +270,9 @@ struct Program {
   }
 };
 
-void SetMat(Program& p, const char* name, const mat4& m) { glUniformMatrix4fv(p[name], 1, GL_FALSE, glm::value_ptr(m)); }
+void SetMat(Program& p, const char* name, const mat4& m) {
+  glUniformMatrix4fv(p[name], 1, GL_FALSE, glm::value_ptr(m));
+}
 void SetVec3(Program& p, const char* name, vec3 v) { glUniform3f(p[name], v.x, v.y, v.z); }
 
 // ---- GPU-side objects ----------------------------------------------------------------------
@@ -453,7 +455,8 @@ struct GlRenderer::Impl {
     glGenFramebuffers(1, &shadowFbo);
     glGenTextures(1, &shadowMap);
     glBindTexture(GL_TEXTURE_2D, shadowMap);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -483,7 +486,8 @@ struct GlRenderer::Impl {
       vec3 side(std::cos(a) * 0.5f, 0, std::sin(a) * 0.5f);
       int base = static_cast<int>(m.Vertices.size());
       vec3 lean(0.08f * (k - 1), 0, 0.05f);
-      m.Vertices.insert(m.Vertices.end(), {-side, side, side * 0.6f + vec3(0, 1, 0) + lean, -side * 0.6f + vec3(0, 1, 0) + lean});
+      m.Vertices.insert(m.Vertices.end(),
+                        {-side, side, side * 0.6f + vec3(0, 1, 0) + lean, -side * 0.6f + vec3(0, 1, 0) + lean});
       vec3 n = Normalize(glm::cross(side, vec3(0, 1, 0)) + vec3(0, 0.6f, 0));
       for (int i = 0; i < 4; ++i) m.Normals.push_back(n);
       m.Uvs.insert(m.Uvs.end(), {vec2(0, 0), vec2(1, 0), vec2(1, 1), vec2(0, 1)});
@@ -553,7 +557,9 @@ struct GlRenderer::Impl {
       for (size_t t = 0; t + 2 < tris.size(); t += 3) {
         if (tris[t] < 0 || tris[t + 1] < 0 || tris[t + 2] < 0) continue;
         size_t n = m.Vertices.size();
-        if (static_cast<size_t>(tris[t]) >= n || static_cast<size_t>(tris[t + 1]) >= n || static_cast<size_t>(tris[t + 2]) >= n) continue;
+        if (static_cast<size_t>(tris[t]) >= n || static_cast<size_t>(tris[t + 1]) >= n ||
+            static_cast<size_t>(tris[t + 2]) >= n)
+          continue;
         indices.insert(indices.end(), {uint32_t(tris[t]), uint32_t(tris[t + 1]), uint32_t(tris[t + 2])});
       }
       g.subMeshes.emplace_back(first, static_cast<int>(indices.size()) - first);
@@ -595,7 +601,8 @@ struct GlRenderer::Impl {
   }
 
   // Uploads the instances inside `planes`; the batch then draws only those.
-  void UploadVisible(InstanceBatch& b, const std::array<vec4, 6>& planes, vec3 eye = vec3(0), float maxDistance = 1e30f) {
+  void UploadVisible(InstanceBatch& b, const std::array<vec4, 6>& planes, vec3 eye = vec3(0),
+                     float maxDistance = 1e30f) {
     if (b.all.empty()) return;
     visibleScratch.clear();
     float max2 = maxDistance * maxDistance;
@@ -704,8 +711,8 @@ struct GlRenderer::Impl {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
       g.layers.clear();
-      static const Color fallback[4] = {Color::Bytes(112, 150, 62), Color::Bytes(90, 135, 55), Color::Bytes(120, 105, 80),
-                                        Color::Bytes(125, 122, 118)};
+      static const Color fallback[4] = {Color::Bytes(112, 150, 62), Color::Bytes(90, 135, 55),
+                                        Color::Bytes(120, 105, 80), Color::Bytes(125, 122, 118)};
       for (int l = 0; l < 4; ++l) {
         std::shared_ptr<Texture> tex;
         Color tint = fallback[l];
@@ -729,7 +736,8 @@ struct GlRenderer::Impl {
       std::vector<std::vector<float>> perKind(kinds);
       for (const TreeInstance& ti : d.TreeInstances()) {
         size_t k = ti.PrototypeIndex >= 0 && static_cast<size_t>(ti.PrototypeIndex) < kinds ? ti.PrototypeIndex : 0;
-        vec3 p = origin + vec3(ti.Position.x * size.x, d.InterpolatedHeight(ti.Position.x, ti.Position.z), ti.Position.z * size.z);
+        vec3 p = origin + vec3(ti.Position.x * size.x, d.InterpolatedHeight(ti.Position.x, ti.Position.z),
+                               ti.Position.z * size.z);
         mat4 m = glm::translate(mat4(1), p) * glm::rotate(mat4(1), ti.Rotation, vec3(0, 1, 0)) *
                  glm::scale(mat4(1), vec3(ti.WidthScale, ti.HeightScale, ti.WidthScale));
         auto& v = perKind[k];
@@ -797,7 +805,8 @@ struct GlRenderer::Impl {
           int count = layer[static_cast<size_t>(z) * res + x];
           if (count <= 0) continue;
           // A stable jitter per cell so tufts do not jump when the set is rebuilt.
-          uint32_t hsh = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u ^ static_cast<uint32_t>(k) * 83492791u;
+          uint32_t hsh = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u ^
+                         static_cast<uint32_t>(k) * 83492791u;
           auto rnd = [&hsh] {
             hsh = hsh * 1664525u + 1013904223u;
             return (hsh >> 8) / 16777216.0f;
@@ -808,8 +817,8 @@ struct GlRenderer::Impl {
           float wy = origin.y + d.InterpolatedHeight((wx - origin.x) / size.x, (wz - origin.z) / size.z);
           float wdt = proto.MinWidth + (proto.MaxWidth - proto.MinWidth) * rnd();
           float hgt = proto.MinHeight + (proto.MaxHeight - proto.MinHeight) * rnd();
-          mat4 m = glm::translate(mat4(1), vec3(wx, wy - 0.05f, wz)) * glm::rotate(mat4(1), rnd() * 6.283f, vec3(0, 1, 0)) *
-                   glm::scale(mat4(1), vec3(wdt, hgt, wdt));
+          mat4 m = glm::translate(mat4(1), vec3(wx, wy - 0.05f, wz)) *
+                   glm::rotate(mat4(1), rnd() * 6.283f, vec3(0, 1, 0)) * glm::scale(mat4(1), vec3(wdt, hgt, wdt));
           const float* f = glm::value_ptr(m);
           inst.insert(inst.end(), f, f + 16);
           Color c = Lerp(proto.HealthyColor, proto.DryColor, rnd());
@@ -861,8 +870,10 @@ struct GlRenderer::Impl {
       glUniform1i(mesh["uTexLinear"], m.MainTexture->LinearData ? 1 : 0);
       glUniform2f(mesh["uTexScale"], m.TextureScale.x, m.TextureScale.y);
     }
-    if (m.DoubleSided || m.IsTransparent()) glDisable(GL_CULL_FACE);
-    else glEnable(GL_CULL_FACE);
+    if (m.DoubleSided || m.IsTransparent())
+      glDisable(GL_CULL_FACE);
+    else
+      glEnable(GL_CULL_FACE);
     SetMat(mesh, "uModel", item.Model);
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(static_cast<size_t>(first) * 4));
@@ -891,9 +902,12 @@ struct GlRenderer::Impl {
         glUniform1i(mesh["uTexLinear"], m->MainTexture->LinearData ? 1 : 0);
         glUniform2f(mesh["uTexScale"], m->TextureScale.x, m->TextureScale.y);
       }
-      if ((m && m->DoubleSided) || b.wave > 0) glDisable(GL_CULL_FACE);
-      else glEnable(GL_CULL_FACE);
-      glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(static_cast<size_t>(first) * 4), b.count);
+      if ((m && m->DoubleSided) || b.wave > 0)
+        glDisable(GL_CULL_FACE);
+      else
+        glEnable(GL_CULL_FACE);
+      glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                              reinterpret_cast<void*>(static_cast<size_t>(first) * 4), b.count);
       ++stats.drawCalls;
     }
     glUniform1f(mesh["uWave"], 0);
@@ -949,7 +963,8 @@ struct GlRenderer::Impl {
         first = gm.subMeshes[item.SubMesh].first;
         count = gm.subMeshes[item.SubMesh].second;
       }
-      if (count > 0) glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(static_cast<size_t>(first) * 4));
+      if (count > 0)
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(static_cast<size_t>(first) * 4));
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     shadowsOn = true;
@@ -981,7 +996,9 @@ struct GlRenderer::Impl {
     }
     Color background = f.Background;
     vec3 fogColour = skyGradient ? grad.Horizon.Rgb() : background.Rgb();
-    vec3 skyAmb = (skyGradient ? glm::mix(grad.Top.Linear().Rgb(), grad.Horizon.Linear().Rgb(), 0.5f) : background.Linear().Rgb()) * 0.55f * f.Ambient;
+    vec3 skyAmb = (skyGradient ? glm::mix(grad.Top.Linear().Rgb(), grad.Horizon.Linear().Rgb(), 0.5f)
+                               : background.Linear().Rgb()) *
+                  0.55f * f.Ambient;
     vec3 groundAmb = (skyGradient ? grad.Ground.Linear().Rgb() : vec3(0.2f)) * 0.35f * f.Ambient;
 
     for (const Terrain* t : f.Terrains) {
@@ -1069,7 +1086,8 @@ struct GlRenderer::Impl {
       SetVec3(this->sky, "uHorizon", grad.Horizon.Rgb());
       SetVec3(this->sky, "uGround", grad.Ground.Rgb());
       SetVec3(this->sky, "uSunDir", f.SunDirection);
-      vec3 sunColour = glm::min(f.SunLight / std::max(1.0f, std::max(f.SunLight.x, std::max(f.SunLight.y, f.SunLight.z))), vec3(1));
+      vec3 sunColour =
+          glm::min(f.SunLight / std::max(1.0f, std::max(f.SunLight.x, std::max(f.SunLight.y, f.SunLight.z))), vec3(1));
       SetVec3(this->sky, "uSunColor", sunColour);
       glUniform1f(this->sky["uSunDisc"], grad.SunDisc);
       glUniform1f(this->sky["uStars"], grad.Stars);

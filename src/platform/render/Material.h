@@ -21,7 +21,7 @@ struct SkyGradient {
   Color Top = Color::Bytes(70, 120, 200);
   Color Horizon = Color::Bytes(190, 215, 235);
   Color Ground = Color::Bytes(95, 100, 95);
-  float Stars = 0;  // 0 none .. 1 a clear night
+  float Stars = 0;    // 0 none .. 1 a clear night
   float SunDisc = 1;  // how strongly the sun shows as a disc in the sky
 };
 

@@ -24,8 +24,10 @@ class MeshRenderer : public Component {
 
   std::shared_ptr<Material> GetMaterial() const { return Materials.empty() ? nullptr : Materials.front(); }
   void SetMaterial(std::shared_ptr<Material> m) {
-    if (Materials.empty()) Materials.push_back(std::move(m));
-    else Materials.front() = std::move(m);
+    if (Materials.empty())
+      Materials.push_back(std::move(m));
+    else
+      Materials.front() = std::move(m);
   }
   // The material of sub-mesh `index`, or nullptr when there are none.
   std::shared_ptr<Material> MaterialFor(size_t index) const {

@@ -17,7 +17,9 @@ Registry& Get() {
 }
 }  // namespace
 
-void RenderAssets::SetTexture(const std::string& name, std::shared_ptr<Texture> t) { Get().textures[name] = std::move(t); }
+void RenderAssets::SetTexture(const std::string& name, std::shared_ptr<Texture> t) {
+  Get().textures[name] = std::move(t);
+}
 void RenderAssets::SetModel(const std::string& name, std::shared_ptr<Model> m) { Get().models[name] = std::move(m); }
 void RenderAssets::SetResolvers(TextureResolver t, ModelResolver m) {
   Get().textureResolver = std::move(t);
