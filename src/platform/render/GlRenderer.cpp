@@ -156,8 +156,12 @@ void main() {
   float sum = max(w.r + w.g + w.b + w.a, 1e-4);
   w /= sum;
   vec2 p = vWorld.xz;
-  vec3 c = w.r * toLinear(texture(uLayer0, p / uTile.x).rgb) + w.g * toLinear(texture(uLayer1, p / uTile.y).rgb) +
-           w.b * toLinear(texture(uLayer2, p / uTile.z).rgb) + w.a * toLinear(texture(uLayer3, p / uTile.w).rgb);
+  // Most of the ground is one layer: skip the samples of layers with no weight.
+  vec3 c = vec3(0.0);
+  if (w.r > 0.002) c += w.r * toLinear(texture(uLayer0, p / uTile.x).rgb);
+  if (w.g > 0.002) c += w.g * toLinear(texture(uLayer1, p / uTile.y).rgb);
+  if (w.b > 0.002) c += w.b * toLinear(texture(uLayer2, p / uTile.z).rgb);
+  if (w.a > 0.002) c += w.a * toLinear(texture(uLayer3, p / uTile.w).rgb);
   c *= 0.8 + 0.4 * texture(uMacro, vUv * 6.0).r;
   oColor = finish(shade(c, normalize(vNormal), vWorld), 1.0, vWorld);
 }
