@@ -38,9 +38,13 @@ class RenderWindow : public ::testing::Test {
     backend.reset();
   }
 
-  void Box(vec3 at, Color color) {
+  // A one-sided square facing the camera (clockwise as the camera sees it), or a box.
+  void Box(vec3 at, Color color, bool oneSided = false) {
     MeshBuilder b;
-    b.Box(vec3(0), vec3(1.5f));
+    if (oneSided)
+      b.Quad(vec3(-0.75f, -0.75f, 0), vec3(-0.75f, 0.75f, 0), vec3(0.75f, 0.75f, 0), vec3(0.75f, -0.75f, 0));
+    else
+      b.Box(vec3(0), vec3(1.5f));
     auto model = std::make_shared<Model>();
     model->MeshData = b.Build();
     auto m = std::make_shared<Material>("box", color);
@@ -83,8 +87,8 @@ TEST_F(RenderWindow, RightStaysRightUpStaysUpAndTheSkyFillsTheRest) {
   sky.Top = sky.Horizon = sky.Ground = Color(0, 0, 1);
   sky.SunDisc = 0;
   RenderSettings::SetSkybox(Material::MakeSky("sky", sky));
-  Box(vec3(3, 0, 10), Color(1, 0, 0));  // to the right
-  Box(vec3(0, 3, 10), Color(0, 1, 0));  // above
+  Box(vec3(3, 0, 10), Color(1, 0, 0), true);  // to the right; culled if the winding were wrong
+  Box(vec3(0, 3, 10), Color(0, 1, 0));        // above
 
   int w = 0, h = 0;
   auto px = Shoot(w, h);
