@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <set>
 #include <vector>
@@ -74,6 +75,15 @@ class SdlWindowBackend : public FrameBackend {
   bool Open(const WindowOptions& options, std::string& error) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       error = std::string("no display (") + SDL_GetError() + ")";
+      return false;
+    }
+    // Without a display SDL may fall back to a driver that shows nothing (offscreen, dummy);
+    // a player would face a game running where nobody can see it. Only a driver asked for by
+    // name (SDL_VIDEODRIVER) may be one of those.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && driver == asked)) {
+      error = "no display (only SDL's " + driver + " video driver is available)";
       return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

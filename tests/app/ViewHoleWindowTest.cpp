@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -88,4 +89,20 @@ TEST(ViewHole, RunsHeadlessAndRefusesBadArguments) {
   for (const char* args : {"--view-hole", "--view-hole seven", "--view-hole 1.5", "--view-hole 99999999999",
                            "--view-hole 7 --biome moon", "--biome 2"})
     EXPECT_EQ(RunKestrin(std::string("--headless ") + args), 2) << args;
+}
+
+TEST(ViewHole, WithoutADisplayTheGameSaysSoAndSuggestsHeadless) {
+  fs::path dir = fs::temp_directory_path() / ("kestrin-nodisplay-" + std::to_string(::getpid()));
+  std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + kGame +
+                    " --view-hole 7 --frames 2 --data-dir " + dir.string() + " 2>&1";
+  FILE* pipe = ::popen(cmd.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[512];
+  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+  int status = ::pclose(pipe);
+  fs::remove_all(dir);
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+  EXPECT_NE(output.find("cannot open a window"), std::string::npos) << output;
+  EXPECT_NE(output.find("--headless"), std::string::npos) << output;
 }
