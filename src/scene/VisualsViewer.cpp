@@ -8,7 +8,6 @@
 #include "flight/Disc.h"
 #include "flight/FlightLine.h"
 #include "flight/FlightManager.h"
-#include "flight/FlightSounds.h"
 #include "flight/Flyer.h"
 #include "flight/Throw.h"
 #include "holegen/Basket.h"
@@ -176,27 +175,9 @@ void HoleViewer::Start() {
   MarkBasket();
   Overview();
 
-  // Sound: the audio manager follows the camera; the flight asks for its hit sounds.
+  // Sound: the audio manager follows the camera; the flight plays its own hit sounds.
   KestrinAudio* audio = KestrinAudio::Instance();
   if (audio) audio->Load();
-  soundToken = FlightSounds::Requested().Add([](FlightSound s) {
-    KestrinAudio* a = KestrinAudio::Instance();
-    if (!a) return;
-    switch (s) {
-      case FlightSound::Chains:
-        a->PlayChains();
-        break;
-      case FlightSound::BasketHit:
-        a->PlayBasketHit();
-        break;
-      case FlightSound::Leaves:
-        a->PlayLeaves();
-        break;
-      case FlightSound::Thud:
-        a->PlayThud();
-        break;
-    }
-  });
   // Left drag orbits the camera, the wheel (pinch) zooms.
   swipeToken = Gestures::OnSwipeMove().Add([this](const SwipeEvent& e) {
     Yaw += e.Delta.x * 0.25f;
@@ -214,7 +195,6 @@ void HoleViewer::Start() {
 }
 
 void HoleViewer::OnDestroy() {
-  FlightSounds::Requested().Remove(soundToken);
   Gestures::OnSwipeMove().Remove(swipeToken);
   Gestures::OnPinchIn().Remove(pinchInToken);
   Gestures::OnPinchOut().Remove(pinchOutToken);

@@ -76,7 +76,6 @@ class HoleViewer : public Component {
   vec3 teePosition{0}, basketPosition{0};
   vec3 followPosition{0};
   bool following = false;
-  EventToken soundToken = 0;
   EventToken swipeToken = 0, pinchInToken = 0, pinchOutToken = 0;
   Color discColor = Color::Bytes(235, 70, 40);
 };

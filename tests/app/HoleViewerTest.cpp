@@ -124,13 +124,15 @@ TEST(Visuals, DiscMoldsDifferAndKeepTheDiscSize) {
     m->RecalculateBounds();
     EXPECT_NEAR(m->BoundsMax().x, 0.105f, 0.005f) << mold;
     float height = m->BoundsMax().y - m->BoundsMin().y;
-    if (mold > 0) EXPECT_LT(height, previousRim) << "each faster mold is flatter than the one before";
+    if (mold > 0) {
+      EXPECT_LT(height, previousRim) << "each faster mold is flatter than the one before";
+    }
     previousRim = height;
   }
   EXPECT_EQ(Visuals::DiscMesh(-3)->Vertices.size(), Visuals::DiscMesh(0)->Vertices.size()) << "out of range clamps";
 }
 
-TEST_F(HoleViewerScene, EveryHitTheFlightReportsIsHeard) {
+TEST_F(HoleViewerScene, EveryHitTheFlightReportsIsHeardOnce) {
   ASSERT_NE(Audio::Recorder(), nullptr) << "headless runs record what they would play";
   size_t before = Audio::Recorder()->History().size();
   struct Case {
@@ -142,7 +144,7 @@ TEST_F(HoleViewerScene, EveryHitTheFlightReportsIsHeard) {
                {FlightSound::Thud, "Thud"}};
   for (auto c : cases) {
     FlightSounds::Play(c.sound);
-    ASSERT_GT(Audio::Recorder()->History().size(), before) << c.clip;
+    ASSERT_EQ(Audio::Recorder()->History().size(), before + 1) << c.clip << ": one play per hit";
     EXPECT_NE(Audio::Recorder()->History().back().clip.find(c.clip), std::string::npos) << c.clip;
     before = Audio::Recorder()->History().size();
   }
