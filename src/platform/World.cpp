@@ -137,9 +137,10 @@ void World::ResumeEndOfFrameRoutines() {
 // ---- Objects --------------------------------------------------------------------------------
 
 namespace {
+// Never destroyed: exit-time destructors run in no useful order.
 std::vector<std::function<void()>>& ResetHooks() {
-  static std::vector<std::function<void()>> hooks;
-  return hooks;
+  static auto* hooks = new std::vector<std::function<void()>>;
+  return *hooks;
 }
 World* current = nullptr;
 }  // namespace
@@ -154,8 +155,10 @@ World::~World() {
 }
 
 World& World::Get() {
-  static World world;
-  return current ? *current : world;
+  // Leaked on purpose, like the engine it stands for: the game resets it before exit, and a
+  // destructor at exit would run after the statics its objects use are gone.
+  static World* world = new World;
+  return current ? *current : *world;
 }
 
 SceneObject* World::CreateObject(const std::string& name, Transform* parent) {
@@ -407,8 +410,8 @@ void World::AddResetHook(std::function<void()> hook) { ResetHooks().push_back(st
 
 namespace {
 std::map<std::string, Templates::Factory>& TemplateTable() {
-  static std::map<std::string, Templates::Factory> table;
-  return table;
+  static auto* table = new std::map<std::string, Templates::Factory>;
+  return *table;
 }
 }  // namespace
 
