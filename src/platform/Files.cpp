@@ -42,7 +42,8 @@ fs::path Files::AssetsFolder() {
   if (!assetsFolder.empty()) return assetsFolder;
   if (const char* env = std::getenv("KESTRIN_ASSETS_DIR"); env && *env) return assetsFolder = env;
   fs::path exe = ExecutableFolder();
-  for (const fs::path& candidate : {exe.parent_path() / "assets", exe / "assets", exe.parent_path() / "share" / "kestrin"}) {
+  for (const fs::path& candidate :
+       {exe.parent_path() / "assets", exe / "assets", exe.parent_path() / "share" / "kestrin"}) {
     if (fs::exists(candidate / "settings.json")) return assetsFolder = candidate;
   }
   return assetsFolder = exe.parent_path() / "share" / "kestrin";

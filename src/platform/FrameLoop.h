@@ -29,9 +29,9 @@ class FrameBackend {
 class FrameLoop {
  public:
   struct Options {
-    double fixedDt = 0;       // > 0: every frame advances game time by exactly this
-    int64_t maxFrames = -1;   // < 0: until Quit or the window closes
-    std::string screenshot;   // written after the last frame of maxFrames
+    double fixedDt = 0;      // > 0: every frame advances game time by exactly this
+    int64_t maxFrames = -1;  // < 0: until Quit or the window closes
+    std::string screenshot;  // written after the last frame of maxFrames
   };
 
   explicit FrameLoop(World& world, FrameBackend* backend = nullptr);

@@ -18,11 +18,16 @@ bool echo = false;
 
 const char* KindName(LogKind kind) {
   switch (kind) {
-    case LogKind::Message: return "message";
-    case LogKind::Warning: return "warning";
-    case LogKind::Error: return "error";
-    case LogKind::Assert: return "assert";
-    case LogKind::Exception: return "exception";
+    case LogKind::Message:
+      return "message";
+    case LogKind::Warning:
+      return "warning";
+    case LogKind::Error:
+      return "error";
+    case LogKind::Assert:
+      return "assert";
+    case LogKind::Exception:
+      return "exception";
   }
   return "?";
 }

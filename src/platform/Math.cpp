@@ -84,8 +84,8 @@ quat Slerp(quat a, quat b, float t) {
     b = -b;
     d = -d;
   }
-  if (d > 0.9995f) return Normalize(quat(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t,
-                                         a.z + (b.z - a.z) * t));
+  if (d > 0.9995f)
+    return Normalize(quat(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t));
   float theta = std::acos(d);
   float s = std::sin(theta);
   float wa = std::sin((1 - t) * theta) / s, wb = std::sin(t * theta) / s;

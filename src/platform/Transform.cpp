@@ -8,8 +8,8 @@
 namespace kestrin {
 
 mat4 Transform::LocalToWorld() const {
-  mat4 local = glm::translate(mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-               glm::scale(mat4(1.0f), localScale);
+  mat4 local =
+      glm::translate(mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) * glm::scale(mat4(1.0f), localScale);
   return parent ? parent->LocalToWorld() * local : local;
 }
 
@@ -57,7 +57,9 @@ void Transform::RotateAround(vec3 point, vec3 axis, float degrees) {
   SetRotation(q * Rotation());
 }
 
-void Transform::LookAt(vec3 target, vec3 worldUp) { SetRotation(LookRotation(target - Position(), worldUp, Rotation())); }
+void Transform::LookAt(vec3 target, vec3 worldUp) {
+  SetRotation(LookRotation(target - Position(), worldUp, Rotation()));
+}
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent == parent || newParent == this || (newParent && newParent->IsChildOf(this))) return;

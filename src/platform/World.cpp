@@ -122,10 +122,14 @@ void World::ResumeRoutines() {
   double now = Time::Now();
   ResumeWhere([&](RoutineState& s) {
     switch (s.wait) {
-      case RoutineState::Wait::NextFrame: return s.readyFrame <= frame;
-      case RoutineState::Wait::Seconds: return now >= s.wakeTime;
-      case RoutineState::Wait::Until: return s.predicate && s.predicate();
-      default: return false;
+      case RoutineState::Wait::NextFrame:
+        return s.readyFrame <= frame;
+      case RoutineState::Wait::Seconds:
+        return now >= s.wakeTime;
+      case RoutineState::Wait::Until:
+        return s.predicate && s.predicate();
+      default:
+        return false;
     }
   });
 }

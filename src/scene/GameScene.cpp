@@ -4,17 +4,17 @@
 #include "core/KestrinCore.h"
 #include "core/KestrinLoader.h"
 #include "core/LogManager.h"
+#include "core/MenuManager.h"
 #include "core/MessageFeed.h"
 #include "core/MessageManager.h"
 #include "core/UIManager.h"
-#include "core/MenuManager.h"
 #include "platform/World.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiPanel.h"
 #include "platform/ui/UiText.h"
-#include "scene/HoleTemplates.h"
 #include "scene/FlightTemplates.h"
+#include "scene/HoleTemplates.h"
 #include "scene/VisualsViewer.h"
 
 namespace kestrin {
@@ -25,7 +25,9 @@ void BuildLoaderScene(World& world) { world.CreateObject("KestrinLoader")->AddCo
 // The on-screen messages: a full-screen flash, the two-second panel and the feed, on a canvas
 // above every screen.
 void AddMessageObjects(World& world) {
-  auto child = [&world](const char* name, SceneObject* parent) { return world.CreateObject(name, &parent->GetTransform()); };
+  auto child = [&world](const char* name, SceneObject* parent) {
+    return world.CreateObject(name, &parent->GetTransform());
+  };
   SceneObject* root = world.CreateObject("MessagesCanvas");
   root->AddComponent<UiCanvas>()->SortOrder = 100;
 

@@ -19,11 +19,10 @@ TEST(Math, EulerSignsInTheLeftHandedFrame) {
   struct Case {
     vec3 euler, input, expected;
   } cases[] = {
-      {{0, 90, 0}, Vec3::Forward, Vec3::Right},   // +yaw turns forward into right
-      {{0, 0, 90}, Vec3::Right, Vec3::Up},        // +roll lifts right into up
-      {{90, 0, 0}, Vec3::Forward, Vec3::Down},    // +pitch tips the nose down
-      {{0, -90, 0}, Vec3::Forward, Vec3::Left},
-      {{0, 180, 0}, Vec3::Right, Vec3::Left},
+      {{0, 90, 0}, Vec3::Forward, Vec3::Right},  // +yaw turns forward into right
+      {{0, 0, 90}, Vec3::Right, Vec3::Up},       // +roll lifts right into up
+      {{90, 0, 0}, Vec3::Forward, Vec3::Down},   // +pitch tips the nose down
+      {{0, -90, 0}, Vec3::Forward, Vec3::Left}, {{0, 180, 0}, Vec3::Right, Vec3::Left},
   };
   for (auto& c : cases) ExpectNear(Euler(c.euler) * c.input, c.expected);
 }

@@ -59,7 +59,7 @@ TEST(TextHash, FixedValuesAndWrapAround) {
 }
 
 TEST(Noise, GoldenValuesAndRange) {
-  EXPECT_FLOAT_EQ(PerlinNoise(0, 0), 0.5f);  // lattice points are zero crossings
+  EXPECT_FLOAT_EQ(PerlinNoise(0, 0), 0.5f);                    // lattice points are zero crossings
   EXPECT_FLOAT_EQ(PerlinNoise(0.5f, 0.25f), 0.336181640625f);  // checked by hand from the lattice
   EXPECT_FLOAT_EQ(PerlinNoise(1234.567f, 89.01f), PerlinNoise(1234.567f, 89.01f));
   float lo = 1, hi = 0;
