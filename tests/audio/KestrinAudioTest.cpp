@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "core/KestrinCore.h"
@@ -77,7 +78,9 @@ TEST_F(KestrinAudioTest, EachEffectPlaysItsClipOnceWithoutLooping) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.clip);
     size_t before = Played().size();
-    (audio->*c.play)();
+    // Not (audio->*c.play)(): GCC 12's vptr check of that form reads a register it never set
+    // on the non-virtual path, and the sanitizer build crashes.
+    std::invoke(c.play, *audio);
     ASSERT_EQ(Played().size(), before + 1);
     EXPECT_EQ(Played().back().clip, c.clip);
     EXPECT_FALSE(Played().back().loop);
