@@ -125,6 +125,7 @@ TEST_F(KestrinAudioTest, EveryOneOfTheFiveHoleTracksCanPlay) {
   for (int i = 0; i < 300; ++i) {
     audio->StopMusic();
     audio->PlayRandomHoleMusic();
+    ASSERT_FALSE(Played().empty());  // no clips (assets not built) must fail, not crash
     heard.insert(Played().back().clip);
   }
   EXPECT_EQ(heard, (std::set<std::string>{"Music/HoleMusic1", "Music/HoleMusic2", "Music/HoleMusic3",
