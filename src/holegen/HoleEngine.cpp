@@ -524,46 +524,37 @@ void HoleEngine::StageTrees() {
     FillTreeInstances();
 }
 
-void HoleEngine::FillTreeInstances() {
-  Terrain& terrain = TerrainOrThrow();
-  TerrainData& data = terrain.Data;
+// Walks the tree cells in draw order: two draws place a candidate in its cell, `choose` makes
+// the cell's own tests and draws and gives the kind (or -1 to plant nothing), then the scale is
+// drawn. A candidate past the map's edge keeps its draws but is not planted.
+void HoleEngine::PlantTrees(float frequency, float spacing, const TreeChooser& choose) {
+  TerrainData& data = TerrainOrThrow().Data;
   const Biome& b = ActiveBiome();
   Random T(WrapAdd(Seed, TextHash("Trees")));
-  if (CurrentHole.Tees.empty() || CurrentHole.Baskets.empty())
-    throw Error("HoleEngine: trees need the played tee and basket.");
-  const float tx = CurrentHole.Tees.front().PositionX, tz = CurrentHole.Tees.front().PositionZ;
-  const float bx = CurrentHole.Baskets.front().PositionX, bz = CurrentHole.Baskets.front().PositionZ;
   const float size = static_cast<float>(TerrainSize);
   const int last = data.Resolution() - 1;
-  if (b.TreeFrequency > 0) {
-    if (!(b.TreeSpacing > 0)) {
-      Log::Warning("HoleEngine: a tree spacing of " + std::to_string(b.TreeSpacing) + " plants no trees.");
-    } else {
-      const float spacing = b.TreeSpacing;
-      for (int ix = 0; static_cast<float>(ix) * spacing < size; ++ix) {
-        const float cx = static_cast<float>(ix) * spacing;
-        for (int iz = 0; static_cast<float>(iz) * spacing < size; ++iz) {
-          const float cz = static_cast<float>(iz) * spacing;
-          float d = T.NextFloat(), e = T.NextFloat();
-          float px = cx + d * spacing, pz = cz + e * spacing;
-          // The last cells reach past the map: the height sample is clamped to its edge.
-          float h = data.Height(std::clamp(static_cast<int>(std::floor(px)), 0, last),
-                                std::clamp(static_cast<int>(std::floor(pz)), 0, last));
-          bool plant = IsWoods(static_cast<int>(cx), static_cast<int>(cz)) && Steep01(px, pz) < 0.4f &&
-                       Distance2D(tx, tz, px, pz) > b.TeeObjectBuffer &&
-                       Distance2D(bx, bz, px, pz) > b.BasketObjectBuffer && (!WaterEnabled || h >= b.TreeMinimumHeight);
-          if (!plant) continue;
-          double f = T.NextDouble();
-          int kind = f < 0.3 ? 0 : (f < 0.6 ? 1 : 2);
-          float g = static_cast<float>(T.NextDouble() + 0.5);
-          if (px > size || pz > size) continue;  // off the terrain: drawn, never planted
-          TreeInstance tree;
-          tree.Position = vec3(px / size, data.InterpolatedHeight(px / size, pz / size) / data.Size().y, pz / size);
-          tree.WidthScale = g;
-          tree.HeightScale = g;
-          tree.PrototypeIndex = kind;
-          data.AddTreeInstance(tree);
-        }
+  if (frequency > 0 && !(spacing > 0)) {
+    Log::Warning("HoleEngine: a tree spacing of " + std::to_string(spacing) + " plants no trees.");
+  } else if (frequency > 0) {
+    for (int ix = 0; static_cast<float>(ix) * spacing < size; ++ix) {
+      const float cx = static_cast<float>(ix) * spacing;
+      for (int iz = 0; static_cast<float>(iz) * spacing < size; ++iz) {
+        const float cz = static_cast<float>(iz) * spacing;
+        float d = T.NextFloat(), e = T.NextFloat();
+        float px = cx + d * spacing, pz = cz + e * spacing;
+        // The last cells reach past the map: the height sample is clamped to its edge.
+        float h = data.Height(std::clamp(static_cast<int>(std::floor(px)), 0, last),
+                              std::clamp(static_cast<int>(std::floor(pz)), 0, last));
+        int kind = choose(T, cx, cz, px, pz, h);
+        if (kind < 0) continue;
+        float g = static_cast<float>(T.NextDouble() + 0.5);
+        if (px > size || pz > size) continue;  // off the terrain: drawn, never planted
+        TreeInstance tree;
+        tree.Position = vec3(px / size, data.InterpolatedHeight(px / size, pz / size) / data.Size().y, pz / size);
+        tree.WidthScale = g;
+        tree.HeightScale = g;
+        tree.PrototypeIndex = kind;
+        data.AddTreeInstance(tree);
       }
     }
   }
@@ -571,49 +562,30 @@ void HoleEngine::FillTreeInstances() {
       TreeDrawSettings{b.TreeDistance, b.TreeBillboardDistance, b.TreeCrossFadeLength, b.TreeMaximumFullLODCount};
 }
 
-void HoleEngine::FillRealTreeInstances() {
-  Terrain& terrain = TerrainOrThrow();
-  TerrainData& data = terrain.Data;
+void HoleEngine::FillTreeInstances() {
   const Biome& b = ActiveBiome();
+  if (CurrentHole.Tees.empty() || CurrentHole.Baskets.empty())
+    throw Error("HoleEngine: trees need the played tee and basket.");
+  const float tx = CurrentHole.Tees.front().PositionX, tz = CurrentHole.Tees.front().PositionZ;
+  const float bx = CurrentHole.Baskets.front().PositionX, bz = CurrentHole.Baskets.front().PositionZ;
+  PlantTrees(b.TreeFrequency, b.TreeSpacing, [&](Random& T, float cx, float cz, float px, float pz, float h) {
+    bool plant = IsWoods(static_cast<int>(cx), static_cast<int>(cz)) && Steep01(px, pz) < 0.4f &&
+                 Distance2D(tx, tz, px, pz) > b.TeeObjectBuffer && Distance2D(bx, bz, px, pz) > b.BasketObjectBuffer &&
+                 (!WaterEnabled || h >= b.TreeMinimumHeight);
+    if (!plant) return -1;
+    double f = T.NextDouble();
+    return f < 0.3 ? 0 : (f < 0.6 ? 1 : 2);
+  });
+}
+
+void HoleEngine::FillRealTreeInstances() {
   const RealCourse& c = Course();
-  Random T(WrapAdd(Seed, TextHash("Trees")));
-  const float size = static_cast<float>(TerrainSize);
-  const int last = data.Resolution() - 1;
-  if (c.TreeFrequency > 0) {
-    if (!(c.TreeSpacing > 0)) {
-      Log::Warning("HoleEngine: a tree spacing of " + std::to_string(c.TreeSpacing) + " plants no trees.");
-    } else {
-      const float spacing = c.TreeSpacing;
-      for (int ix = 0; static_cast<float>(ix) * spacing < size; ++ix) {
-        const float cx = static_cast<float>(ix) * spacing;
-        for (int iz = 0; static_cast<float>(iz) * spacing < size; ++iz) {
-          const float cz = static_cast<float>(iz) * spacing;
-          float d = T.NextFloat(), e = T.NextFloat();
-          float px = cx + d * spacing, pz = cz + e * spacing;
-          float h = data.Height(std::clamp(static_cast<int>(std::floor(px)), 0, last),
-                                std::clamp(static_cast<int>(std::floor(pz)), 0, last));
-          if (WaterEnabled && h < c.TreeMinimumHeight) continue;
-          int kind;
-          if (PureWhite(c.Tree1Map->GetPixel(static_cast<int>(cx), static_cast<int>(cz))))
-            kind = 0;
-          else if (PureWhite(c.Tree2Map->GetPixel(static_cast<int>(cx), static_cast<int>(cz))))
-            kind = 1;
-          else
-            continue;
-          float g = static_cast<float>(T.NextDouble() + 0.5);
-          if (px > size || pz > size) continue;
-          TreeInstance tree;
-          tree.Position = vec3(px / size, data.InterpolatedHeight(px / size, pz / size) / data.Size().y, pz / size);
-          tree.WidthScale = g;
-          tree.HeightScale = g;
-          tree.PrototypeIndex = kind;
-          data.AddTreeInstance(tree);
-        }
-      }
-    }
-  }
-  data.TreeDrawing =
-      TreeDrawSettings{b.TreeDistance, b.TreeBillboardDistance, b.TreeCrossFadeLength, b.TreeMaximumFullLODCount};
+  PlantTrees(c.TreeFrequency, c.TreeSpacing, [&](Random&, float cx, float cz, float, float, float h) {
+    if (WaterEnabled && h < c.TreeMinimumHeight) return -1;
+    if (PureWhite(c.Tree1Map->GetPixel(static_cast<int>(cx), static_cast<int>(cz)))) return 0;
+    if (PureWhite(c.Tree2Map->GetPixel(static_cast<int>(cx), static_cast<int>(cz)))) return 1;
+    return -1;
+  });
 }
 
 void HoleEngine::StageColliders() { RegisterTrees(); }

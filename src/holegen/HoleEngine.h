@@ -126,6 +126,9 @@ class HoleEngine : public Singleton<HoleEngine> {
   void FillAlphaMap(TerrainData& terrainData);
   void FillTreeInstances();
   void FillRealTreeInstances();
+  // Gives a tree cell's kind, or -1 for none, after the cell's own draws.
+  using TreeChooser = std::function<int(Random& draws, float cx, float cz, float px, float pz, float h)>;
+  void PlantTrees(float frequency, float spacing, const TreeChooser& choose);
   void RegisterTrees();
   void FillDetailMap(Terrain& terrain, int tileX, int tileZ);
 
