@@ -341,11 +341,7 @@ TEST_F(HoleFixture, TeePadLiesOnTheSlopeFacingTheBasketAndTheSignStandsBesideIt)
 }
 
 TEST_F(HoleFixture, BuildRunsAsStagesThatAStagedRoutineCanStepThrough) {
-  engine->Seed = 53235600;
-  engine->CurrentHole.HoleSeed = 53235600;
-  engine->CurrentBiomeTypeId = 0;
-  engine->BuildRealCourse = false;
-  engine->Init();
+  engine->Init(Request(53235600, 0));
   int steps = 0;
   std::set<std::string> names;
   do {
@@ -366,8 +362,8 @@ TEST_F(HoleFixture, AStagedRoutineBuildsTheSameHoleAcrossFramesWithProgress) {
   std::vector<float> done;
   SceneObject* menu = World::Get().CreateObject("PlayMenu");
   auto* host = menu->AddComponent<WindObject>();  // any component can own the routine
-  RoutineHandle h =
-      host->StartRoutine(engine->BuildHoleStaged([&](float d, const std::string&) { done.push_back(d); }));
+  RoutineHandle h = host->StartRoutine(
+      engine->BuildHoleStaged(Request(254635, 5), [&](float d, const std::string&) { done.push_back(d); }));
   int frames = 0;
   while (h.IsRunning() && frames < 100) {
     Time::Advance(0.016);
