@@ -1,6 +1,6 @@
 #include "equipment/MoldShopOffer.h"
 
-#include "equipment/Utility.h"
+#include "formulas/Utility.h"
 #include "persistence/DataAccess.h"
 #include "platform/Log.h"
 #include "platform/Random.h"

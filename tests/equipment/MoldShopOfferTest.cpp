@@ -3,7 +3,7 @@
 #include <set>
 
 #include "equipment/MoldShopOffer.h"
-#include "equipment/Utility.h"
+#include "formulas/Utility.h"
 #include "persistence/DatabaseFixture.h"
 #include "platform/Random.h"
 
