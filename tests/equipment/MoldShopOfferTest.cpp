@@ -10,19 +10,7 @@
 namespace kestrin::testing {
 namespace {
 
-class MoldShopOfferTest : public DatabaseFixture {
- protected:
-  void SetUp() override {
-    DatabaseFixture::SetUp();
-    Start();
-  }
-  MoldData Mold(const std::string& name) {
-    for (const MoldData& m : DataAccess::GetMolds())
-      if (m.MoldName == name) return m;
-    ADD_FAILURE() << "no mold " << name;
-    return {};
-  }
-};
+class MoldShopOfferTest : public StartedDatabaseFixture {};
 
 TEST_F(MoldShopOfferTest, ShopOffersRepeatWeightsAndColoursForASeed) {
   MoldData hustler = Mold("Hustler");  // midrange

@@ -6,19 +6,7 @@
 namespace kestrin::testing {
 namespace {
 
-class DataAccessTest : public DatabaseFixture {
- protected:
-  void SetUp() override {
-    DatabaseFixture::SetUp();
-    Start();
-  }
-  MoldData Mold(const std::string& name) {
-    for (const MoldData& m : DataAccess::GetMolds())
-      if (m.MoldName == name) return m;
-    ADD_FAILURE() << "no mold " << name;
-    return {};
-  }
-};
+class DataAccessTest : public StartedDatabaseFixture {};
 
 TEST_F(DataAccessTest, MoldsCarryTheirTypeMakerAndNumbers) {
   auto molds = DataAccess::GetMolds("");
