@@ -108,7 +108,8 @@ int Parse(int argc, char** argv, Arguments& args) {
       if (!value(v)) return 2;
       args.biome = ParseBiome(v);
       if (args.biome < 0) {
-        std::fprintf(stderr, "kestrin: --biome needs 0-7 or a biome name, not '%s'.\n", v.c_str());
+        std::fprintf(stderr, "kestrin: --biome needs 0-%d or a biome name, not '%s'.\n", BiomeTypeCount() - 1,
+                     v.c_str());
         return 2;
       }
     } else {
