@@ -34,8 +34,6 @@ class DataAccess {
   static void SavePlayerDisc(const DiscData& disc);
   static int DeleteDisc(const DiscData& disc);
   static int DeletePlayerDisc(const DiscData& disc, int playerId);
-  // The shop's offer for one mold: weights and colours repeat for a seed, plastics do not.
-  static std::vector<DiscData> GetRandomMoldDiscs(const MoldData& mold, int quantity, int playerLevel, int seed);
 
   // Courses, holes and biomes.
   static std::vector<Course> GetCourses();
