@@ -17,14 +17,6 @@ namespace kestrin {
 
 namespace {
 
-std::shared_ptr<Mesh> Cylinder(float radius, float bottom, float top, int sides) {
-  auto mesh = std::make_shared<Mesh>();
-  AppendCylinder(*mesh, 0, radius, bottom, top, sides);
-  mesh->RecalculateNormals();
-  mesh->RecalculateBounds();
-  return mesh;
-}
-
 SceneObject* Shape(World& world, const std::string& name, SceneObject* parent, std::shared_ptr<Mesh> mesh,
                    vec3 localPosition, vec4 color) {
   SceneObject* o = world.CreateObject(name, &parent->GetTransform());
@@ -45,15 +37,15 @@ SceneObject* Anchor(World& world, const std::string& name, SceneObject* parent, 
 // Held-disc models by mold type: putter, midrange, fairway, driver; thinner rims for faster molds.
 std::vector<std::shared_ptr<Mesh>> DiscModels() {
   static const std::vector<std::shared_ptr<Mesh>> models = {
-      Cylinder(0.105f, -0.014f, 0.014f, 24), Cylinder(0.105f, -0.012f, 0.012f, 24),
-      Cylinder(0.105f, -0.010f, 0.010f, 24), Cylinder(0.105f, -0.008f, 0.008f, 24)};
+      CylinderMesh(0.105f, -0.014f, 0.014f, 24), CylinderMesh(0.105f, -0.012f, 0.012f, 24),
+      CylinderMesh(0.105f, -0.010f, 0.010f, 24), CylinderMesh(0.105f, -0.008f, 0.008f, 24)};
   return models;
 }
 
 SceneObject* MakePlayer(World& world) {
-  static const auto body = Cylinder(0.2f, 0.0f, 1.45f, 12);
-  static const auto head = Cylinder(0.12f, 0.0f, 0.24f, 12);
-  static const auto arm = Cylinder(0.045f, 0.0f, 0.6f, 8);
+  static const auto body = CylinderMesh(0.2f, 0.0f, 1.45f, 12);
+  static const auto head = CylinderMesh(0.12f, 0.0f, 0.24f, 12);
+  static const auto arm = CylinderMesh(0.045f, 0.0f, 0.6f, 8);
   const vec4 skin{0.87f, 0.7f, 0.56f, 1}, shirt{0.16f, 0.42f, 0.7f, 1};
 
   SceneObject* root = world.CreateObject("Player");
