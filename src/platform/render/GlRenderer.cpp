@@ -333,7 +333,8 @@ bool SphereVisible(const std::array<vec4, 6>& planes, vec4 s) {
 struct GpuTerrain {
   GLuint vao = 0, vbo = 0, ebo = 0, alpha = 0;
   int indexCount = 0;
-  uint64_t heightsKey = 0, alphaKey = 0, treesKey = 0, detailKey = 0;
+  // The terrain data's versions these copies were made from (0: none yet).
+  uint64_t heightsVersion = 0, alphasVersion = 0, treesVersion = 0, detailVersion = 0;
   std::vector<std::shared_ptr<Texture>> layers;
   vec4 tile{15, 15, 15, 15};
   std::vector<InstanceBatch> trees;
@@ -341,16 +342,6 @@ struct GpuTerrain {
   vec3 grassCentre{1e9f};
   uint64_t lastUsed = 0;
 };
-
-uint64_t Fingerprint(const void* data, size_t bytes, size_t step) {
-  // Every step-th 32-bit word: enough to notice a rebuilt hole without hashing every sample.
-  const uint32_t* w = static_cast<const uint32_t*>(data);
-  size_t n = bytes / 4;
-  uint64_t h = 1469598103934665603ull ^ n;
-  for (size_t i = 0; i < n; i += step) h = (h ^ w[i]) * 1099511628211ull;
-  if (n) h = (h ^ w[n - 1]) * 1099511628211ull;
-  return h;
-}
 
 void SetStaticInstanceAttributes() {
   glVertexAttrib4f(4, 1, 0, 0, 0);
@@ -646,11 +637,9 @@ struct GlRenderer::Impl {
   void UpdateTerrain(const Terrain& t, GpuTerrain& g) {
     const TerrainData& d = t.Data;
     int n = d.Resolution();
-    uint64_t hk = Fingerprint(d.HeightsRaw().data(), d.HeightsRaw().size() * 4, 7) ^ static_cast<uint64_t>(n);
     vec3 size = d.Size();
-    hk ^= static_cast<uint64_t>(std::lround(size.x * 7 + size.y * 131 + size.z * 1031));
-    if (hk != g.heightsKey || !g.vao) {
-      g.heightsKey = hk;
+    if (d.HeightsVersion() != g.heightsVersion || !g.vao) {
+      g.heightsVersion = d.HeightsVersion();
       std::vector<float> data(static_cast<size_t>(n) * n * 8);
       float sx = size.x / (n - 1), sz = size.z / (n - 1);
       for (int z = 0; z < n; ++z)
@@ -688,15 +677,13 @@ struct GlRenderer::Impl {
       glBindVertexArray(0);
       g.indexCount = static_cast<int>(idx.size());
       g.grassCentre = vec3(1e9f);  // heights moved: grass must settle again
-      g.treesKey = 0;
+      g.treesVersion = 0;
     }
 
     int ar = d.AlphamapResolution();
     int layers = d.LayerCount();
-    uint64_t ak = ar > 0 && layers > 0 ? Fingerprint(d.Alphamaps().data(), d.Alphamaps().size() * 4, 5) ^ layers : 1;
-    for (auto& p : d.Prototypes()) ak = (ak ^ std::hash<std::string>()(p.Texture)) * 1099511628211ull;
-    if (ak != g.alphaKey || !g.alpha) {
-      g.alphaKey = ak;
+    if (d.AlphamapsVersion() != g.alphasVersion || !g.alpha) {
+      g.alphasVersion = d.AlphamapsVersion();
       int res = ar > 0 && layers > 0 && d.Alphamaps().size() >= static_cast<size_t>(ar) * ar * layers ? ar : 1;
       std::vector<uint8_t> px(static_cast<size_t>(res) * res * 4, 0);
       for (size_t i = 0; i < static_cast<size_t>(res) * res; ++i) {
@@ -729,10 +716,8 @@ struct GlRenderer::Impl {
       }
     }
 
-    uint64_t tk = Fingerprint(d.TreeInstances().data(), d.TreeInstances().size() * sizeof(TreeInstance), 3) ^
-                  d.TreeInstances().size() ^ (d.TreePrototypes().size() << 40);
-    if (tk != g.treesKey) {
-      g.treesKey = tk;
+    if (d.TreesVersion() != g.treesVersion) {
+      g.treesVersion = d.TreesVersion();
       for (auto& b : g.trees) FreeBatch(b);
       g.trees.clear();
       vec3 origin = t.Position();
@@ -782,14 +767,9 @@ struct GlRenderer::Impl {
       g.grass.clear();
       return;
     }
-    uint64_t key = 0;
-    for (size_t k = 0; k < kinds; ++k) {
-      const auto& layer = d.DetailLayer(static_cast<int>(k));
-      key ^= Fingerprint(layer.data(), layer.size() * 4, 13) + k;
-    }
     bool moved = Distance(vec3(camera.x, 0, camera.z), vec3(g.grassCentre.x, 0, g.grassCentre.z)) > 6;
-    if (key == g.detailKey && !moved) return;
-    g.detailKey = key;
+    if (d.DetailVersion() == g.detailVersion && !moved) return;
+    g.detailVersion = d.DetailVersion();
     g.grassCentre = camera;
     for (auto& b : g.grass) FreeBatch(b);
     g.grass.clear();
