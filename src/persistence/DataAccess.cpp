@@ -3,7 +3,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include "core/LogManager.h"
-#include "equipment/Utility.h"
+#include "formulas/Utility.h"
 #include "persistence/Database.h"
 #include "persistence/DecimalText.h"
 #include "platform/Random.h"

@@ -1,10 +1,10 @@
 #include "scene/GameScene.h"
 
 #include "audio/KestrinAudio.h"
-#include "core/KestrinCore.h"
-#include "core/KestrinLoader.h"
+#include "startup/KestrinCore.h"
+#include "startup/KestrinLoader.h"
 #include "core/LogManager.h"
-#include "core/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "core/MessageFeed.h"
 #include "core/MessageManager.h"
 #include "core/UIManager.h"

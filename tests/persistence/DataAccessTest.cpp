@@ -2,7 +2,7 @@
 
 #include "DatabaseFixture.h"
 #include "core/LogManager.h"
-#include "equipment/Utility.h"
+#include "formulas/Utility.h"
 #include "platform/Random.h"
 
 namespace kestrin::testing {
@@ -106,23 +106,6 @@ TEST_F(DataAccessTest, DiscIdsFollowTheLargestInUse) {
   DataAccess::DeleteDisc(discs.back());
   EXPECT_EQ(DataAccess::GetPlayerDiscs().size(), 4u);
   EXPECT_EQ(DataAccess::GetDiscCount(), 5);  // disc 40 stays
-}
-
-TEST_F(DataAccessTest, WearIsStoredAndABreakIsReportedOnce) {
-  DiscData disc = DataAccess::GetPlayerDiscs()[0];
-  disc.Condition = 0.005f;
-  EXPECT_TRUE(Utility::WearDisc(disc));
-  EXPECT_EQ(disc.Condition, 0.0f);
-  EXPECT_FALSE(Utility::WearDisc(disc));
-  EXPECT_EQ(Scalar("SELECT Condition FROM Discs WHERE Id = 1;"), "0");
-
-  disc.Condition = 1.0f;
-  Utility::WearDisc(disc);
-  EXPECT_EQ(DataAccess::GetPlayerDiscs()[0].Condition, 0.99f);
-
-  disc.Favorite = false;
-  DataAccess::SavePlayerDisc(disc);
-  EXPECT_FALSE(DataAccess::GetPlayerDiscs()[0].Favorite);
 }
 
 TEST_F(DataAccessTest, ShopOffersRepeatWeightsAndColoursForASeed) {

@@ -1,9 +1,9 @@
-#include "core/KestrinCore.h"
+#include "startup/KestrinCore.h"
 
 #include "audio/KestrinAudio.h"
 #include "core/LogManager.h"
-#include "core/MenuManager.h"
-#include "core/OptionsManager.h"
+#include "menus/MenuManager.h"
+#include "options/OptionsManager.h"
 #include "persistence/DataAccess.h"
 #include "persistence/KestrinDatabaseManager.h"
 #include "platform/Files.h"
