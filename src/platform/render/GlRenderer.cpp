@@ -12,6 +12,21 @@ namespace kestrin {
 
 using namespace glrender;
 
+namespace {
+// Frees and drops the copies `stale` picks.
+template <typename Copies, typename Stale, typename Free>
+void Forget(Copies& copies, Stale stale, Free free) {
+  for (auto it = copies.begin(); it != copies.end();) {
+    if (stale(it->second)) {
+      free(it->second);
+      it = copies.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+}  // namespace
+
 GlRenderer::Impl::~Impl() {
   for (auto& [k, m] : meshes) FreeMesh(m);
   for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
@@ -66,14 +81,8 @@ void GlRenderer::Impl::Render(World& world, int w, int h, DrawList& f, GlFrameSt
 }
 
 void GlRenderer::Impl::DropGoneMeshes() {
-  for (auto it = meshes.begin(); it != meshes.end();) {
-    if (it->second.owned && it->second.owner.expired()) {
-      FreeMesh(it->second);
-      it = meshes.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  Forget(
+      meshes, [](const GpuMesh& m) { return m.owned && m.owner.expired(); }, FreeMesh);
 }
 
 void GlRenderer::Impl::EnsureTarget(int w, int h) {
@@ -122,22 +131,9 @@ void GlRenderer::Impl::EndScene() {
 
 void GlRenderer::Impl::Evict() {
   if (frame % 120 != 0) return;
-  for (auto it = meshes.begin(); it != meshes.end();) {
-    if (frame - it->second.lastUsed > 240) {
-      FreeMesh(it->second);
-      it = meshes.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  for (auto it = terrains.begin(); it != terrains.end();) {
-    if (frame - it->second.lastUsed > 240) {
-      FreeTerrain(it->second);
-      it = terrains.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  auto unused = [this](const auto& copy) { return frame - copy.lastUsed > 240; };
+  Forget(meshes, unused, FreeMesh);
+  Forget(terrains, unused, FreeTerrain);
 }
 
 GlRenderer::GlRenderer() : impl(std::make_unique<Impl>()) {}

@@ -46,6 +46,16 @@ vec4 finish(vec3 lin, float alpha, vec3 p) {
 }
 )";
 
+namespace {
+// The driver's words on a shader or program that did not build.
+template <typename GetLog>
+std::string BuildLog(const char* what, GLuint id, GetLog getLog) {
+  char log[2048] = {0};
+  getLog(id, sizeof log, nullptr, log);
+  return std::string(what) + log;
+}
+}  // namespace
+
 GLuint CompileShader(GLenum kind, const std::string& source, std::string& error) {
   GLuint s = glCreateShader(kind);
   const char* text = source.c_str();
@@ -54,9 +64,7 @@ GLuint CompileShader(GLenum kind, const std::string& source, std::string& error)
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
   if (!ok) {
-    char log[2048] = {0};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string("shader: ") + log;
+    error = BuildLog("shader: ", s, glGetShaderInfoLog);
     glDeleteShader(s);
     return 0;
   }
@@ -85,9 +93,7 @@ bool Program::Build(const std::string& vs, const std::string& fs, std::string& e
   GLint ok = 0;
   glGetProgramiv(id, GL_LINK_STATUS, &ok);
   if (!ok) {
-    char log[2048] = {0};
-    glGetProgramInfoLog(id, sizeof log, nullptr, log);
-    error = std::string("program: ") + log;
+    error = BuildLog("program: ", id, glGetProgramInfoLog);
     return false;
   }
   return true;
