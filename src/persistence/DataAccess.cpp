@@ -495,19 +495,32 @@ int DataAccess::InsertRound(const RoundData& round) {
   return 0;
 }
 
+namespace {
+void UpdateRoundOn(Connection& c, const RoundData& round) {
+  Statement update(c.Handle(),
+                   "UPDATE [Rounds] SET RoundStatus = ?1, RoundScore = ?2, HoleThrows = ?3, CurrentPositionX = ?4, "
+                   "CurrentPositionZ = ?5 WHERE RoundId = ?6;");
+  update.Bind(1, round.RoundStatus)
+      .Bind(2, round.RoundScore)
+      .Bind(3, round.HoleThrows)
+      .Bind(4, FormatDecimal(round.CurrentPosition.x))
+      .Bind(5, FormatDecimal(round.CurrentPosition.y))
+      .Bind(6, round.RoundId)
+      .Run();
+}
+
+void InsertHoleResultOn(Connection& c, const HoleResult& holeResult) {
+  Statement insert(c.Handle(), "INSERT INTO [HoleResults] VALUES(?1, ?2, ?3, ?4);");
+  insert.Bind(1, holeResult.HoleResultId)
+      .Bind(2, holeResult.RoundId)
+      .Bind(3, holeResult.HoleNumber)
+      .Bind(4, holeResult.Throws)
+      .Run();
+}
+}  // namespace
+
 int DataAccess::UpdateRound(const RoundData& round) {
-  WithConnection("UpdateRound", [&](Connection& c) {
-    Statement update(c.Handle(),
-                     "UPDATE [Rounds] SET RoundStatus = ?1, RoundScore = ?2, HoleThrows = ?3, CurrentPositionX = ?4, "
-                     "CurrentPositionZ = ?5 WHERE RoundId = ?6;");
-    update.Bind(1, round.RoundStatus)
-        .Bind(2, round.RoundScore)
-        .Bind(3, round.HoleThrows)
-        .Bind(4, FormatDecimal(round.CurrentPosition.x))
-        .Bind(5, FormatDecimal(round.CurrentPosition.y))
-        .Bind(6, round.RoundId)
-        .Run();
-  });
+  WithConnection("UpdateRound", [&](Connection& c) { UpdateRoundOn(c, round); });
   return 0;
 }
 
@@ -568,15 +581,17 @@ int DataAccess::GetNextHoleResultId() {
 }
 
 int DataAccess::InsertHoleResult(const HoleResult& holeResult) {
-  WithConnection("InsertHoleResult", [&](Connection& c) {
-    Statement insert(c.Handle(), "INSERT INTO [HoleResults] VALUES(?1, ?2, ?3, ?4);");
-    insert.Bind(1, holeResult.HoleResultId)
-        .Bind(2, holeResult.RoundId)
-        .Bind(3, holeResult.HoleNumber)
-        .Bind(4, holeResult.Throws)
-        .Run();
-  });
+  WithConnection("InsertHoleResult", [&](Connection& c) { InsertHoleResultOn(c, holeResult); });
   return 0;
+}
+
+void DataAccess::FileHoleResult(const HoleResult& holeResult, const RoundData& round) {
+  WithConnection("FileHoleResult", [&](Connection& c) {
+    InTransaction(c, [&] {
+      InsertHoleResultOn(c, holeResult);
+      UpdateRoundOn(c, round);
+    });
+  });
 }
 
 PlayerData DataAccess::GetPlayerData() {

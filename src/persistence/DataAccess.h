@@ -64,6 +64,9 @@ class DataAccess {
   static int GetHoleResultCount();
   static int GetNextHoleResultId();
   static int InsertHoleResult(const HoleResult& holeResult);
+  // A finished hole in one transaction: its result row and the round's row (with the hole's
+  // throws and lie reset), so a kill between them cannot resume the next hole at the old lie.
+  static void FileHoleResult(const HoleResult& holeResult, const RoundData& round);
 
   // Player, statistics and options.
   static PlayerData GetPlayerData();
