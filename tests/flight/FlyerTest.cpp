@@ -89,6 +89,7 @@ TEST_F(FlyerTest, CollisionResponsesByTag) {
     Flyer* flyer = Disc({0, 1, 0}, Euler(0, 0, 25));
     flyer->Fly();
     ASSERT_TRUE(flyer->Flying);
+    ASSERT_NE(flyer->flight, nullptr);
     flyer->flight->Velocity = c.velocity;
     flyer->flight->Wind = vec3(3, 0, 3);
     const vec3 before = flyer->GetTransform().Position();
@@ -109,6 +110,7 @@ TEST_F(FlyerTest, CollisionResponsesByTag) {
     EXPECT_EQ(sounds[FlightSound::BasketHit], c.basketHits);
     const Transform& pose = flyer->GetTransform();
     if (c.flying) {
+      ASSERT_NE(flyer->flight, nullptr) << "the hit ended the flight";
       EXPECT_NEAR(Distance(flyer->flight->Velocity, c.expected), 0.0f, 1e-5f);
       if (std::string(c.tag).rfind("Chains", 0) == 0) {
         EXPECT_EQ(flyer->flight->Wind, vec3(0.01f, 0.01f, 0.01f));
@@ -146,6 +148,7 @@ TEST_F(FlyerTest, ChainSoundPlaysOncePerFlight) {
   hit.Normal = {0, 0, -1};
   for (int i = 0; i < 3; ++i) flyer->DoCollisionEvent(hit);
   EXPECT_EQ(sounds[FlightSound::Chains], 1);
+  ASSERT_NE(flyer->flight, nullptr) << "the chains ended the flight";
   EXPECT_NEAR(Magnitude(flyer->flight->Velocity), Magnitude(vec3(0, 0, 55)) * 0.03f * 0.03f * 0.03f, 0.01f);
   flyer->StopFlight();
   flyer->Fly();
@@ -194,11 +197,13 @@ TEST_F(FlyerTest, TreePartsDecideByTheSubMeshOfTheHitTriangle) {
     if (c.forceTriangle >= -1) hit.TriangleIndex = c.forceTriangle;
     Flyer* flyer = Disc(c.origin - vec3(0, 0, 0.5f), QuatIdentity);
     flyer->Fly();
+    ASSERT_NE(flyer->flight, nullptr);
     const vec3 v(0, -3, 12);
     flyer->flight->Velocity = v;
     const quat attitude = flyer->GetTransform().Rotation();
     flyer->DoCollisionEvent(hit);
     ASSERT_TRUE(flyer->Flying);
+    ASSERT_NE(flyer->flight, nullptr) << "the tree ended the flight";
     EXPECT_EQ(sounds[FlightSound::Leaves], c.foliage ? 1 : 0);
     EXPECT_EQ(sounds[FlightSound::Thud], c.trunk ? 1 : 0);
     const vec3 after = flyer->flight->Velocity;
@@ -279,6 +284,7 @@ TEST_F(FlyerTest, DiscThatNoLongerMovesStopsAfterAHundredProbes) {
   test::FlatGround(40);
   Flyer* flyer = Disc({0, 1, 0}, QuatIdentity);
   flyer->Fly();
+  ASSERT_NE(flyer->flight, nullptr);
   flyer->flight->Velocity = Vec3::Zero;  // every step is a no-op now
   const vec3 held = flyer->flight->NextTransform()->Position();
   // The first frame shows the release step; from the third on the disc has not moved, and the
