@@ -7,8 +7,10 @@
 #include "platform/Files.h"
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
+#include "platform/SceneObject.h"
 #include "platform/WindowBackend.h"
 #include "platform/World.h"
+#include "platform/ui/UiScript.h"
 #include "scene/Biomes.h"
 #include "scene/GameScene.h"
 #include "scene/VisualsViewer.h"
@@ -25,6 +27,9 @@ std::string UsageText() {
              "  --frames N         stop after N frames\n"
              "  --fixed-dt S       advance game time by exactly S seconds per frame\n"
              "  --screenshot FILE  write the last frame as PNG (with --frames)\n"
+             "  --script FILE      operate the game by the UI script in FILE (press, type, wait,\n"
+             "                     expect ..., screenshot FILE, quit); a failed line exits 1\n"
+             "  --dump-ui FILE     write the widget tree as JSON when the game ends\n"
              "  --view-hole SEED   show the hole built from SEED with a free camera: space throws,\n"
              "                     R back to the tee, O overview, B basket beam, 1-4 disc type,\n"
              "                     WASD/arrows move, Z/X down/up, left drag turns, wheel zooms,\n"
@@ -42,6 +47,8 @@ struct Arguments {
   bool viewHole = false;
   int seed = 0;
   int biome = -1;
+  std::string script;
+  std::string dumpUi;
   FrameLoop::Options loop;
 };
 
@@ -94,6 +101,10 @@ int Parse(int argc, char** argv, Arguments& args) {
       args.loop.fixedDt = number;
     } else if (opt == "--screenshot") {
       if (!value(args.loop.screenshot)) return 2;
+    } else if (opt == "--script") {
+      if (!value(args.script)) return 2;
+    } else if (opt == "--dump-ui") {
+      if (!value(args.dumpUi)) return 2;
     } else if (opt == "--view-hole") {
       if (!value(v)) return 2;
       // Hole seeds run up to a billion; anything that is not a whole number in int range is refused.
@@ -123,6 +134,35 @@ int Parse(int argc, char** argv, Arguments& args) {
   }
   return -1;
 }
+// A script that runs out of lines without quitting leaves a window open for the player; a
+// headless run has nobody to hand over to and ends there.
+class ScriptEnd : public Component {
+ public:
+  Handle<UiScript> Script;
+  void LateUpdate() override {
+    if (UiScript* s = Script.Get(); s && s->Finished()) FrameLoop::Quit();
+  }
+  int LateUpdateOrder() const override { return 1000; }
+};
+
+// The script object survives the loader scene, so it runs in the game scene from its first frame.
+UiScript* AddScript(World& world, const std::string& file, FrameBackend* backend, bool headless, std::string& error) {
+  SceneObject* object = world.CreateObject("UiScript");
+  world.DontDestroyOnLoad(object);
+  auto* script = object->AddComponent<UiScript>();
+  if (!script->Load(file, error)) return nullptr;
+  script->AddCommand("screenshot", [backend](const std::vector<std::string>& words, std::string& why) {
+    if (words.empty()) {
+      why = "screenshot needs a file";
+      return UiScript::Status::Failed;
+    }
+    if (backend && backend->Screenshot(words[0])) return UiScript::Status::Done;
+    why = "screenshot needs a window (no frame was drawn to write to " + words[0] + ")";
+    return UiScript::Status::Failed;
+  });
+  if (headless) object->AddComponent<ScriptEnd>()->Script = script;
+  return script;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,9 +187,29 @@ int main(int argc, char** argv) {
   else
     RegisterGameScenes(world);
   try {
+    Handle<UiScript> script;
+    if (!args.script.empty()) {
+      std::string error;
+      script = AddScript(world, args.script, backend.get(), args.headless, error);
+      if (!script) {
+        std::fprintf(stderr, "kestrin: %s\n", error.c_str());
+        return 1;
+      }
+    }
     world.LoadSceneNow(0);
     FrameLoop loop(world, backend.get());
     int code = loop.Run(args.loop);
+    if (script && script->Failed()) {
+      std::fprintf(stderr, "kestrin: %s\n", script->FailureMessage().c_str());
+      code = 1;
+    }
+    if (!args.dumpUi.empty()) {
+      std::string error;
+      if (!UiScript::DumpTree(args.dumpUi, error)) {
+        std::fprintf(stderr, "kestrin: %s\n", error.c_str());
+        code = 1;
+      }
+    }
     world.Reset();
     return code;
   } catch (const std::exception& e) {

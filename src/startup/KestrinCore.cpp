@@ -2,12 +2,43 @@
 
 #include "audio/KestrinAudio.h"
 #include "core/LogManager.h"
+#include "menus/MainMenuManager.h"
+#include "menus/MenuFlowMapper.h"
 #include "menus/MenuManager.h"
 #include "options/OptionsManager.h"
 #include "persistence/DataAccess.h"
 #include "persistence/KestrinDatabaseManager.h"
+#include "platform/SceneObject.h"
+#include "platform/Transform.h"
+#include "platform/World.h"
+#include "progression/StatisticsManager.h"
+// The play menu and the hole session join the flow as they arrive in the game.
+#if __has_include("menus/PlayMenuManager.h")
+#include "menus/PlayMenuManager.h"
+#define KESTRIN_HAS_PLAY_MENU 1
+#endif
+#if __has_include("holeplay/HoleManager.h")
+#include "holeplay/HoleManager.h"
+#define KESTRIN_HAS_HOLE_MANAGER 1
+#endif
 
 namespace kestrin {
+
+namespace {
+MainMenuManager* MainMenu() { return MenuManager::Instance()->MainMenuManager; }
+
+#ifndef KESTRIN_HAS_PLAY_MENU
+// Without the game setup, the play-menu canvas that holds the panel flow opens and closes as
+// the play menu would.
+void ShowPlayMenuCanvas(bool on) {
+  auto* flow = World::Get().FindObjectOfType<MenuFlowMapper>(true);
+  if (!flow) return;
+  Transform* top = &flow->GetTransform();
+  while (top->Parent()) top = top->Parent();
+  top->Object().SetActive(on);
+}
+#endif
+}  // namespace
 
 void KestrinCore::Start() { StartRoutine(StartSequence()); }
 
@@ -16,8 +47,19 @@ Routine KestrinCore::StartSequence() {
   MenuManager::Instance()->Touch();
   co_await EndOfFrame();
 
-  // Stage 2. The menus, the hole session, the match session and the game services subscribe
-  // their events here as each of them joins the game.
+  // Stage 2.
+  if (MainMenuManager* main = MainMenu()) main->OnOpenPlayMenu.Add([this] { OpenPlayMenu(); });
+#ifdef KESTRIN_HAS_PLAY_MENU
+  if (PlayMenuManager* play = MenuManager::Instance()->PlayMenuManager) {
+    play->OnBackToMainMenu.Add([this](bool reset) { BackToMainMenu(reset); });
+    play->OnAdvanceToHole.Add([this] { AdvanceToHole(); });
+  }
+#endif
+#ifdef KESTRIN_HAS_HOLE_MANAGER
+  HoleManager::Instance()->Touch();
+  HoleManager::Instance()->OnBackToPlayMenu.Add([this] { BackToPlayMenu(); });
+#endif
+  // The match session and the game services subscribe their events here as they join the game.
   try {
     Init();
   } catch (const std::exception& e) {
@@ -26,6 +68,7 @@ Routine KestrinCore::StartSequence() {
     co_return;
   }
   OpenMainMenu();
+  if (MainMenuManager* main = MainMenu()) main->Play();
   started = true;
 }
 
@@ -37,24 +80,57 @@ void KestrinCore::Init() {
   KestrinDatabaseManager::Instance()->UpdateToLatestVersion();
   LogManager::Write("KestrinCore: Initializing Disc Golf Kestrin.");
   OptionsManager::Instance()->Init();
+  StatisticsManager::Instance()->Init();
   KestrinAudio::Instance()->Load();
   KestrinAudio::Instance()->RefreshVolume();
 }
 
-void KestrinCore::OpenMainMenu() {}
-
-void KestrinCore::OpenPlayMenu() {}
-
-void KestrinCore::BackToMainMenu(bool reset) {
-  if (reset) Init();
-  OpenMainMenu();
+void KestrinCore::OpenMainMenu() {
+  if (MainMenuManager* main = MainMenu()) main->OpenMainMenu();
 }
 
-void KestrinCore::AdvanceToHole() {}
+void KestrinCore::OpenPlayMenu() {
+  if (MainMenuManager* main = MainMenu()) main->CloseMainMenu();
+#ifdef KESTRIN_HAS_PLAY_MENU
+  if (PlayMenuManager* play = MenuManager::Instance()->PlayMenuManager) play->OpenPlayMenu();
+#else
+  ShowPlayMenuCanvas(true);
+#endif
+  playMenuOpen = true;
+}
 
-void KestrinCore::BackToPlayMenu() {}
+void KestrinCore::ClosePlayMenu() {
+#ifdef KESTRIN_HAS_PLAY_MENU
+  if (PlayMenuManager* play = MenuManager::Instance()->PlayMenuManager) play->ClosePlayMenu();
+#else
+  ShowPlayMenuCanvas(false);
+#endif
+  playMenuOpen = false;
+}
+
+void KestrinCore::BackToMainMenu(bool reset) {
+  ClosePlayMenu();
+  if (reset) Init();
+  OpenMainMenu();
+  if (MainMenuManager* main = MainMenu()) main->Play();
+}
+
+void KestrinCore::AdvanceToHole() {
+  ClosePlayMenu();
+#ifdef KESTRIN_HAS_HOLE_MANAGER
+  HoleManager::Instance()->OpenHole();
+#endif
+}
+
+void KestrinCore::BackToPlayMenu() {
+#ifdef KESTRIN_HAS_HOLE_MANAGER
+  HoleManager::Instance()->CloseHole();
+#endif
+  OpenPlayMenu();
+}
 
 void KestrinCore::ResetGameFromPlayMenu() {
+  ClosePlayMenu();
   Init();
   OpenMainMenu();
 }

@@ -22,12 +22,16 @@ class KestrinCore : public Component {
 
   // The start routine has finished its last stage.
   bool Started() const { return started; }
+  // Between OpenPlayMenu and the play menu's closing.
+  bool PlayMenuOpen() const { return playMenuOpen; }
 
   void Start() override;
 
  private:
   Routine StartSequence();
+  void ClosePlayMenu();
   bool started = false;
+  bool playMenuOpen = false;
 };
 
 }  // namespace kestrin
