@@ -37,7 +37,7 @@ namespace {
 
 // The look of the menus, as an editor would set it.
 const vec4 kBackdrop{0.06f, 0.17f, 0.12f, 1};
-const vec4 kPageColor{0.07f, 0.09f, 0.11f, 0.94f};
+const vec4 kPageColor{0.07f, 0.09f, 0.11f, 1};
 const vec4 kDim{0, 0, 0, 0.6f};
 const vec4 kBackColor{0.42f, 0.22f, 0.20f, 1};
 const vec4 kCoin{1.0f, 0.84f, 0.25f, 1};
@@ -567,7 +567,10 @@ MenuScreens AddMenuScreens(World& world, MenuManager& menus) {
   Kit k(world);
   MenuScreens built;
 
-  auto* mainManager = world.CreateObject("MainMenuManager")->AddComponent<MainMenuManager>();
+  // The components wake once their references are in place, as an editor would have them.
+  SceneObject* mainObject = world.CreateObject("MainMenuManager");
+  mainObject->SetActive(false);
+  auto* mainManager = mainObject->AddComponent<MainMenuManager>();
   auto* mainCanvas = k.Add<UiCanvas>("MainMenuCanvas", nullptr);
   mainCanvas->SortOrder = 20;
   mainManager->MainMenuCanvas = &mainCanvas->Object();
@@ -576,6 +579,7 @@ MenuScreens AddMenuScreens(World& world, MenuManager& menus) {
   built.MainMenuCanvas = &mainCanvas->Object();
 
   SceneObject* panelsObject = world.CreateObject("PlayMenuPanels");
+  panelsObject->SetActive(false);
   auto* player = panelsObject->AddComponent<PlayerPanels>();
   auto* settings = panelsObject->AddComponent<SettingsPanels>();
   auto* canvas = k.Add<UiCanvas>("PlayMenuCanvas", nullptr);
@@ -617,6 +621,8 @@ MenuScreens AddMenuScreens(World& world, MenuManager& menus) {
     page->Get()->SetActive(false);
 
   c->SetActive(false);
+  mainObject->SetActive(true);
+  panelsObject->SetActive(true);
   built.PlayMenuCanvas = c;
   built.PlayMenuPanel = playMenu;
   built.FlyByPanel = flyBy;

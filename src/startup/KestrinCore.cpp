@@ -11,6 +11,7 @@
 #include "platform/SceneObject.h"
 #include "platform/Transform.h"
 #include "platform/World.h"
+#include "progression/PlayerManager.h"
 #include "progression/StatisticsManager.h"
 // The play menu and the hole session join the flow as they arrive in the game.
 #if __has_include("menus/PlayMenuManager.h")
@@ -36,6 +37,7 @@ void ShowPlayMenuCanvas(bool on) {
   Transform* top = &flow->GetTransform();
   while (top->Parent()) top = top->Parent();
   top->Object().SetActive(on);
+  if (on) PlayerManager::Instance()->ReloadPlayer();
 }
 #endif
 }  // namespace
