@@ -1,8 +1,12 @@
 #include "platform/Files.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <stdexcept>
 #include <system_error>
 
 namespace kestrin {
@@ -36,7 +40,28 @@ fs::path Files::DataFolder() {
   return dataFolder;
 }
 
-void Files::SetDataFolder(const fs::path& folder) { dataFolder = fs::absolute(folder); }
+void Files::SetDataFolder(const fs::path& folder) {
+  if (folder.empty()) throw std::invalid_argument("the data folder needs a name");
+  dataFolder = fs::absolute(folder);
+}
+
+std::string Files::DataFolderProblem() {
+  const fs::path folder = DataFolder();
+  const std::string name = folder.string();
+  std::error_code ec;
+  if (!fs::exists(folder, ec)) {
+    fs::create_directories(folder, ec);
+    return "the data folder " + name + " cannot be created: " + (ec ? ec.message() : "it does not exist");
+  }
+  if (!fs::is_directory(folder, ec)) return "the data folder " + name + " is not a folder";
+  // Permissions alone do not tell (a read-only file system, root): try a file.
+  const fs::path probe = folder / (".kestrin-write-test-" + std::to_string(::getpid()));
+  int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  if (fd < 0) return "the data folder " + name + " cannot be written: " + std::strerror(errno);
+  ::close(fd);
+  fs::remove(probe, ec);
+  return {};
+}
 
 fs::path Files::AssetsFolder() {
   if (!assetsFolder.empty()) return assetsFolder;

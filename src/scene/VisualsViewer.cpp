@@ -131,11 +131,13 @@ void VisualsDresser::LateUpdate() { DressAll(Object().GetWorld()); }
 int ParseBiome(const std::string& text) {
   static const char* names[8] = {"woodedhills", "wasteland", "glacier",    "tropics",
                                  "pines",       "swampland", "rainforest", "desert"};
+  // A number is the whole text ("-1" is no biome 1); names may carry blanks or dashes.
+  if (text.find_first_of("0123456789") != std::string::npos)
+    return text.size() == 1 && text[0] <= '7' ? text[0] - '0' : -1;
   std::string t;
   for (char c : text)
     if (std::isalnum(static_cast<unsigned char>(c)))
       t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (t.size() == 1 && t[0] >= '0' && t[0] <= '7') return t[0] - '0';
   for (int i = 0; i < 8; ++i)
     if (t == names[i]) return i;
   return -1;
