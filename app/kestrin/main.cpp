@@ -133,8 +133,7 @@ int Parse(int argc, char** argv, Arguments& args) {
       return 2;
     }
     if (!fs::is_directory(folder, ec)) {
-      std::fprintf(stderr, "kestrin: --screenshot %s: the folder %s does not exist.\n", shot.c_str(),
-                   folder.c_str());
+      std::fprintf(stderr, "kestrin: --screenshot %s: the folder %s does not exist.\n", shot.c_str(), folder.c_str());
       return 2;
     }
     if (fs::is_directory(shot, ec)) {

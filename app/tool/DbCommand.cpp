@@ -78,7 +78,8 @@ int Create(const std::string& path, bool force) {
     auto* manager = KestrinDatabaseManager::Instance();
     manager->ResetKestrinDatabase();
     std::printf("%s: created at version %s", path.c_str(), UpgradeChain::LatestVersion().c_str());
-    if (!manager->LastBackupPath.empty()) std::printf(" (the old file was kept as %s)", manager->LastBackupPath.c_str());
+    if (!manager->LastBackupPath.empty())
+      std::printf(" (the old file was kept as %s)", manager->LastBackupPath.c_str());
     std::printf("\n");
     return 0;
   }

@@ -53,7 +53,7 @@ const char* usage =
     "  --yaw D --pitch D --roll D   release angles in degrees (-360..360), applied roll (z), pitch (x),\n"
     "                    yaw (y); positive pitch points the nose down, positive roll lifts the right side\n"
     "  --wind x,y,z      wind vector, each part -50..50 (default none)\n"
-  "  --steps N         steps to simulate, 0..100000 (default 300)\n";
+    "  --steps N         steps to simulate, 0..100000 (default 300)\n";
 
 struct Options {
   std::map<std::string, std::string> values;
@@ -97,10 +97,10 @@ struct Range {
   const char* key;
   double low, high;
 };
-constexpr Range kRanges[] = {{"speed", 1, 15},      {"glide", 1, 7},         {"turn", -5, 1},      {"fade", 0, 5},
-                             {"weight", 100, 200},  {"condition", 0, 1},     {"stability", 0.5, 2}, {"distance", 0.1, 1},
-                             {"power-value", 0, 1}, {"power-attr", 0, 100},  {"yaw", -360, 360},   {"pitch", -360, 360},
-                             {"roll", -360, 360},   {"steps", 0, 100000},    {"wind", -50, 50}};
+constexpr Range kRanges[] = {{"speed", 1, 15},      {"glide", 1, 7},        {"turn", -5, 1},       {"fade", 0, 5},
+                             {"weight", 100, 200},  {"condition", 0, 1},    {"stability", 0.5, 2}, {"distance", 0.1, 1},
+                             {"power-value", 0, 1}, {"power-attr", 0, 100}, {"yaw", -360, 360},    {"pitch", -360, 360},
+                             {"roll", -360, 360},   {"steps", 0, 100000},   {"wind", -50, 50}};
 
 const Range& RangeOf(const std::string& key) {
   for (const Range& r : kRanges)
@@ -119,8 +119,8 @@ template <typename T>
 T Within(const std::string& key, T value, const std::string& where = {}) {
   const Range& r = RangeOf(key);
   if (!(static_cast<double>(value) >= r.low && static_cast<double>(value) <= r.high))
-    Fail((where.empty() ? "--" + key : where + " has " + key) + " " + Shown(static_cast<double>(value)) +
-         ", outside " + Shown(r.low) + " to " + Shown(r.high) + ".");
+    Fail((where.empty() ? "--" + key : where + " has " + key) + " " + Shown(static_cast<double>(value)) + ", outside " +
+         Shown(r.low) + " to " + Shown(r.high) + ".");
   return value;
 }
 

@@ -75,8 +75,7 @@ int RunHole(const std::vector<std::string>& args) {
       else if (a == "--png") {
         png = value();
         if (png.empty()) throw std::invalid_argument("--png needs a folder name");
-      }
-      else
+      } else
         throw std::invalid_argument("unknown option '" + a + "'");
     }
     if (!haveSeed || !haveBiome) throw std::invalid_argument("--seed and --biome are required");

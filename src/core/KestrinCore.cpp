@@ -21,8 +21,9 @@ namespace {
 std::string startFailure;
 
 std::string WithCase(std::string text, bool upper) {
-  if (!text.empty()) text[0] = static_cast<char>(upper ? std::toupper(static_cast<unsigned char>(text[0]))
-                                                       : std::tolower(static_cast<unsigned char>(text[0])));
+  if (!text.empty())
+    text[0] = static_cast<char>(upper ? std::toupper(static_cast<unsigned char>(text[0]))
+                                      : std::tolower(static_cast<unsigned char>(text[0])));
   return text;
 }
 }  // namespace
@@ -51,8 +52,8 @@ void KestrinCore::ReportStartFailure(const std::string& why) {
 void KestrinCore::ReportRecoveredFile() {
   auto* database = KestrinDatabaseManager::Instance();
   if (!database->RecoveredFromBadFile) return;
-  std::string message = "Your game data could not be read and was set aside as " + database->BadFilePath +
-                        "; a fresh game was started.";
+  std::string message =
+      "Your game data could not be read and was set aside as " + database->BadFilePath + "; a fresh game was started.";
   std::fprintf(stderr, "kestrin: %s\n", message.c_str());
   if (UIManager* ui = UIManager::Instance()) {
     ui->FlashMessage(message, 8.0f);

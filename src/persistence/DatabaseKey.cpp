@@ -18,8 +18,7 @@ std::string cachedRaw;
 std::string FormProblem(const std::string& key) {
   if (key.empty()) return "it is empty";
   if (key.size() < 2 || key[0] != '0' || (key[1] != 'x' && key[1] != 'X')) return "it does not begin with 0x";
-  if (key.size() != 34)
-    return "it has " + std::to_string(key.size() - 2) + " characters after 0x instead of 32";
+  if (key.size() != 34) return "it has " + std::to_string(key.size() - 2) + " characters after 0x instead of 32";
   for (size_t i = 2; i < key.size(); ++i)
     if (!std::isxdigit(static_cast<unsigned char>(key[i])))
       return "character " + std::to_string(i + 1) + " is not a hexadecimal digit";
@@ -29,7 +28,8 @@ std::string FormProblem(const std::string& key) {
 // The setting as written. A settings file that does not parse may have held the key, so no
 // key is taken at all then: the packaged one would not open the player's file.
 std::string Setting() {
-  if (std::string problem = Settings::Problem(); !problem.empty()) throw Error("The settings cannot be read: " + problem + ".");
+  if (std::string problem = Settings::Problem(); !problem.empty())
+    throw Error("The settings cannot be read: " + problem + ".");
   const char* form = "\"0x\" followed by 32 hexadecimal digits";
   if (!Settings::Has("database_key"))
     throw Error(std::string("The database_key setting is missing; it must be ") + form + ".");

@@ -1,8 +1,8 @@
 #pragma once
 // The database key. The setting "database_key" holds "0x" and 32 hexadecimal digits. It is
 // stretched once per process (PBKDF2-HMAC-SHA256, 64000 iterations, salt "Kestrin pwk.mzt",
-// 32 bytes; "0X" and upper-case digits are lowered first) and the result handed to SQLCipher as a raw key, so opening a connection costs no
-// key derivation while the file stays enciphered. The key is never logged.
+// 32 bytes; "0X" and upper-case digits are lowered first) and the result handed to SQLCipher as a raw key, so opening a
+// connection costs no key derivation while the file stays enciphered. The key is never logged.
 #include <string>
 
 namespace kestrin {

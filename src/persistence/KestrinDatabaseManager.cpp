@@ -191,8 +191,7 @@ void KestrinDatabaseManager::BuildDatabase(const std::string& path) {
       InTransaction(connection, [&] {
         connection.ExecuteAll(UpgradeChain::BaseStatements());
         const auto& versions = UpgradeChain::Versions();
-        for (size_t i = 1; i < versions.size(); ++i)
-          connection.ExecuteAll(UpgradeChain::StepStatements(versions[i]));
+        for (size_t i = 1; i < versions.size(); ++i) connection.ExecuteAll(UpgradeChain::StepStatements(versions[i]));
       });
     }
     fs::rename(building, path);

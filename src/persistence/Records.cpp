@@ -14,18 +14,10 @@ float Normalized(int value, int low, int high) {
 }
 }  // namespace
 
-float MoldData::SpeedNormalized() const {
-  return Normalized(Speed, speedMin, speedMax);
-}
-float MoldData::GlideNormalized() const {
-  return Normalized(Glide, glideMin, glideMax);
-}
-float MoldData::TurnNormalized() const {
-  return Normalized(Turn, turnMin, turnMax);
-}
-float MoldData::FadeNormalized() const {
-  return Normalized(Fade, fadeMin, fadeMax);
-}
+float MoldData::SpeedNormalized() const { return Normalized(Speed, speedMin, speedMax); }
+float MoldData::GlideNormalized() const { return Normalized(Glide, glideMin, glideMax); }
+float MoldData::TurnNormalized() const { return Normalized(Turn, turnMin, turnMax); }
+float MoldData::FadeNormalized() const { return Normalized(Fade, fadeMin, fadeMax); }
 float MoldData::Lift() const { return GlideNormalized() * -0.0005f + 0.003f; }
 float MoldData::Drag() const { return GlideNormalized() * -0.0007f + 0.002f + SpeedNormalized() * -0.0012f; }
 

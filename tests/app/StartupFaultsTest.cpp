@@ -72,10 +72,10 @@ class StartupFaults : public ::testing::Test {
   // A database made by the game itself with `key`, in `data`.
   void MakeDatabase(const fs::path& data, const std::string& key) {
     fs::create_directories(data);
-    ASSERT_EQ(Shell(root, "KESTRIN_DATABASE_KEY=" + key + " " + kGame + " --headless --frames 3 --data-dir " +
-                            data.string())
-                  .status,
-              0);
+    ASSERT_EQ(
+        Shell(root, "KESTRIN_DATABASE_KEY=" + key + " " + kGame + " --headless --frames 3 --data-dir " + data.string())
+            .status,
+        0);
     ASSERT_TRUE(fs::exists(data / "pwk.mzt"));
   }
 
@@ -90,9 +90,9 @@ TEST_F(StartupFaults, EachBrokenStartSaysWhyAndLeavesTheFilesAsTheyWere) {
     // Prepares the folder under `dir` and returns the arguments and environment to run with.
     std::function<std::string(const fs::path& dir)> prepare;
     int status;
-    std::vector<std::string> said;     // on stderr, each of these
-    std::vector<std::string> unsaid;   // nowhere on stderr
-    bool databaseKept = false;         // dir/data/pwk.mzt is byte for byte what it was
+    std::vector<std::string> said;    // on stderr, each of these
+    std::vector<std::string> unsaid;  // nowhere on stderr
+    bool databaseKept = false;        // dir/data/pwk.mzt is byte for byte what it was
     // Further checks of the data folder after the run, given what was on stderr.
     std::function<void(const fs::path& data, const std::string& err)> left = nullptr;
   };
@@ -129,7 +129,8 @@ TEST_F(StartupFaults, EachBrokenStartSaysWhyAndLeavesTheFilesAsTheyWere) {
          return run + "--data-dir " + (dir / "data").string();
        },
        2,
-       {"is not a folder", "/data"}, {}},
+       {"is not a folder", "/data"},
+       {}},
       {"default data folder is a regular file",
        [&](const fs::path& dir) {
          fs::create_directories(dir / "xdg");
@@ -137,18 +138,21 @@ TEST_F(StartupFaults, EachBrokenStartSaysWhyAndLeavesTheFilesAsTheyWere) {
          return "XDG_DATA_HOME=" + (dir / "xdg").string() + " " + run;
        },
        1,
-       {"cannot start", "xdg/kestrin is not a folder"}, {}},
+       {"cannot start", "xdg/kestrin is not a folder"},
+       {}},
       {"empty data folder name",
        [&](const fs::path&) { return run + "--data-dir ''"; },
        2,
-       {"--data-dir needs a folder name"}, {}},
+       {"--data-dir needs a folder name"},
+       {}},
       {"pwk.mzt is a folder",
        [&](const fs::path& dir) {
          fs::create_directories(dir / "data" / "pwk.mzt");
          return run + "--data-dir " + (dir / "data").string();
        },
        1,
-       {"cannot start", "data/pwk.mzt is not a file"}, {}},
+       {"cannot start", "data/pwk.mzt is not a file"},
+       {}},
       {"data folder cannot be written",
        [&](const fs::path& dir) {
          fs::create_directories(dir / "data");
@@ -160,7 +164,8 @@ TEST_F(StartupFaults, EachBrokenStartSaysWhyAndLeavesTheFilesAsTheyWere) {
                 (dir / "data").string();
        },
        2,
-       {"data folder", "/data cannot be written"}, {}},
+       {"data folder", "/data cannot be written"},
+       {}},
       {"disk full while a bad file is replaced",
        [&](const fs::path& dir) {
          fs::create_directories(dir / "data");
@@ -214,22 +219,50 @@ TEST_F(StartupFaults, EachBrokenStartSaysWhyAndLeavesTheFilesAsTheyWere) {
        {"data/settings.json is not valid JSON (line 3, column 9)"},
        {secret, "feedface", "other"},
        true},
-      {"key without 0x", keyInSettings(R"({"database_key": "000123456789abcdef0123456789abcdef"})"), 1,
-       {bad, "does not begin with 0x", "data/settings.json"}, {"0123456789abcdef"}, true},
-      {"key with a letter that is no digit", keyInSettings(R"({"database_key": "0x0123456789abcdef0123456789abcdeg"})"),
-       1, {bad, "character 34 is not a hexadecimal digit"}, {"0123456789abcde"}, true},
+      {"key without 0x",
+       keyInSettings(R"({"database_key": "000123456789abcdef0123456789abcdef"})"),
+       1,
+       {bad, "does not begin with 0x", "data/settings.json"},
+       {"0123456789abcdef"},
+       true},
+      {"key with a letter that is no digit",
+       keyInSettings(R"({"database_key": "0x0123456789abcdef0123456789abcdeg"})"),
+       1,
+       {bad, "character 34 is not a hexadecimal digit"},
+       {"0123456789abcde"},
+       true},
       {"empty key", keyInSettings(R"({"database_key": ""})"), 1, {bad, "it is empty"}, {}, true},
-      {"short key", keyInSettings(R"({"database_key": "0x0123456789abcdef"})"), 1,
-       {bad, "16 characters after 0x instead of 32"}, {"0123456789abcdef"}, true},
-      {"long key", keyInSettings(R"({"database_key": "0x0123456789abcdef0123456789abcdef00"})"), 1,
-       {bad, "34 characters after 0x"}, {"0123456789abcdef"}, true},
-      {"key as a number", keyInSettings(R"({"database_key": 1234567890123})"), 1,
-       {bad, "does not begin with 0x"}, {"1234567890123"}, true},
+      {"short key",
+       keyInSettings(R"({"database_key": "0x0123456789abcdef"})"),
+       1,
+       {bad, "16 characters after 0x instead of 32"},
+       {"0123456789abcdef"},
+       true},
+      {"long key",
+       keyInSettings(R"({"database_key": "0x0123456789abcdef0123456789abcdef00"})"),
+       1,
+       {bad, "34 characters after 0x"},
+       {"0123456789abcdef"},
+       true},
+      {"key as a number",
+       keyInSettings(R"({"database_key": 1234567890123})"),
+       1,
+       {bad, "does not begin with 0x"},
+       {"1234567890123"},
+       true},
       {"key as null", keyInSettings(R"({"database_key": null})"), 1, {bad}, {"null"}, true},
-      {"key from the environment, short", keyInEnvironment("0xabcdef"), 1,
-       {bad, "KESTRIN_DATABASE_KEY", "6 characters after 0x"}, {"abcdef"}, true},
-      {"key from the environment, no hex", keyInEnvironment("0xzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz"), 1,
-       {bad, "character 3 is not"}, {"zzzz"}, true},
+      {"key from the environment, short",
+       keyInEnvironment("0xabcdef"),
+       1,
+       {bad, "KESTRIN_DATABASE_KEY", "6 characters after 0x"},
+       {"abcdef"},
+       true},
+      {"key from the environment, no hex",
+       keyInEnvironment("0xzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz"),
+       1,
+       {bad, "character 3 is not"},
+       {"zzzz"},
+       true},
       {"upper-case key opens the same database", keyInEnvironment("0X" + Upper(kKey.substr(2))), 0, {}, {}, true},
   };
   for (const Case& c : cases) {
@@ -244,7 +277,8 @@ TEST_F(StartupFaults, EachBrokenStartSaysWhyAndLeavesTheFilesAsTheyWere) {
     const std::set<std::string> entriesBefore = Entries(dir / "data");
     Outcome o = Shell(dir, command);
     EXPECT_EQ(o.status, c.status) << o.err;
-    for (const std::string& s : c.said) EXPECT_NE(o.err.find(s), std::string::npos) << "missing: " << s << "\n" << o.err;
+    for (const std::string& s : c.said)
+      EXPECT_NE(o.err.find(s), std::string::npos) << "missing: " << s << "\n" << o.err;
     for (const std::string& s : c.unsaid) EXPECT_EQ(o.err.find(s), std::string::npos) << "said: " << s << "\n" << o.err;
     if (c.status != 0) {
       EXPECT_NE(o.err, "");

@@ -460,7 +460,6 @@ TEST_F(DatabaseLifecycleTest, ReadingAMissingFileReportsFailureWithNoStaleBytes)
   EXPECT_FALSE(Manager().DoingFileOperation);
 }
 
-
 // Bytes flipped inside a page past the first: the file opens and lists its tables, but its
 // pages no longer check.
 std::vector<uint8_t> Damage(std::vector<uint8_t> bytes) {

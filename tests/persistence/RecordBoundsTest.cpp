@@ -15,7 +15,8 @@ TEST(RecordBounds, FlightNumbersNormalizeForEveryStoredInteger) {
     int value;
     float normalizedSpeed;  // (value - 1) / 14
   };
-  const Case cases[] = {{1, 0.0f}, {15, 1.0f}, {8, 0.5f}, {INT_MIN, (INT_MIN - 1.0) / 14}, {INT_MAX, (INT_MAX - 1.0) / 14}};
+  const Case cases[] = {
+      {1, 0.0f}, {15, 1.0f}, {8, 0.5f}, {INT_MIN, (INT_MIN - 1.0) / 14}, {INT_MAX, (INT_MAX - 1.0) / 14}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     MoldData m;
