@@ -2,6 +2,7 @@
 // cannot go on says why (naming the path, never a setting's value), exits non-zero and leaves
 // every file as it was; a damaged database is kept aside and the player told where.
 #include <gtest/gtest.h>
+#include <stb_image.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -314,4 +315,30 @@ TEST_F(StartupFaults, ScreenshotsThatCannotBeTakenAreRefusedWithAReason) {
     EXPECT_NE(o.err.find(c.said), std::string::npos) << o.err;
   }
   EXPECT_FALSE(fs::exists(root / "shot.png"));
+}
+
+TEST_F(StartupFaults, TheWindowShowsWhyTheGameCannotStart) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run through scripts/test (xvfb-run)";
+  fs::create_directories(root / "xdg");
+  Write(root / "xdg" / "kestrin", "a file where the data folder belongs");
+  Outcome o = Shell(root, "XDG_DATA_HOME=" + (root / "xdg").string() + " " + kGame +
+                              " --frames 20 --fixed-dt 0.02 --screenshot " + (root / "shot.png").string());
+  EXPECT_EQ(o.status, 1) << o.err;
+  EXPECT_NE(o.err.find("xdg/kestrin is not a folder"), std::string::npos) << o.err;
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load((root / "shot.png").c_str(), &w, &h, &n, 4);
+  ASSERT_NE(px, nullptr);
+  // White text across the middle of a dark screen; nothing white at the top.
+  auto white = [&](int y0, int y1) {
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < w; ++x) {
+        const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 4;
+        count += p[0] > 200 && p[1] > 200 && p[2] > 200;
+      }
+    return count;
+  };
+  EXPECT_GT(white(h * 2 / 5, h * 3 / 5), 500);
+  EXPECT_EQ(white(0, h / 5), 0);
+  stbi_image_free(px);
 }
