@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include "ToolCommands.h"
 #include "flight/Disc.h"
@@ -108,9 +109,11 @@ const Range& RangeOf(const std::string& key) {
   Fail("no range for --" + key + ".");
 }
 
-std::string Shown(double v) {
+template <typename T>
+std::string Shown(T v) {
+  if constexpr (std::is_integral_v<T>) return std::to_string(v);
   char text[32];
-  std::snprintf(text, sizeof text, "%g", v);
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
   return text;
 }
 
@@ -119,8 +122,8 @@ template <typename T>
 T Within(const std::string& key, T value, const std::string& where = {}) {
   const Range& r = RangeOf(key);
   if (!(static_cast<double>(value) >= r.low && static_cast<double>(value) <= r.high))
-    Fail((where.empty() ? "--" + key : where + " has " + key) + " " + Shown(static_cast<double>(value)) + ", outside " +
-         Shown(r.low) + " to " + Shown(r.high) + ".");
+    Fail((where.empty() ? "--" + key : where + " has " + key) + " " + Shown(value) + ", outside " + Shown(r.low) +
+         " to " + Shown(r.high) + ".");
   return value;
 }
 

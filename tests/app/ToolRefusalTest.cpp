@@ -79,7 +79,7 @@ TEST(ToolRefusal, EachRefusalSaysWhyAndChangesNothing) {
       {"kestrin-tool db dump plain.txt", 1, "plain.txt is not a database for the configured key"},
       {"kestrin-tool db upgrade nothing.mzt", 1, "nothing.mzt does not exist"},
       {"kestrin-tool flight --speed -2147483648 --glide 5 --turn 0 --fade 1", 1,
-       "--speed -2.14748e+09, outside 1 to 15"},
+       "--speed -2147483648, outside 1 to 15"},
       {"kestrin-tool flight --speed 999 --glide 99 --turn 0 --fade 1", 1, "--speed 999, outside 1 to 15"},
       {"kestrin-tool flight --speed 12 --glide 0 --turn 0 --fade 1", 1, "--glide 0, outside 1 to 7"},
       {"kestrin-tool flight --speed 12 --glide 5 --turn 2 --fade 1", 1, "--turn 2, outside -5 to 1"},
