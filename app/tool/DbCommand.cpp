@@ -74,8 +74,8 @@ int Create(const std::string& path, bool force) {
       return 1;
     }
     // The game's own reset: the old file is copied aside first, then the new one renamed over it.
-    KestrinDatabaseManager::FileOverride = fs::absolute(path).string();
     auto* manager = KestrinDatabaseManager::Instance();
+    manager->FilePath = fs::absolute(path).string();
     manager->ResetKestrinDatabase();
     std::printf("%s: created at version %s", path.c_str(), UpgradeChain::LatestVersion().c_str());
     if (!manager->LastBackupPath.empty())
@@ -98,7 +98,7 @@ int Upgrade(const std::string& path) {
     Connection c(path);
     before = Version(c);
   }
-  KestrinDatabaseManager::FileOverride = fs::absolute(path).string();
+  KestrinDatabaseManager::Instance()->FilePath = fs::absolute(path).string();
   KestrinDatabaseManager::Instance()->UpdateToLatestVersion();
   std::string after;
   {

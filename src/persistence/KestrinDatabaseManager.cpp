@@ -93,13 +93,14 @@ void KestrinDatabaseManager::RekeyLegacyFile(const std::string& path) {
 }
 
 std::string KestrinDatabaseManager::DatabasePath() {
-  return FileOverride.empty() ? Files::DataPath() + "/pwk.mzt" : FileOverride;
+  if (!Files::HasDataFolder()) throw Error("there is no data folder to hold the database (give one with --data-dir)");
+  return Files::DataPath() + "/" + FileName;
 }
 
-std::string KestrinDatabaseManager::TemplatePath() { return (Files::AssetsFolder() / "pwk.mzt").string(); }
+std::string KestrinDatabaseManager::TemplatePath() { return (Files::AssetsFolder() / FileName).string(); }
 
 std::string KestrinDatabaseManager::KeepAside(const std::string& suffix, bool move) {
-  std::string live = DatabasePath();
+  std::string live = File();
   std::string target = live + "." + suffix + "-" + Stamp();
   for (int n = 2; fs::exists(target); ++n) target = live + "." + suffix + "-" + Stamp() + "-" + std::to_string(n);
   if (move) {
@@ -125,7 +126,7 @@ void KestrinDatabaseManager::InitializeDatabase() {
   Logged("InitializeDatabase", [&] {
     // A bad key or settings file stops here, before any file is moved, removed or made.
     DatabaseKey::RawKey();
-    std::string live = DatabasePath();
+    std::string live = File();
     bool recovered = false;
     switch (Inspect(live)) {
       case FileState::Usable:
@@ -206,7 +207,7 @@ void KestrinDatabaseManager::BuildDatabase(const std::string& path) {
 }
 
 void KestrinDatabaseManager::Rebuild() {
-  BuildDatabase(DatabasePath());
+  BuildDatabase(File());
   LogManager::Write("KestrinDatabaseManager: Database built at version " + UpgradeChain::LatestVersion() + ".");
 }
 
@@ -214,7 +215,7 @@ void KestrinDatabaseManager::ResetKestrinDatabase() {
   Logged("ResetKestrinDatabase", [&] {
     LastBackupPath.clear();
     std::error_code ec;
-    if (fs::exists(DatabasePath(), ec) && fs::file_size(DatabasePath(), ec) > 0) {
+    if (fs::exists(File(), ec) && fs::file_size(File(), ec) > 0) {
       LastBackupPath = KeepAside("backup", false);
       LogManager::Write("KestrinDatabaseManager: Resetting the database; the old file was kept as " + LastBackupPath +
                         ".");
@@ -227,7 +228,7 @@ void KestrinDatabaseManager::UpdateToLatestVersion() {
   Logged("UpdateToLatestVersion", [&] {
     std::string version;
     try {
-      Connection connection(DatabasePath());
+      Connection connection(File());
       version = StoredVersion(connection);
     } catch (const DatabaseError& e) {
       if (!e.NotADatabase()) throw;
@@ -249,7 +250,7 @@ void KestrinDatabaseManager::UpdateToLatestVersion() {
 
 bool KestrinDatabaseManager::UpdateDatabase(const std::string& version) {
   return Logged("UpdateDatabase", [&] {
-    Connection connection(DatabasePath());
+    Connection connection(File());
     bool applied = false;
     InTransaction(connection, [&] {
       std::string stored = StoredVersion(connection);
@@ -275,7 +276,7 @@ bool KestrinDatabaseManager::GetDatabaseFile() {
   DatabaseBytes.clear();
   bool ok = true;
   try {
-    DatabaseBytes = ReadAll(DatabasePath());
+    DatabaseBytes = ReadAll(File());
   } catch (const std::exception& e) {
     Log::Error("KestrinDatabaseManager.GetDatabaseFile: " + std::string(e.what()));
     DatabaseBytes.clear();
@@ -287,7 +288,7 @@ bool KestrinDatabaseManager::GetDatabaseFile() {
 
 bool KestrinDatabaseManager::LoadDatabaseFile(const std::vector<uint8_t>& bytes) {
   DoingFileOperation = true;
-  std::string live = DatabasePath();
+  std::string live = File();
   std::string incoming = live + ".incoming";
   bool ok = false;
   try {

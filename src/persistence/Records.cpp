@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstdint>
 
-#include "equipment/Utility.h"
+#include "formulas/Utility.h"
 
 namespace kestrin {
+
+static_assert(static_cast<int>(MoldType::Midrange) == Utility::MidrangeMoldType);
 
 namespace {
 // In double, so no stored integer (however far out of range) can overflow the difference.

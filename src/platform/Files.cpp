@@ -15,6 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 fs::path dataFolder;
+bool noDataFolder = false;
 fs::path assetsFolder;
 
 fs::path ExecutableFolder() {
@@ -25,6 +26,7 @@ fs::path ExecutableFolder() {
 }  // namespace
 
 fs::path Files::DataFolder() {
+  if (noDataFolder) return {};
   if (dataFolder.empty()) {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
@@ -43,9 +45,11 @@ fs::path Files::DataFolder() {
 void Files::SetDataFolder(const fs::path& folder) {
   if (folder.empty()) throw std::invalid_argument("the data folder needs a name");
   dataFolder = fs::absolute(folder);
+  noDataFolder = false;
 }
 
 std::string Files::DataFolderProblem() {
+  if (noDataFolder) return "there is no data folder";
   const fs::path folder = DataFolder();
   const std::string name = folder.string();
   std::error_code ec;
@@ -62,6 +66,13 @@ std::string Files::DataFolderProblem() {
   fs::remove(probe, ec);
   return {};
 }
+
+void Files::UseNoDataFolder() {
+  dataFolder.clear();
+  noDataFolder = true;
+}
+
+bool Files::HasDataFolder() { return !noDataFolder; }
 
 fs::path Files::AssetsFolder() {
   if (!assetsFolder.empty()) return assetsFolder;

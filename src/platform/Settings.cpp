@@ -74,7 +74,7 @@ const std::map<std::string, Value>& Values() {
     values.emplace();
     problem.clear();
     Merge(Files::AssetsFolder() / "settings.json", *values);
-    Merge(Files::DataFolder() / "settings.json", *values);
+    if (Files::HasDataFolder()) Merge(Files::DataFolder() / "settings.json", *values);
   }
   return *values;
 }

@@ -34,7 +34,7 @@ struct Outcome {
   std::string out, err;
 };
 
-// In `cwd`, with its own XDG_DATA_HOME so no settings or log of the player's is read or written.
+// In `cwd`, with its own XDG_DATA_HOME so no settings or log of the player's could be touched.
 Outcome Shell(const fs::path& cwd, const std::string& command) {
   std::string line = "cd '" + cwd.string() + "' && XDG_DATA_HOME='" + (cwd / "xdg").string() +
                      "' KESTRIN_DATABASE_KEY=" + kKey + " " + command + " >out.txt 2>err.txt";
@@ -70,6 +70,7 @@ TEST(ToolRefusal, EachRefusalSaysWhyAndChangesNothing) {
   };
   const std::string drive = "kestrin-tool flight --speed 12 --glide 5 --turn -1 --fade 2 --steps 3";
   const Case cases[] = {
+      {"kestrin-tool --data-dir '' db dump made.mzt", 2, "--data-dir needs a folder"},
       {"kestrin-tool db create made.mzt", 1, "made.mzt already exists; give --force"},
       {"kestrin-tool db create folder", 1, "folder is not a file"},
       {"kestrin-tool db create ''", 1, "needs a file name"},
@@ -165,7 +166,7 @@ TEST(ToolRefusal, ABrokenSettingsFileStopsTheToolWithoutShowingItsText) {
   ASSERT_EQ(Shell(dir, kApp + "kestrin-tool db create made.mzt").status, 0);
   const std::string secret = "0x5ec2e75ec2e75ec2e75ec2e75ec2e75e";
   std::ofstream(dir / "xdg" / "kestrin" / "settings.json") << "{\"database_key\": \"" << secret << "\",,}";
-  Outcome o = Shell(dir, kApp + "kestrin-tool db dump made.mzt");
+  Outcome o = Shell(dir, kApp + "kestrin-tool --data-dir xdg/kestrin db dump made.mzt");
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.err.find("xdg/kestrin/settings.json is not valid JSON (line 1, column 55)"), std::string::npos) << o.err;
   EXPECT_EQ(o.err.find("5ec2e7"), std::string::npos) << o.err;

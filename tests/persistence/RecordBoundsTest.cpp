@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-#include "equipment/Utility.h"
+#include "formulas/Utility.h"
 #include "persistence/Records.h"
 
 namespace kestrin {

@@ -1,14 +1,14 @@
-#include "core/KestrinCore.h"
+#include "startup/KestrinCore.h"
 
 #include <cctype>
 #include <cstdio>
 
 #include "audio/KestrinAudio.h"
 #include "core/LogManager.h"
-#include "core/MenuManager.h"
 #include "core/MessageFeed.h"
-#include "core/OptionsManager.h"
 #include "core/UIManager.h"
+#include "menus/MenuManager.h"
+#include "options/OptionsManager.h"
 #include "persistence/DataAccess.h"
 #include "persistence/KestrinDatabaseManager.h"
 #include "platform/Files.h"
@@ -84,7 +84,7 @@ Routine KestrinCore::StartSequence() {
 
 void KestrinCore::Init() {
   if (std::string problem = Files::DataFolderProblem(); !problem.empty()) throw Error(problem + ".");
-  DataAccess::databasePath = Files::DataPath() + "/pwk.mzt";
+  DataAccess::databasePath = KestrinDatabaseManager::DatabasePath();
   // The copy step completes before InitializeDatabase returns, so Initialized is already set
   // here and the wait of the start sequence is not needed.
   KestrinDatabaseManager::Instance()->InitializeDatabase();
