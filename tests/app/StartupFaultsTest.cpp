@@ -13,37 +13,20 @@
 #include <string>
 #include <vector>
 
+#include "AppShell.h"
+
 namespace fs = std::filesystem;
+using kestrin::testing::Outcome;
+using kestrin::testing::Shell;
 
 namespace {
+std::string Read(const fs::path& file) { return kestrin::testing::ReadText(file); }
 const std::string kGame = std::string(KESTRIN_BINARY_DIR) + "/app/kestrin";
 const std::string kTool = std::string(KESTRIN_BINARY_DIR) + "/app/kestrin-tool";
 // The digits are upper-case in one of the rows below; the lower-case form is the same key.
 const std::string kKey = "0x0123456789abcdef0123456789abcdef";
 
-std::string Read(const fs::path& file) {
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) return "<no file>";
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void Write(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
-
-struct Outcome {
-  int status = -1;
-  std::string err;
-};
-
-// Runs `command` through the shell in `cwd`, with stdout dropped and stderr kept.
-Outcome Shell(const fs::path& cwd, const std::string& command) {
-  fs::path err = cwd / "stderr.txt";
-  std::string line = "cd '" + cwd.string() + "' && " + command + " >/dev/null 2>'" + err.string() + "'";
-  int status = std::system(line.c_str());
-  Outcome o{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(err)};
-  fs::remove(err);
-  return o;
-}
 
 // Every entry of a folder (names only), without the session log and the captured stderr.
 std::set<std::string> Entries(const fs::path& folder) {

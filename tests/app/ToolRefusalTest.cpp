@@ -16,33 +16,22 @@
 #include "platform/Files.h"
 #include "platform/Settings.h"
 
+#include "AppShell.h"
+
 namespace fs = std::filesystem;
+using kestrin::testing::Outcome;
 
 namespace {
 const std::string kApp = std::string(KESTRIN_BINARY_DIR) + "/app/";
 const std::string kKey = "0x00ff00ff00ff00ff00ff00ff00ff00ff";
 
-std::string Read(const fs::path& file) {
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) return "<no file>";
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string Read(const fs::path& file) { return kestrin::testing::ReadText(file); }
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-// In `cwd`, with its own XDG_DATA_HOME so no settings or log of the player's could be touched.
-Outcome Shell(const fs::path& cwd, const std::string& command) {
-  std::string line = "cd '" + cwd.string() + "' && XDG_DATA_HOME='" + (cwd / "xdg").string() +
-                     "' KESTRIN_DATABASE_KEY=" + kKey + " " + command + " >out.txt 2>err.txt";
-  int status = std::system(line.c_str());
-  Outcome o{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(cwd / "out.txt"), Read(cwd / "err.txt")};
-  fs::remove(cwd / "out.txt");
-  fs::remove(cwd / "err.txt");
-  return o;
+// With a key of its own and its own XDG_DATA_HOME, so no settings or log of the player's could be
+// touched.
+Outcome Tool(const fs::path& cwd, const std::string& command) {
+  return kestrin::testing::Shell(
+      cwd, "XDG_DATA_HOME='" + (cwd / "xdg").string() + "' KESTRIN_DATABASE_KEY=" + kKey + " " + kApp + command);
 }
 
 std::vector<std::string> Named(const fs::path& folder, const std::string& part) {
@@ -51,14 +40,23 @@ std::vector<std::string> Named(const fs::path& folder, const std::string& part) 
     if (e.path().filename().string().find(part) != std::string::npos) found.push_back(e.path().filename().string());
   return found;
 }
+// A folder of the test's own with a database made by the tool in it.
+class ToolRefusal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("kestrin-refusal-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "xdg" / "kestrin");
+    ASSERT_EQ(Tool(dir, "kestrin-tool db create made.mzt").status, 0);
+    made = Read(dir / "made.mzt");
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+  std::string made;
+};
 }  // namespace
 
-TEST(ToolRefusal, EachRefusalSaysWhyAndChangesNothing) {
-  fs::path dir = fs::temp_directory_path() / ("kestrin-refusal-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "xdg" / "kestrin");
-  ASSERT_EQ(Shell(dir, kApp + "kestrin-tool db create made.mzt").status, 0);
-  const std::string made = Read(dir / "made.mzt");
+TEST_F(ToolRefusal, EachRefusalSaysWhyAndChangesNothing) {
   std::ofstream(dir / "empty.mzt").close();
   std::ofstream(dir / "plain.txt") << "not a folder";
   fs::create_directories(dir / "folder");
@@ -101,7 +99,7 @@ TEST(ToolRefusal, EachRefusalSaysWhyAndChangesNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    Outcome o = Shell(dir, kApp + c.args);
+    Outcome o = Tool(dir, c.args);
     EXPECT_EQ(o.status, c.status) << o.err;
     EXPECT_NE(o.err.find(c.said), std::string::npos) << o.err;
     EXPECT_EQ(o.err.find(kKey.substr(2)), std::string::npos);
@@ -112,30 +110,20 @@ TEST(ToolRefusal, EachRefusalSaysWhyAndChangesNothing) {
   EXPECT_TRUE(fs::is_directory(dir / "folder"));
   EXPECT_TRUE(Named(dir, ".building").empty());
   EXPECT_TRUE(Named(dir / "folder", ".building").empty());
-  fs::remove_all(dir);
 }
 
-TEST(ToolRefusal, CreateWithForceKeepsTheOldFileAsABackup) {
-  fs::path dir = fs::temp_directory_path() / ("kestrin-refusal-force-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "xdg" / "kestrin");
-  ASSERT_EQ(Shell(dir, kApp + "kestrin-tool db create made.mzt").status, 0);
-  const std::string old = Read(dir / "made.mzt");
-  Outcome o = Shell(dir, kApp + "kestrin-tool db create --force made.mzt");
+TEST_F(ToolRefusal, CreateWithForceKeepsTheOldFileAsABackup) {
+  Outcome o = Tool(dir, "kestrin-tool db create --force made.mzt");
   ASSERT_EQ(o.status, 0) << o.err;
   auto backups = Named(dir, "made.mzt.backup-");
   ASSERT_EQ(backups.size(), 1u);
-  EXPECT_EQ(Read(dir / backups[0]), old);
+  EXPECT_EQ(Read(dir / backups[0]), made);
   EXPECT_NE(o.out.find(backups[0]), std::string::npos) << o.out;
-  EXPECT_NE(Read(dir / "made.mzt"), old);
-  EXPECT_EQ(Shell(dir, kApp + "kestrin-tool db dump made.mzt").status, 0);
-  fs::remove_all(dir);
+  EXPECT_NE(Read(dir / "made.mzt"), made);
+  EXPECT_EQ(Tool(dir, "kestrin-tool db dump made.mzt").status, 0);
 }
 
-TEST(ToolRefusal, UpgradeReKeysAFileKeyedTheOlderWay) {
-  fs::path dir = fs::temp_directory_path() / ("kestrin-refusal-legacy-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "xdg" / "kestrin");
+TEST_F(ToolRefusal, UpgradeReKeysAFileKeyedTheOlderWay) {
   const std::string path = (dir / "old.mzt").string();
   kestrin::Files::SetDataFolder(dir / "xdg" / "kestrin");
   kestrin::Settings::Override("database_key", kKey);
@@ -144,10 +132,10 @@ TEST(ToolRefusal, UpgradeReKeysAFileKeyedTheOlderWay) {
     c.ExecuteAll(kestrin::UpgradeChain::BaseStatements());
     c.Execute("UPDATE Players SET Name = 'Old Friend';");
   }
-  Outcome dump = Shell(dir, kApp + "kestrin-tool db dump old.mzt");
+  Outcome dump = Tool(dir, "kestrin-tool db dump old.mzt");
   ASSERT_EQ(dump.status, 0) << dump.err;
   EXPECT_NE(dump.out.find("Old Friend"), std::string::npos);
-  Outcome o = Shell(dir, kApp + "kestrin-tool db upgrade old.mzt");
+  Outcome o = Tool(dir, "kestrin-tool db upgrade old.mzt");
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_NE(o.out.find("re-keyed"), std::string::npos) << o.out;
   EXPECT_NE(o.out.find("-> " + kestrin::UpgradeChain::LatestVersion()), std::string::npos) << o.out;
@@ -156,20 +144,14 @@ TEST(ToolRefusal, UpgradeReKeysAFileKeyedTheOlderWay) {
   kestrin::Statement name(c.Handle(), "SELECT Name FROM Players;");
   ASSERT_TRUE(name.Step());
   EXPECT_EQ(name.Text(0), "Old Friend");
-  fs::remove_all(dir);
 }
 
-TEST(ToolRefusal, ABrokenSettingsFileStopsTheToolWithoutShowingItsText) {
-  fs::path dir = fs::temp_directory_path() / ("kestrin-refusal-settings-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "xdg" / "kestrin");
-  ASSERT_EQ(Shell(dir, kApp + "kestrin-tool db create made.mzt").status, 0);
+TEST_F(ToolRefusal, ABrokenSettingsFileStopsTheToolWithoutShowingItsText) {
   const std::string secret = "0x5ec2e75ec2e75ec2e75ec2e75ec2e75e";
   std::ofstream(dir / "xdg" / "kestrin" / "settings.json") << "{\"database_key\": \"" << secret << "\",,}";
-  Outcome o = Shell(dir, kApp + "kestrin-tool --data-dir xdg/kestrin db dump made.mzt");
+  Outcome o = Tool(dir, "kestrin-tool --data-dir xdg/kestrin db dump made.mzt");
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.err.find("xdg/kestrin/settings.json is not valid JSON (line 1, column 55)"), std::string::npos) << o.err;
   EXPECT_EQ(o.err.find("5ec2e7"), std::string::npos) << o.err;
   EXPECT_EQ(o.out, "");
-  fs::remove_all(dir);
 }
