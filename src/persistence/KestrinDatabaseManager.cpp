@@ -72,7 +72,7 @@ KestrinDatabaseManager::FileState KestrinDatabaseManager::Inspect(const std::str
   std::error_code ec;
   if (!fs::exists(path, ec)) return FileState::Missing;
   // A folder or a device cannot be kept aside like a bad file, nor replaced.
-  if (!fs::is_regular_file(path, ec)) throw Error(path + " is not a file; move it out of the way");
+  if (!fs::is_regular_file(path, ec)) throw Error(path + " is not a file; move it out of the way.");
   if (fs::file_size(path, ec) == 0 && !ec) return FileState::Empty;
   for (bool passphrase : {false, true}) {
     try {
