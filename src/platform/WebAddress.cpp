@@ -1,5 +1,6 @@
 #include "platform/WebAddress.h"
 
+#include <SDL2/SDL_error.h>
 #include <SDL2/SDL_misc.h>
 
 #include "platform/Log.h"
