@@ -229,6 +229,32 @@ TEST_F(HoleFixture, TreesKeepClearOfThePlayedSpotsAndSteepSlopesAndGrowInWoods) 
   }
 }
 
+// Every biome that can hold water keeps its trees above it: none stands on a lake bed, where
+// its collider would sit in the water. The seeds give wet holes with wide lakes.
+TEST_F(HoleFixture, NoTreeStandsBelowTheWaterInAWetHoleOfAnyBiomeThatCanHoldWater) {
+  const std::pair<const char*, std::pair<int, int>> cases[] = {
+      {"Wooded Hills", {0, 99999999}}, {"Glacier", {2, 7990271}},      {"Tropics", {3, 7926919}},
+      {"Pines", {4, 7958595}},         {"Swampland", {5, 1219147056}}, {"Rainforest", {6, 7950676}}};
+  for (const auto& [name, c] : cases) {
+    SCOPED_TRACE(name);
+    const auto [biome, seed] = c;
+    HoleEngine& e = Build(seed, biome);
+    const Biome& b = BiomeOf(biome);
+    ASSERT_TRUE(e.WaterEnabled);
+    EXPECT_GT(b.TreeMinimumHeight, b.WaterHeight);
+    const TerrainData& d = Terrain();
+    ASSERT_GT(d.TreeInstances().size(), 100u);
+    int lowGround = 0;  // the hole really has ground under the water
+    for (int z = 0; z < 513; z += 4)
+      for (int x = 0; x < 513; x += 4) lowGround += d.Height(x, z) < b.WaterHeight;
+    ASSERT_GT(lowGround, 100);
+    for (const TreeInstance& t : d.TreeInstances()) {
+      ASSERT_GE(t.Position.y * d.Size().y, b.WaterHeight) << t.Position.x * 512 << "," << t.Position.z * 512;
+      ASSERT_GE(d.InterpolatedHeight(t.Position.x, t.Position.z), b.WaterHeight);
+    }
+  }
+}
+
 TEST_F(HoleFixture, GroundWeightsSumToOneAndFollowTheSlope) {
   Build(399685760, 2);
   const TerrainData& d = Terrain();
