@@ -181,8 +181,10 @@ std::vector<Biome*> AddBiomes(SceneObject& parent) {
     b.TreeMinimumHeight = 63;
     b.VaryFairwayWidth = false;
     b.DrawActualFairways = true;
-    b.FairwayWidthMin = 5;
-    b.FairwayWidthMax = 9;
+    // Wide enough that the red and gold lines, which are not carved, still run mostly in the
+    // open beside the white and blue fairways; corridors of one width keep the pines close.
+    b.FairwayWidthMin = 9;
+    b.FairwayWidthMax = 14;
     b.SunIntensity = 2.6f;
     b.SunColor = Rgb(240, 244, 255);
     b.Skybox = Sky("sky_pines", Rgb(90, 120, 160), Rgb(190, 205, 215), Rgb(70, 80, 70));

@@ -255,6 +255,34 @@ TEST_F(HoleFixture, NoTreeStandsBelowTheWaterInAWetHoleOfAnyBiomeThatCanHoldWate
   }
 }
 
+// Only the white and blue lines are carved; in the thick Pines the fairways are wide enough
+// that the red and gold lines, beside them, still run mostly in the open.
+TEST_F(HoleFixture, PinesRedAndGoldLinesRunMostlyInTheOpen) {
+  struct Length {
+    const TeeData* tee;
+    const BasketData* basket;
+  };
+  double woods[2] = {0, 0};
+  const int seeds = 16;
+  for (int k = 0; k < seeds; ++k) {
+    HoleEngine& e = Build(568503232 + 104729 * k, 4);
+    const Length lengths[] = {{&e.redTee, &e.redBasket}, {&e.goldTee, &e.goldBasket}};
+    for (int l = 0; l < 2; ++l) {
+      const float ax = lengths[l].tee->PositionX, az = lengths[l].tee->PositionZ;
+      const float bx = lengths[l].basket->PositionX, bz = lengths[l].basket->PositionZ;
+      const int steps = static_cast<int>(std::hypot(bx - ax, bz - az));
+      int inWoods = 0;
+      for (int i = 0; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        inWoods += e.IsWoods(static_cast<int>(ax + t * (bx - ax)), static_cast<int>(az + t * (bz - az)));
+      }
+      woods[l] += static_cast<double>(inWoods) / (steps + 1) / seeds;
+    }
+  }
+  EXPECT_LT(woods[0], 0.3) << "red";    // 0.37 with the narrow fairways of before
+  EXPECT_LT(woods[1], 0.45) << "gold";  // 0.49 before
+}
+
 TEST_F(HoleFixture, GroundWeightsSumToOneAndFollowTheSlope) {
   Build(399685760, 2);
   const TerrainData& d = Terrain();
