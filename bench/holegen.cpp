@@ -33,20 +33,11 @@ HoleEngine& Engine() {
   return *engine;
 }
 
-void Prepare(HoleEngine& e, int biome) {
-  e.Seed = kSeed;
-  e.CurrentHole.HoleSeed = kSeed;
-  e.CurrentBiomeTypeId = biome;
-  e.BuildRealCourse = false;
-  World::Get().EndFrame();  // reclaims the last build's tee, basket and collider pools
-  e.Init();
-}
-
 void BM_BuildHole(benchmark::State& state) {
   HoleEngine& e = Engine();
   for (auto _ : state) {
-    Prepare(e, 0);
-    e.BuildHole();
+    World::Get().EndFrame();  // reclaims the last build's tee, basket and collider pools
+    e.BuildHole(HoleRequest::Generated(kSeed, 0));
     benchmark::DoNotOptimize(e.htmap.data());
   }
 }
@@ -59,7 +50,8 @@ void BM_Stage(benchmark::State& state) {
   state.SetLabel(HoleEngine::BuildStageName(stage));
   for (auto _ : state) {
     state.PauseTiming();
-    Prepare(e, 0);
+    World::Get().EndFrame();
+    e.Init(HoleRequest::Generated(kSeed, 0));
     for (int i = 0; i < stage; ++i) e.BuildStep();
     state.ResumeTiming();
     e.BuildStep();

@@ -1,14 +1,40 @@
-# kestrin_library(NAME DIRS dir... [DEPS lib...]) collects the .cpp files of the given src/ folders.
-function(kestrin_library name)
-  cmake_parse_arguments(KM "" "" "DIRS;DEPS" ${ARGN})
-  set(sources "")
-  foreach(dir ${KM_DIRS})
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${dir}/*.cpp)
-    list(APPEND sources ${found})
+# kestrin_layer(FOLDER [USES folder...] [LIBS lib...]) makes the static library kestrin_FOLDER from
+# src/FOLDER/*.cpp. It sees only its own folder and the folders it USES (and what those use),
+# through an include root of links in the build tree: an include of any other folder does not
+# compile, so the layers hold by construction. A folder with no sources yet is an interface
+# library, so higher layers can already name it.
+function(kestrin_layer folder)
+  cmake_parse_arguments(KL "" "" "USES;LIBS" ${ARGN})
+  set(visible ${folder})
+  set(links "")
+  foreach(used ${KL_USES})
+    if(NOT TARGET kestrin_${used})
+      message(FATAL_ERROR "layer ${folder} uses ${used}, which is not declared below it")
+    endif()
+    get_property(below GLOBAL PROPERTY KESTRIN_VISIBLE_${used})
+    list(APPEND visible ${below})
+    list(APPEND links kestrin_${used})
   endforeach()
-  add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${KM_DEPS})
+  list(REMOVE_DUPLICATES visible)
+  set_property(GLOBAL PROPERTY KESTRIN_VISIBLE_${folder} ${visible})
+
+  set(root ${PROJECT_BINARY_DIR}/layers/${folder})
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root})
+  foreach(dir ${visible})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${dir} ${root}/${dir} SYMBOLIC)
+  endforeach()
+
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
+  if(sources)
+    add_library(kestrin_${folder} STATIC ${sources})
+    target_include_directories(kestrin_${folder} PUBLIC ${root})
+    target_link_libraries(kestrin_${folder} PUBLIC ${links} ${KL_LIBS})
+  else()
+    add_library(kestrin_${folder} INTERFACE)
+    target_include_directories(kestrin_${folder} INTERFACE ${root})
+    target_link_libraries(kestrin_${folder} INTERFACE ${links} ${KL_LIBS})
+  endif()
 endfunction()
 
 # kestrin_tests(NAME [DEPS lib...]) builds tests/NAME/*.cpp into test_NAME for CTest.
@@ -18,9 +44,14 @@ function(kestrin_tests name)
   if(NOT sources)
     return()
   endif()
+  # Every test program's main runs it in a temporary home of its own.
+  if(NOT TARGET kestrin_test_main)
+    add_library(kestrin_test_main STATIC ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
+    target_link_libraries(kestrin_test_main PUBLIC GTest::gtest)
+  endif()
   add_executable(test_${name} ${sources})
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(test_${name} PRIVATE ${KT_DEPS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(test_${name} PRIVATE ${KT_DEPS} GTest::gtest kestrin_test_main)
   target_compile_definitions(test_${name} PRIVATE
     KESTRIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KESTRIN_BINARY_DIR="${PROJECT_BINARY_DIR}")
   include(GoogleTest)

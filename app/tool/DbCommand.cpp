@@ -57,7 +57,7 @@ int Upgrade(const std::string& path) {
     Connection c(path);
     before = Version(c);
   }
-  KestrinDatabaseManager::FileOverride = fs::absolute(path).string();
+  KestrinDatabaseManager::Instance()->FilePath = fs::absolute(path).string();
   KestrinDatabaseManager::Instance()->UpdateToLatestVersion();
   std::string after;
   {

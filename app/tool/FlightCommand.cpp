@@ -15,7 +15,7 @@
 #include "flight/FlightManager.h"
 #include "flight/Throw.h"
 #include "persistence/DataAccess.h"
-#include "platform/Files.h"
+#include "persistence/KestrinDatabaseManager.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 
@@ -38,7 +38,7 @@ const char* usage =
     "  --stability S     plastic stability modifier: Base 1.0, Mid 1.2, Premium 1.3 (default 1)\n"
     "  --distance D      plastic distance modifier: Base 0.42, Mid 0.45, Premium 0.48 (default 0.42)\n"
     "  --mold-id ID --plastic-id ID   take the flight numbers and the plastic from a database\n"
-    "  --db PATH         that database (default: the game's own file in its data folder)\n"
+    "  --db PATH         that database (default: the game's own file in the folder of --data-dir)\n"
     "\n"
     "The throw:\n"
     "  --scale drive|approach|putt     (default drive)\n"
@@ -113,7 +113,7 @@ vec3 Vector(const Options& o, const std::string& key) {
 std::shared_ptr<DiscData> DiscFromDatabase(const Options& o) {
   if (!o.Has("mold-id") || !o.Has("plastic-id")) Fail("--mold-id and --plastic-id go together.");
   const int moldId = Integer(o, "mold-id", std::nullopt), plasticId = Integer(o, "plastic-id", std::nullopt);
-  std::string path = o.Has("db") ? o.values.at("db") : Files::DataPath() + "/pwk.mzt";
+  std::string path = o.Has("db") ? o.values.at("db") : KestrinDatabaseManager::DatabasePath();
   if (!std::filesystem::exists(path)) Fail("no database at " + path + " (give one with --db).");
   DataAccess::databasePath = path;
   auto disc = std::make_shared<DiscData>();
@@ -201,7 +201,7 @@ int Run(const std::vector<std::string>& args) {
   t->ThrowType =
       Choice(o, "type", ThrowType::Backhand, {{"backhand", ThrowType::Backhand}, {"sidearm", ThrowType::Sidearm}});
   t->ThrowHand = Choice(o, "hand", ThrowHand::Right, {{"right", ThrowHand::Right}, {"left", ThrowHand::Left}});
-  t->ThrowPower = FlightManager::MaxThrowPower * Number(o, "power-value", 1.0f);
+  t->ThrowPower = FlightManager::Tuning.MaxThrowPower * Number(o, "power-value", 1.0f);
   t->Wind = Vector(o, "wind");
   const int powerAttribute = Integer(o, "power-attr", 0);
 

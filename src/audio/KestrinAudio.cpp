@@ -1,6 +1,6 @@
 #include "audio/KestrinAudio.h"
 
-#include "core/OptionsManager.h"
+#include "options/OptionsManager.h"
 #include "platform/Time.h"
 #include "platform/render/Camera.h"
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/LogManager.h"
+#include "flight/Flyer.h"
 #include "platform/Log.h"
 #include "platform/Noise.h"
 #include "platform/Physics.h"
@@ -52,25 +53,40 @@ std::string HoleEngine::BuildStageName(int stage) {
 
 // ---- Init ----------------------------------------------------------------------------------
 
-void HoleEngine::Init() {
-  std::vector<Biome*> collected;
-  if (Biomes) collected = Biomes->GetComponentsInChildren<Biome>(true);
+void HoleEngine::Init(const HoleRequest& request) {
+  CurrentHole = request.Hole;
+  Seed = request.Hole.HoleSeed;
+  CurrentBiomeTypeId = request.BiomeTypeId;
+  CurrentTeeLength = request.Tee;
+  CurrentBasketLength = request.Basket;
+  BuildRealCourse = request.RealCourse;
+  Init();
+}
 
+void HoleEngine::BuildHole(const HoleRequest& request) {
+  Init(request);
+  while (BuildStep()) {
+  }
+}
+
+Biome* HoleEngine::BiomeOfType(int typeId) const {
+  if (!Biomes) return nullptr;
+  for (Biome* b : Biomes->GetComponentsInChildren<Biome>(true))
+    if (b->BiomeTypeId == typeId) return b;
+  return nullptr;
+}
+
+void HoleEngine::Init() {
   for (auto& t : Tees)
     if (t) Object().GetWorld().Destroy(&t->Object());
   for (auto& b : Baskets)
     if (b) Object().GetWorld().Destroy(&b->Object());
 
   CurrentBiome.Reset();
-  if (Seed == LabSeed) {
+  if (Seed == LabSeed)
     CurrentBiome = LabBiome;
-  } else {
-    for (Biome* b : collected)
-      if (b->BiomeTypeId == CurrentBiomeTypeId) {
-        CurrentBiome = b;
-        break;
-      }
-  }
+  else if (Biome* b = BiomeOfType(CurrentBiomeTypeId))
+    CurrentBiome = b;
 
   Tees.clear();
   Baskets.clear();
@@ -113,12 +129,6 @@ void HoleEngine::SetUpStreaming() {
 
 // ---- Build stages --------------------------------------------------------------------------
 
-void HoleEngine::BuildHole() {
-  nextStage = 0;
-  while (BuildStep()) {
-  }
-}
-
 bool HoleEngine::BuildStep() {
   auto& all = HoleEngineStages::All();
   if (nextStage >= static_cast<int>(all.size())) return false;
@@ -128,8 +138,9 @@ bool HoleEngine::BuildStep() {
   return nextStage < static_cast<int>(all.size());
 }
 
-Routine HoleEngine::BuildHoleStaged(std::function<void(float, const std::string&)> onStage, double wait) {
-  Init();
+Routine HoleEngine::BuildHoleStaged(HoleRequest request, std::function<void(float, const std::string&)> onStage,
+                                    double wait) {
+  Init(request);
   const int count = BuildStageCount();
   if (onStage) onStage(0.0f, BuildStageName(0));
   while (nextStage < count) {
@@ -151,7 +162,7 @@ RealCourse& HoleEngine::Course() const {
 Biome& HoleEngine::ActiveBiome() const {
   if (!CurrentBiome)
     throw Error("HoleEngine: no biome of type " + std::to_string(CurrentBiomeTypeId) +
-                "; set a real biome type and call Init before BuildHole.");
+                "; ask for a real biome type and build through Init.");
   return *CurrentBiome;
 }
 
@@ -163,8 +174,7 @@ Terrain& HoleEngine::TerrainOrThrow() const {
 void HoleEngine::StageSpots() {
   Biome& biome = ActiveBiome();
   if (UsingRealCourse()) Course().Validate();
-  LogManager::Write("Building hole. (Seed: " + std::to_string(Seed) + ", Biome: " + BiomeTypeName(biome.BiomeType) +
-                    ")");
+  LogManager::Write("Building hole. (Seed: " + std::to_string(Seed) + ", Biome: " + biome.TypeName + ")");
 
   htmap.assign(static_cast<size_t>(HeightMapSize) * HeightMapSize, 0.0f);
   R.Reseed(Seed);
@@ -764,38 +774,12 @@ void HoleEngine::StageWindAndSky() {
   double L = R.NextDouble();
   double M = R.NextDouble();
   vec3 direction = Normalize(vec3(0.5f - static_cast<float>(L), 0.0f, 0.5f - static_cast<float>(M)));
-  float lo = 0, hi = 0;
-  bool still = false;
-  switch (CurrentBiomeTypeId) {
-    case 0:
-      lo = 0, hi = 6;
-      break;
-    case 1:
-      lo = 3, hi = 10;
-      break;
-    case 2:
-      lo = 7, hi = 15;
-      break;
-    case 3:
-      lo = 3, hi = 10;
-      break;
-    case 4:
-      lo = 12, hi = 20;
-      break;
-    case 5:
-      lo = 5, hi = 15;
-      break;
-    case 6:
-      lo = 5, hi = 15;
-      break;
-    default:
-      still = true;
-      break;
-  }
+  // The wind follows the asked-for type, in the lab too; a type without wind has still air.
+  const Biome* type = BiomeOfType(CurrentBiomeTypeId);
   float s = 0;
-  if (!still) {
+  if (type && type->WindSpeed) {
     double t = R.NextDouble();
-    s = lo + (hi - lo) * static_cast<float>(t);
+    s = type->WindSpeed->Min + (type->WindSpeed->Max - type->WindSpeed->Min) * static_cast<float>(t);
   }
   Wind = direction * (s + 0.15f);
   RefreshSkybox();
@@ -843,8 +827,28 @@ int HoleEngine::StreamingStepInterval() const {
 
 // One flight step a frame: the first step of a flight updates at once (the trees around the
 // tee get their colliders before the disc reaches them), then every StreamingStepInterval().
+void HoleEngine::OnEnable() {
+  flightStarted = Flyer::OnFlightStarted().Add([this](Flyer& f) { FollowFlight(f.Object()); });
+  flightEnded = Flyer::OnFlightEnded().Add([this](Flyer& f) { EndFlight(&f.Object()); });
+}
+
+void HoleEngine::OnDisable() {
+  Flyer::OnFlightStarted().Remove(flightStarted);
+  Flyer::OnFlightEnded().Remove(flightEnded);
+}
+
+void HoleEngine::FollowFlight(SceneObject& disc) {
+  discTransform = &disc;
+  flying = true;
+  streamingFlight = false;  // a new flight updates at once
+}
+
+void HoleEngine::EndFlight(const SceneObject* disc) {
+  if (!disc || !discTransform || discTransform.Get() == disc) flying = false;
+}
+
 void HoleEngine::Update() {
-  if (!Flying || !DiscTransform) {
+  if (!flying || !discTransform) {
     streamingFlight = false;
     return;
   }
@@ -861,8 +865,8 @@ void HoleEngine::Update() {
 }
 
 void HoleEngine::UpdateGrids() {
-  if (!DiscTransform) return;
-  vec3 p = DiscTransform->GetTransform().Position();
+  if (!discTransform) return;
+  vec3 p = discTransform->GetTransform().Position();
   for (int k = 0; k < 3; ++k) {
     if (!grids[k]) continue;
     std::vector<Grid::Value> n = grids[k]->Neighbors(p.x, p.z);

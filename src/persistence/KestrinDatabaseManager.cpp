@@ -97,13 +97,14 @@ auto Logged(const char* operation, Body body) {
 }  // namespace
 
 std::string KestrinDatabaseManager::DatabasePath() {
-  return FileOverride.empty() ? Files::DataPath() + "/pwk.mzt" : FileOverride;
+  if (!Files::HasDataFolder()) throw Error("there is no data folder to hold the database (give one with --data-dir)");
+  return Files::DataPath() + "/" + FileName;
 }
 
-std::string KestrinDatabaseManager::TemplatePath() { return (Files::AssetsFolder() / "pwk.mzt").string(); }
+std::string KestrinDatabaseManager::TemplatePath() { return (Files::AssetsFolder() / FileName).string(); }
 
 std::string KestrinDatabaseManager::KeepAside(const std::string& suffix, bool move) {
-  std::string live = DatabasePath();
+  std::string live = File();
   std::string target = live + "." + suffix + "-" + Stamp();
   for (int n = 2; fs::exists(target); ++n) target = live + "." + suffix + "-" + Stamp() + "-" + std::to_string(n);
   if (move) {
@@ -128,7 +129,7 @@ void KestrinDatabaseManager::RecoverBadFile(const std::string& why) {
 void KestrinDatabaseManager::InitializeDatabase() {
   Initialized = false;
   Logged("InitializeDatabase", [&] {
-    std::string live = DatabasePath();
+    std::string live = File();
     switch (Inspect(live)) {
       case FileState::Usable:
         Initialized = true;
@@ -191,7 +192,7 @@ void KestrinDatabaseManager::BuildDatabase(const std::string& path) {
 }
 
 void KestrinDatabaseManager::Rebuild() {
-  BuildDatabase(DatabasePath());
+  BuildDatabase(File());
   LogManager::Write("KestrinDatabaseManager: Database built at version " + UpgradeChain::LatestVersion() + ".");
 }
 
@@ -199,7 +200,7 @@ void KestrinDatabaseManager::ResetKestrinDatabase() {
   Logged("ResetKestrinDatabase", [&] {
     LastBackupPath.clear();
     std::error_code ec;
-    if (fs::exists(DatabasePath(), ec) && fs::file_size(DatabasePath(), ec) > 0) {
+    if (fs::exists(File(), ec) && fs::file_size(File(), ec) > 0) {
       LastBackupPath = KeepAside("backup", false);
       LogManager::Write("KestrinDatabaseManager: Resetting the database; the old file was kept as " + LastBackupPath +
                         ".");
@@ -212,7 +213,7 @@ void KestrinDatabaseManager::UpdateToLatestVersion() {
   Logged("UpdateToLatestVersion", [&] {
     std::string version;
     try {
-      Connection connection(DatabasePath());
+      Connection connection(File());
       version = StoredVersion(connection);
     } catch (const DatabaseError& e) {
       if (!e.NotADatabase()) throw;
@@ -233,7 +234,7 @@ void KestrinDatabaseManager::UpdateToLatestVersion() {
 
 bool KestrinDatabaseManager::UpdateDatabase(const std::string& version) {
   return Logged("UpdateDatabase", [&] {
-    Connection connection(DatabasePath());
+    Connection connection(File());
     bool applied = false;
     InTransaction(connection, [&] {
       std::string stored = StoredVersion(connection);
@@ -259,7 +260,7 @@ bool KestrinDatabaseManager::GetDatabaseFile() {
   DatabaseBytes.clear();
   bool ok = true;
   try {
-    DatabaseBytes = ReadAll(DatabasePath());
+    DatabaseBytes = ReadAll(File());
   } catch (const std::exception& e) {
     Log::Error("KestrinDatabaseManager.GetDatabaseFile: " + std::string(e.what()));
     DatabaseBytes.clear();
@@ -271,7 +272,7 @@ bool KestrinDatabaseManager::GetDatabaseFile() {
 
 bool KestrinDatabaseManager::LoadDatabaseFile(const std::vector<uint8_t>& bytes) {
   DoingFileOperation = true;
-  std::string live = DatabasePath();
+  std::string live = File();
   std::string incoming = live + ".incoming";
   bool ok = false;
   try {

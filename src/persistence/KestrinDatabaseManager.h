@@ -22,10 +22,14 @@ class KestrinDatabaseManager : public Singleton<KestrinDatabaseManager> {
   // Where the last reset kept the file it replaced; empty when it kept none.
   std::string LastBackupPath;
 
-  // The live file: the data folder followed by "/pwk.mzt", unless a tool works on another file.
+  // The file's name: the live file in the data folder, its template in the assets folder.
+  static constexpr const char* FileName = "pwk.mzt";
+  // The live file: the data folder followed by "/pwk.mzt". The only place its path is made;
+  // DataAccess's databasePath is set from it. Throws when there is no data folder.
   static std::string DatabasePath();
-  static inline std::string FileOverride;
   static std::string TemplatePath();
+  // The file this manager works on; empty for the live file, a path when a tool works on another.
+  std::string FilePath;
   // Builds a complete database at the latest version at `path` (through a temporary name, so
   // an existing file there is replaced only by a finished one).
   static void BuildDatabase(const std::string& path);
@@ -53,6 +57,7 @@ class KestrinDatabaseManager : public Singleton<KestrinDatabaseManager> {
   void Rebuild();
   void RecoverBadFile(const std::string& why);
   std::string KeepAside(const std::string& suffix, bool move);
+  std::string File() const { return FilePath.empty() ? DatabasePath() : FilePath; }
 };
 
 }  // namespace kestrin

@@ -2,9 +2,11 @@
 
 #include <cmath>
 
-#include "equipment/Utility.h"
+#include "formulas/Utility.h"
 
 namespace kestrin {
+
+static_assert(static_cast<int>(MoldType::Midrange) == Utility::MidrangeMoldType);
 
 float MoldData::SpeedNormalized() const {
   return static_cast<float>(Speed - speedMin) / static_cast<float>(speedMax - speedMin);

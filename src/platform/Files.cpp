@@ -11,6 +11,7 @@ namespace fs = std::filesystem;
 
 namespace {
 fs::path dataFolder;
+bool noDataFolder = false;
 fs::path assetsFolder;
 
 fs::path ExecutableFolder() {
@@ -21,6 +22,7 @@ fs::path ExecutableFolder() {
 }  // namespace
 
 fs::path Files::DataFolder() {
+  if (noDataFolder) return {};
   if (dataFolder.empty()) {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
@@ -36,7 +38,17 @@ fs::path Files::DataFolder() {
   return dataFolder;
 }
 
-void Files::SetDataFolder(const fs::path& folder) { dataFolder = fs::absolute(folder); }
+void Files::SetDataFolder(const fs::path& folder) {
+  dataFolder = fs::absolute(folder);
+  noDataFolder = false;
+}
+
+void Files::UseNoDataFolder() {
+  dataFolder.clear();
+  noDataFolder = true;
+}
+
+bool Files::HasDataFolder() { return !noDataFolder; }
 
 fs::path Files::AssetsFolder() {
   if (!assetsFolder.empty()) return assetsFolder;

@@ -8,9 +8,13 @@ namespace kestrin {
 class Files {
  public:
   // $XDG_DATA_HOME/kestrin (or ~/.local/share/kestrin) unless overridden (--data-dir).
-  // Created on first use.
+  // Created on first use. Empty, with nothing created, while there is no data folder.
   static std::filesystem::path DataFolder();
   static void SetDataFolder(const std::filesystem::path& folder);
+  // For programs other than the game: no data folder until SetDataFolder names one, so none
+  // of the player's files is read or written.
+  static void UseNoDataFolder();
+  static bool HasDataFolder();
   // $KESTRIN_ASSETS_DIR, the build tree's assets/ beside the executable's folder, or the
   // installed share/kestrin.
   static std::filesystem::path AssetsFolder();

@@ -31,7 +31,7 @@ const std::map<std::string, std::string>& Values() {
   if (!values) {
     values.emplace();
     Merge(Files::AssetsFolder() / "settings.json", *values);
-    Merge(Files::DataFolder() / "settings.json", *values);
+    if (Files::HasDataFolder()) Merge(Files::DataFolder() / "settings.json", *values);
   }
   return *values;
 }

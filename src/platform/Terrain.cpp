@@ -1,6 +1,7 @@
 #include "platform/Terrain.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/Log.h"
@@ -8,13 +9,25 @@
 
 namespace kestrin {
 
-TerrainData::TerrainData() { SetHeightmapResolution(33); }
+namespace {
+std::atomic<uint64_t> lastVersion{0};
+}  // namespace
+
+TerrainData::TerrainData() {
+  SetHeightmapResolution(33);
+  Changed(alphasVersion);
+  Changed(detailVersion);
+  Changed(treesVersion);
+}
+
+void TerrainData::Changed(uint64_t& part) { part = version = ++lastVersion; }
 
 void TerrainData::SetHeightmapResolution(int n) {
   if (n < 2) throw Error("A height map needs at least 2 samples a side, got " + std::to_string(n) + ".");
   resolution = n;
   heights.assign(static_cast<size_t>(n) * n, 0.0f);
   normalsValid = false;
+  Changed(heightsVersion);
 }
 
 void TerrainData::SetHeights(int x0, int z0, const std::vector<float>& block, int width, int height) {
@@ -27,6 +40,13 @@ void TerrainData::SetHeights(int x0, int z0, const std::vector<float>& block, in
       heights[static_cast<size_t>(z0 + z) * resolution + (x0 + x)] =
           std::clamp(block[static_cast<size_t>(z) * width + x], 0.0f, 1.0f);
   normalsValid = false;
+  Changed(heightsVersion);
+}
+
+void TerrainData::SetSize(vec3 s) {
+  size = s;
+  normalsValid = false;
+  Changed(heightsVersion);
 }
 
 float TerrainData::Height01(int x, int z) const {
@@ -141,12 +161,14 @@ float TerrainData::Steepness(float nx, float nz) const {
 void TerrainData::SetSplatPrototypes(std::vector<SplatPrototype> p) {
   splats = std::move(p);
   alphas.clear();
+  Changed(alphasVersion);
 }
 
 void TerrainData::SetAlphamapResolution(int n) {
   if (n < 1) throw Error("An alpha map needs at least 1 sample a side.");
   alphaResolution = n;
   alphas.clear();
+  Changed(alphasVersion);
 }
 
 void TerrainData::SetAlphamaps(std::vector<float> weights) {
@@ -155,6 +177,7 @@ void TerrainData::SetAlphamaps(std::vector<float> weights) {
     throw Error("Alpha maps hold " + std::to_string(weights.size()) + " weights, the terrain expects " +
                 std::to_string(want) + ".");
   alphas = std::move(weights);
+  Changed(alphasVersion);
 }
 
 float TerrainData::Alpha(int x, int z, int layer) const {
@@ -168,6 +191,7 @@ void TerrainData::SetDetailPrototypes(std::vector<DetailPrototype> p) {
   details = std::move(p);
   detailLayers.assign(details.size(),
                       std::vector<int32_t>(static_cast<size_t>(detailResolution) * detailResolution, 0));
+  Changed(detailVersion);
 }
 
 void TerrainData::SetDetailResolution(int n, int perPatch) {
@@ -176,6 +200,7 @@ void TerrainData::SetDetailResolution(int n, int perPatch) {
   detailPerPatch = perPatch;
   Detail.ResolutionPerPatch = perPatch;
   detailLayers.assign(details.size(), std::vector<int32_t>(static_cast<size_t>(n) * n, 0));
+  Changed(detailVersion);
 }
 
 void TerrainData::SetDetailLayer(int kind, std::vector<int32_t> counts) {
@@ -183,6 +208,22 @@ void TerrainData::SetDetailLayer(int kind, std::vector<int32_t> counts) {
   if (counts.size() != static_cast<size_t>(detailResolution) * detailResolution)
     throw Error("A grass layer must hold resolution x resolution counts.");
   detailLayers[kind] = std::move(counts);
+  Changed(detailVersion);
+}
+
+void TerrainData::SetTreePrototypes(std::vector<TreePrototype> p) {
+  trees = std::move(p);
+  Changed(treesVersion);
+}
+
+void TerrainData::AddTreeInstance(const TreeInstance& t) {
+  instances.push_back(t);
+  Changed(treesVersion);
+}
+
+void TerrainData::ClearTreeInstances() {
+  instances.clear();
+  Changed(treesVersion);
 }
 
 vec3 Terrain::Position() const { return GetTransform().Position(); }

@@ -1,10 +1,10 @@
 #include "scene/GameScene.h"
 
 #include "audio/KestrinAudio.h"
-#include "core/KestrinCore.h"
-#include "core/KestrinLoader.h"
+#include "startup/KestrinCore.h"
+#include "startup/KestrinLoader.h"
 #include "core/LogManager.h"
-#include "core/MenuManager.h"
+#include "menus/MenuManager.h"
 #include "core/MessageFeed.h"
 #include "core/MessageManager.h"
 #include "core/UIManager.h"
@@ -15,6 +15,7 @@
 #include "platform/ui/UiText.h"
 #include "scene/FlightTemplates.h"
 #include "scene/HoleTemplates.h"
+#include "scene/InputTemplates.h"
 #include "scene/VisualsViewer.h"
 
 namespace kestrin {
@@ -87,6 +88,7 @@ void RegisterGameScenes(World& world) {
   world.RegisterScene(0, BuildLoaderScene);
   world.RegisterScene(1, BuildGameScene);
   RegisterFlightTemplates();
+  RegisterInputTemplates();
 }
 
 }  // namespace kestrin

@@ -9,8 +9,8 @@
 #include <functional>
 #include <set>
 
-#include "core/KestrinCore.h"
-#include "core/OptionsManager.h"
+#include "startup/KestrinCore.h"
+#include "options/OptionsManager.h"
 #include "platform/Files.h"
 #include "platform/FrameLoop.h"
 #include "platform/Time.h"

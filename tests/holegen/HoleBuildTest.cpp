@@ -429,11 +429,7 @@ TEST_F(HoleFixture, TeePadLiesOnTheSlopeFacingTheBasketAndTheSignStandsBesideIt)
 }
 
 TEST_F(HoleFixture, BuildRunsAsStagesThatAStagedRoutineCanStepThrough) {
-  engine->Seed = 53235600;
-  engine->CurrentHole.HoleSeed = 53235600;
-  engine->CurrentBiomeTypeId = 0;
-  engine->BuildRealCourse = false;
-  engine->Init();
+  engine->Init(Request(53235600, 0));
   int steps = 0;
   std::set<std::string> names;
   do {
@@ -454,8 +450,8 @@ TEST_F(HoleFixture, AStagedRoutineBuildsTheSameHoleAcrossFramesWithProgress) {
   std::vector<float> done;
   SceneObject* menu = World::Get().CreateObject("PlayMenu");
   auto* host = menu->AddComponent<WindObject>();  // any component can own the routine
-  RoutineHandle h =
-      host->StartRoutine(engine->BuildHoleStaged([&](float d, const std::string&) { done.push_back(d); }));
+  RoutineHandle h = host->StartRoutine(
+      engine->BuildHoleStaged(Request(254635, 5), [&](float d, const std::string&) { done.push_back(d); }));
   int frames = 0;
   while (h.IsRunning() && frames < 100) {
     Time::Advance(0.016);
@@ -486,4 +482,33 @@ TEST_F(HoleFixture, NightSkyOnEveryHoleWhileTheSunKeepsTheBiomeLight) {
   engine->Night = false;
   Build(53235600, 3);
   EXPECT_EQ(RenderSettings::Skybox(), BiomeOf(3).Skybox);
+}
+
+TEST_F(HoleFixture, TheRequestIsAllTheBuildTakesAndItsHoleRecordIsTheOnePlayed) {
+  HoleRequest r = Request(469164192, 0, false, TeeLength::Blue, BasketLength::Gold);
+  r.Hole.HoleId = 17;
+  r.Hole.CourseId = 0;
+  r.Hole.HoleName = "Hole 17";
+  r.Hole.HoleNumber = 17;
+  engine->BuildHole(r);
+  auto requested = HoleSummary(*engine);
+  EXPECT_EQ(engine->Seed, 469164192);
+  EXPECT_EQ(engine->CurrentHole.HoleName, "Hole 17");
+  EXPECT_EQ(engine->CurrentHole.HoleNumber, 17);
+  ASSERT_EQ(engine->CurrentHole.Tees.size(), 1u);
+  ASSERT_EQ(engine->CurrentHole.Baskets.size(), 1u);
+  EXPECT_EQ(engine->CurrentHole.Tees.front().HoleId, 17);
+  EXPECT_EQ(engine->CurrentHole.Tees.front().TeeId, engine->blueTee.TeeId);
+  EXPECT_EQ(engine->CurrentHole.Baskets.front().BasketId, engine->goldBasket.BasketId);
+
+  // Another request in between leaves nothing behind: the same request builds the same hole.
+  Build(53235600, 3, true);
+  EXPECT_TRUE(engine->BuildRealCourse);
+  engine->BuildHole(r);
+  EXPECT_FALSE(engine->BuildRealCourse);
+  EXPECT_EQ(engine->CurrentBiomeTypeId, 0);
+  EXPECT_EQ(HoleSummary(*engine)["hashes"], requested["hashes"]);
+  EXPECT_EQ(HoleSummary(*engine)["wind"], requested["wind"]);
+  EXPECT_EQ(engine->CurrentTeeLength, TeeLength::Blue);
+  EXPECT_EQ(engine->CurrentBasketLength, BasketLength::Gold);
 }

@@ -458,5 +458,48 @@ TEST_F(DatabaseLifecycleTest, ReadingAMissingFileReportsFailureWithNoStaleBytes)
   EXPECT_FALSE(Manager().DoingFileOperation);
 }
 
+TEST_F(DatabaseLifecycleTest, AFileKeptAsideTakesItsJournalWithIt) {
+  // Starts with a zero: not a journal SQLite would play back (or delete) on opening the file,
+  // so it is still there when the file is moved.
+  const std::vector<uint8_t> journal = {0, 'o', 'l', 'd', ' ', 'j', 'o', 'u', 'r', 'n', 'a', 'l'};
+  struct Case {
+    const char* name;
+    const char* kept;  // what the kept file's name holds
+  };
+  for (const Case& c :
+       {Case{"unreadable at start", "unreadable"}, Case{"replaced by a saved game", "before-restore"}}) {
+    SCOPED_TRACE(c.name);
+    World::Get().Reset();
+    std::vector<fs::path> left;
+    for (auto& entry : fs::directory_iterator(dir / "data")) left.push_back(entry.path());
+    for (auto& file : left) fs::remove(file);
+    std::vector<uint8_t> image;
+    if (std::string(c.kept) == "unreadable") {
+      std::vector<uint8_t> garbage(4096);
+      for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<uint8_t>(i * 37 + 11);
+      WriteBytes(Live(), garbage);
+    } else {
+      Start();
+      ASSERT_TRUE(Manager().GetDatabaseFile());
+      image = Manager().DatabaseBytes;
+    }
+    WriteBytes(Live() + "-journal", journal);
+
+    if (image.empty())
+      Start();
+    else
+      ASSERT_TRUE(Manager().LoadDatabaseFile(image));
+
+    auto kept = DataFiles(c.kept);
+    ASSERT_EQ(kept.size(), 1u);
+    ASSERT_TRUE(fs::exists(kept[0].string() + "-journal"));
+    EXPECT_EQ(ReadBytes(kept[0].string() + "-journal"), journal);
+    if (fs::exists(Live() + "-journal")) {
+      EXPECT_NE(ReadBytes(Live() + "-journal"), journal) << "the old journal stays with the new file";
+    }
+    ExpectLatestSchema();
+  }
+}
+
 }  // namespace
 }  // namespace kestrin::testing

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "platform/Log.h"
@@ -148,4 +151,83 @@ TEST_F(TerrainTest, TheColliderTakesNewHeightsOnlyWhenReEnabled) {
   EXPECT_NEAR(hit.Point.y, 16.0f, 1e-2f);
   EXPECT_NEAR(t->SampleHeight(vec3(16, 0, 16)), 16.0f, 1e-4f);
   EXPECT_EQ(t->ColliderBuilds(), 2);
+}
+
+namespace {
+// The four part versions of a terrain, in the order heights, ground layers, grass, trees.
+std::array<uint64_t, 4> Parts(const TerrainData& d) {
+  return {d.HeightsVersion(), d.AlphamapsVersion(), d.DetailVersion(), d.TreesVersion()};
+}
+}  // namespace
+
+TEST_F(TerrainTest, EveryChangeStampsItsOwnPartAndTheWholeOnly) {
+  struct Case {
+    const char* name;
+    int part;  // index into Parts()
+    std::function<void(TerrainData&)> change;
+  } cases[] = {
+      {"resolution", 0, [](TerrainData& d) { d.SetHeightmapResolution(17); }},
+      {"all heights", 0, [](TerrainData& d) { d.SetHeights(std::vector<float>(33 * 33, 0.25f)); }},
+      {"one height", 0, [](TerrainData& d) { d.SetHeights(9, 10, {0.5f}, 1, 1); }},
+      {"size", 0, [](TerrainData& d) { d.SetSize(vec3(64, 10, 64)); }},
+      {"layer prototypes", 1, [](TerrainData& d) { d.SetSplatPrototypes(std::vector<SplatPrototype>(2)); }},
+      {"alpha resolution", 1, [](TerrainData& d) { d.SetAlphamapResolution(4); }},
+      {"alpha maps", 1, [](TerrainData& d) { d.SetAlphamaps(std::vector<float>(2 * 2 * 4, 0.25f)); }},
+      {"grass kinds", 2, [](TerrainData& d) { d.SetDetailPrototypes(std::vector<DetailPrototype>(2)); }},
+      {"grass resolution", 2, [](TerrainData& d) { d.SetDetailResolution(2, 1); }},
+      {"grass layer", 2,
+       [](TerrainData& d) {
+         d.SetDetailLayer(0, {0, 1, 0, 0});
+       }},
+      {"tree prototypes", 3, [](TerrainData& d) { d.SetTreePrototypes(std::vector<TreePrototype>(2)); }},
+      {"add tree", 3, [](TerrainData& d) { d.AddTreeInstance(TreeInstance{}); }},
+      {"clear trees", 3, [](TerrainData& d) { d.ClearTreeInstances(); }},
+  };
+  for (const Case& c : cases) {
+    TerrainData d;
+    d.SetSplatPrototypes(std::vector<SplatPrototype>(4));
+    d.SetAlphamapResolution(2);
+    d.SetDetailPrototypes(std::vector<DetailPrototype>(1));
+    d.SetDetailResolution(2, 1);
+    auto before = Parts(d);
+    uint64_t whole = d.Version();
+    c.change(d);
+    auto after = Parts(d);
+    EXPECT_GT(d.Version(), whole) << c.name;
+    for (int p = 0; p < 4; ++p) {
+      if (p == c.part)
+        EXPECT_GT(after[p], before[p]) << c.name;
+      else
+        EXPECT_EQ(after[p], before[p]) << c.name << " leaves part " << p << " alone";
+    }
+    EXPECT_EQ(d.Version(), after[c.part]) << c.name << ": the whole carries the latest stamp";
+  }
+}
+
+TEST_F(TerrainTest, AnySingleHeightEditStampsTheHeights) {
+  TerrainData d;
+  d.SetHeightmapResolution(33);
+  const int n = d.Resolution();
+  for (int z = 0; z < n; ++z)
+    for (int x = 0; x < n; ++x) {
+      uint64_t before = d.HeightsVersion();
+      d.SetHeights(x, z, {0.5f}, 1, 1);
+      ASSERT_GT(d.HeightsVersion(), before) << "sample " << x << ", " << z;
+    }
+  // Reading never stamps.
+  uint64_t settled = d.Version();
+  (void)d.InterpolatedNormal(0.3f, 0.6f);
+  (void)d.InterpolatedHeight(0.3f, 0.6f);
+  EXPECT_EQ(d.Version(), settled);
+}
+
+TEST_F(TerrainTest, ANewTerrainNeverRepeatsAnEarlierStamp) {
+  // The renderer keys its copies by address; a terrain built where a freed one lived must not
+  // look unchanged to it.
+  auto first = std::make_unique<TerrainData>();
+  first->SetHeights(3, 4, {0.75f}, 1, 1);
+  uint64_t oldWhole = first->Version();
+  first.reset();
+  TerrainData second;
+  for (uint64_t v : Parts(second)) EXPECT_GT(v, oldWhole) << "every part starts past every earlier stamp";
 }

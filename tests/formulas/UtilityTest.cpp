@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "equipment/Utility.h"
+#include "formulas/Utility.h"
 #include "persistence/Records.h"
 
 namespace kestrin {

@@ -1,8 +1,8 @@
 #include <clocale>
 
-#include "DatabaseFixture.h"
+#include "persistence/DatabaseFixture.h"
 #include "core/LogManager.h"
-#include "core/OptionsManager.h"
+#include "options/OptionsManager.h"
 
 namespace kestrin::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/OptionsManager.h"
+#include "options/OptionsManager.h"
 
 #include "core/LogManager.h"
 #include "persistence/DataAccess.h"

@@ -1,4 +1,4 @@
-#include "core/KestrinLoader.h"
+#include "startup/KestrinLoader.h"
 
 #include "platform/SceneObject.h"
 #include "platform/World.h"

@@ -1,12 +1,11 @@
-#include "core/KestrinCore.h"
+#include "startup/KestrinCore.h"
 
 #include "audio/KestrinAudio.h"
 #include "core/LogManager.h"
-#include "core/MenuManager.h"
-#include "core/OptionsManager.h"
+#include "menus/MenuManager.h"
+#include "options/OptionsManager.h"
 #include "persistence/DataAccess.h"
 #include "persistence/KestrinDatabaseManager.h"
-#include "platform/Files.h"
 
 namespace kestrin {
 
@@ -31,7 +30,7 @@ Routine KestrinCore::StartSequence() {
 }
 
 void KestrinCore::Init() {
-  DataAccess::databasePath = Files::DataPath() + "/pwk.mzt";
+  DataAccess::databasePath = KestrinDatabaseManager::DatabasePath();
   // The copy step completes before InitializeDatabase returns, so Initialized is already set
   // here and the wait of the start sequence is not needed.
   KestrinDatabaseManager::Instance()->InitializeDatabase();

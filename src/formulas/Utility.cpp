@@ -1,11 +1,9 @@
-#include "equipment/Utility.h"
+#include "formulas/Utility.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "persistence/DataAccess.h"
-#include "persistence/Records.h"
 #include "platform/Random.h"
 
 namespace kestrin {
@@ -31,7 +29,7 @@ int Utility::XPToLevel(int xp) {
 
 float Utility::GetRandomDiscWeight(int moldType, int seed) {
   Random random(seed);
-  int upper = moldType == static_cast<int>(MoldType::Midrange) ? 178 : 175;
+  int upper = moldType == MidrangeMoldType ? 178 : 175;
   return static_cast<float>(random.Next(165, upper));
 }
 
@@ -44,13 +42,6 @@ std::string Utility::RoundScoreString(int throws, int par) {
 
 float Utility::WornCondition(float condition, float wearModifier, float amount) {
   return std::clamp(condition - wearModifier * amount, 0.0f, 1.0f);
-}
-
-bool Utility::WearDisc(DiscData& disc, float amount) {
-  float before = disc.Condition;
-  disc.Condition = WornCondition(before, disc.PlasticWearModifier, amount);
-  DataAccess::SaveDisc(disc);
-  return before != 0.0f && disc.Condition == 0.0f;
 }
 
 vec3 Utility::HsvToRgb(float hue, float saturation, float value) {

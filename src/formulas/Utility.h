@@ -8,8 +8,6 @@
 
 namespace kestrin {
 
-class DiscData;
-
 class Utility {
  public:
   static float UnitsToDistance(float units) { return units * 2.4f; }
@@ -22,15 +20,15 @@ class Utility {
   static int LevelToXP(int level);
   // The level for an experience total, 0..999; the exact inverse of LevelToXP.
   static int XPToLevel(int xp);
+  // The stored mold type id of a midrange (records sit above the formulas and check it).
+  static constexpr int MidrangeMoldType = 1;
   // 165..177 grams for a midrange, 165..174 for every other type; the same seed, the same weight.
   static float GetRandomDiscWeight(int moldType, int seed);
   // "+3", "E" or "-2".
   static std::string RoundScoreString(int throws, int par);
 
-  // The condition after one throw's wear, clamped to 0..1.
+  // The condition after one throw's wear, clamped to 0..1 (DiscWear stores it).
   static float WornCondition(float condition, float wearModifier, float amount);
-  // Wears the disc just thrown and stores it (SaveDisc); true when this throw broke it.
-  static bool WearDisc(DiscData& disc, float amount = 0.01f);
 
   // Hue in degrees, saturation and value 0..1, to RGB (60 degrees per sector).
   static vec3 HsvToRgb(float hue, float saturation, float value);
