@@ -424,42 +424,51 @@ void HoleEngine::StageSurface() {
 }
 
 namespace {
-// The ground weights of a sample from its steepness s (degrees / 90).
+// The ground layers by steepness s (degrees / 90): up to each band's top one layer takes all,
+// or two blend linearly across the band.
+struct GroundBand {
+  float upTo;
+  int low, high;   // the same layer for a plain band
+  float from, to;  // a blend runs from `low` at `from` to `high` at `to`
+};
+constexpr GroundBand kGroundBands[] = {{0.15f, 1, 1, 0, 0}, {0.34f, 1, 2, 0.15f, 0.34f},
+                                       {0.4f, 2, 2, 0, 0},  {0.48f, 2, 3, 0.4f, 0.48f},
+                                       {0.7f, 3, 3, 0, 0},  {std::numeric_limits<float>::infinity(), 3, 0, 0.7f, 1.0f}};
+
 void GroundWeights(float s, float* w) {
-  auto k = [s](float lo, float hi) { return (s - lo) / (hi - lo); };
-  if (s <= 0.15f) {
-    w[1] = 1;
-  } else if (s <= 0.34f) {
-    float t = k(0.15f, 0.34f);
-    w[1] = 1 - t;
-    w[2] = t;
-  } else if (s <= 0.4f) {
-    w[2] = 1;
-  } else if (s <= 0.48f) {
-    float t = k(0.4f, 0.48f);
-    w[2] = 1 - t;
-    w[3] = t;
-  } else if (s <= 0.7f) {
-    w[3] = 1;
-  } else {
-    float t = k(0.7f, 1.0f);
-    w[0] = t;
-    w[3] = 1 - t;
+  for (const GroundBand& b : kGroundBands) {
+    if (!(s <= b.upTo)) continue;
+    if (b.low == b.high) {
+      w[b.low] = 1;
+    } else {
+      float t = (s - b.from) / (b.to - b.from);
+      w[b.low] = 1 - t;
+      w[b.high] = t;
+    }
+    return;
   }
 }
 
 // Where a sample's weights are all one layer, its steepness needs no arc cosine: the upward
-// part of its normal (the cosine of the slope) tells. A band of cosines, kept well inside the
-// steepness band, where one layer takes all; the margin is far above any rounding of acos.
+// part of its normal (the cosine of the slope) tells. A band of cosines, kept well inside a
+// plain steepness band; the margin is far above any rounding of acos.
 struct PlainBand {
   float lo, hi;  // cosines strictly between these
   int layer;
 };
-PlainBand Band(double steepLo, double steepHi, int layer) {
+std::vector<PlainBand> PlainBands() {
   const double margin = 1e-4, quarter = 1.5707963267948966;
-  const float hi = steepLo > 0 ? static_cast<float>(std::cos(steepLo * quarter) - margin)
-                               : std::numeric_limits<float>::infinity();  // flat ground is in
-  return {static_cast<float>(std::cos(steepHi * quarter) + margin), hi, layer};
+  std::vector<PlainBand> out;
+  double below = 0;  // the top of the band before
+  for (const GroundBand& b : kGroundBands) {
+    if (b.low == b.high) {
+      const float hi = below > 0 ? static_cast<float>(std::cos(below * quarter) - margin)
+                                 : std::numeric_limits<float>::infinity();  // flat ground is in
+      out.push_back({static_cast<float>(std::cos(b.upTo * quarter) + margin), hi, b.low});
+    }
+    below = b.upTo;
+  }
+  return out;
 }
 }  // namespace
 
@@ -471,7 +480,7 @@ void HoleEngine::FillAlphaMap(TerrainData& terrainData) {
   const Texture* fairway = real ? Course().FairwayMap.get() : nullptr;
   std::vector<float> weights(static_cast<size_t>(n) * n * 4, 0.0f);
   const float denom = static_cast<float>(n - 1);
-  static const PlainBand bands[3] = {Band(0.0, 0.15, 1), Band(0.34, 0.4, 2), Band(0.48, 0.7, 3)};
+  static const std::vector<PlainBand> bands = PlainBands();
   std::vector<float> xs(n);
   for (int x = 0; x < n; ++x) xs[x] = static_cast<float>(x) / denom;
   std::vector<vec3> up(n);

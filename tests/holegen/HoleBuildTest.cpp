@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -307,13 +308,8 @@ TEST_F(HoleFixture, GroundWeightsSumToOneAndFollowTheSlope) {
 // Every ground sample, on steep and gentle holes, carries the weights its steepness gives: one
 // layer over the plain bands, two blended across the bands between them.
 TEST_F(HoleFixture, EveryGroundSampleCarriesTheWeightsOfItsSteepness) {
-  struct Band {
-    float upTo;  // steepness / 90
-    int low, high;
-    float from, to;  // blend from `low` to `high` across from..to; a plain band when low == high
-  };
-  const Band bands[] = {{0.15f, 1, 1, 0, 0},        {0.34f, 1, 2, 0.15f, 0.34f}, {0.4f, 2, 2, 0, 0},
-                        {0.48f, 2, 3, 0.4f, 0.48f}, {0.7f, 3, 3, 0, 0},          {2.0f, 3, 0, 0.7f, 1.0f}};
+  // (s - lo) / (hi - lo): how far across a blend band the steepness lies.
+  auto across = [](float s, float lo, float hi) { return (s - lo) / (hi - lo); };
   for (auto [seed, biome] : {std::pair{399685760, 2}, {53235600, 0}, {568503232, 4}}) {
     SCOPED_TRACE(biome);
     Build(seed, biome);
@@ -322,16 +318,21 @@ TEST_F(HoleFixture, EveryGroundSampleCarriesTheWeightsOfItsSteepness) {
     for (int z = 0; z < 512; ++z)
       for (int x = 0; x < 512; ++x) {
         float s = d.Steepness(static_cast<float>(x) / 511.0f, static_cast<float>(z) / 511.0f) / 90.0f;
-        float want[4] = {0, 0, 0, 0};
-        const Band& b = *std::find_if(std::begin(bands), std::end(bands), [s](const Band& b) { return s <= b.upTo; });
-        if (b.low == b.high) {
-          want[b.low] = 1;
-        } else {
-          float t = (s - b.from) / (b.to - b.from);
-          want[b.low] = 1 - t;
-          want[b.high] = t;
-          ++blended;
-        }
+        std::array<float, 4> want{};
+        if (s <= 0.15f)
+          want[1] = 1;
+        else if (s <= 0.34f)
+          want = {0, 1 - across(s, 0.15f, 0.34f), across(s, 0.15f, 0.34f), 0};
+        else if (s <= 0.4f)
+          want[2] = 1;
+        else if (s <= 0.48f)
+          want = {0, 0, 1 - across(s, 0.4f, 0.48f), across(s, 0.4f, 0.48f)};
+        else if (s <= 0.7f)
+          want[3] = 1;
+        else
+          want = {across(s, 0.7f, 1.0f), 0, 0, 1 - across(s, 0.7f, 1.0f)};
+        blended += want[0] + want[1] + want[2] + want[3] > 0 &&
+                   std::count(want.begin(), want.end(), 0.0f) < 3;  // two layers share it
         for (int k = 0; k < 4; ++k) ASSERT_EQ(d.Alpha(x, z, k), want[k]) << x << "," << z << " layer " << k;
       }
     EXPECT_GT(blended, 0);
