@@ -129,8 +129,8 @@ void DiscsUI::Equip() {
 void DiscsUI::OpenDiscPurchaseConfirmation() {
   MenuSounds::Click();
   if (UiText* text = DiscPurchaseConfirmationText.Get(); text && SelectedDisc())
-    text->Value = "Buy this " + SelectedDisc()->ToString() + " for " + std::to_string(SelectedDisc()->Value()) +
-                  " coins?";
+    text->Value =
+        "Buy this " + SelectedDisc()->ToString() + " for " + std::to_string(SelectedDisc()->Value()) + " coins?";
   Show(DiscPurchaseConfirmationPanel, true);
 }
 
@@ -183,8 +183,8 @@ void DiscsUI::Trash() {
   const DiscData* selected = SelectedDisc();
   if (selected) {
     const DiscData disc = *selected;
-    const auto sameType = std::count_if(Discs.begin(), Discs.end(),
-                                        [&](const DiscData& d) { return d.MoldTypeId == disc.MoldTypeId; });
+    const auto sameType =
+        std::count_if(Discs.begin(), Discs.end(), [&](const DiscData& d) { return d.MoldTypeId == disc.MoldTypeId; });
     if (sameType > 1) {
       DataAccess::TrashDisc(disc, kPlayerId);
       LogManager::Write("DiscsUI: trashed " + disc.ToString() + ".");

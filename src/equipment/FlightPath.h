@@ -36,8 +36,8 @@ class FlightPath {
   // The path drawn white on a clear image with faint distance marks; cards tint it with the
   // disc's colour. Images are shared between discs that fly alike.
   static std::shared_ptr<const Texture> Image(World& world, const DiscData& disc);
-  static std::shared_ptr<Texture> Draw(const std::vector<vec2>& path, int width = ImageWidth,
-                                       int height = ImageHeight, float reach = Reach);
+  static std::shared_ptr<Texture> Draw(const std::vector<vec2>& path, int width = ImageWidth, int height = ImageHeight,
+                                       float reach = Reach);
 
  private:
   static std::string Key(const DiscData& disc);

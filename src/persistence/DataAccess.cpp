@@ -349,9 +349,7 @@ int DataAccess::GetDiscCount() { return CountOf("GetDiscCount", discCountSql); }
 
 int DataAccess::GetNextDiscId() { return NextId("GetNextDiscId", GetDiscCount(), discMaxSql); }
 
-int DataAccess::GetNextPlayerDiscId() {
-  return NextId("GetNextPlayerDiscId", GetPlayerDiscCount(), playerDiscMaxSql);
-}
+int DataAccess::GetNextPlayerDiscId() { return NextId("GetNextPlayerDiscId", GetPlayerDiscCount(), playerDiscMaxSql); }
 
 int DataAccess::InsertDisc(DiscData& disc) {
   if (disc.DiscId == -1) disc.DiscId = GetNextDiscId();

@@ -221,8 +221,8 @@ void DrawElement(ImDrawList* dl, const UiLaidOut& laid) {
     if (fill <= 0) {
       // nothing of it shows
     } else if (textureId) {
-      dl->AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(textureId)), V(r.Min), V(r.Max),
-                          uvMin, uvMax, col, image->CornerRadius * s);
+      dl->AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(textureId)), V(r.Min), V(r.Max), uvMin,
+                          uvMax, col, image->CornerRadius * s);
     } else if (image->Circle) {
       dl->AddCircleFilled(V(r.Center()), std::min(r.Width(), r.Height()) * 0.5f, col, 48);
     } else {
