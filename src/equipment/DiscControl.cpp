@@ -172,6 +172,15 @@ void DiscControl::Select() {
   SetActive(EquipButton, Equipable);
   SetActive(TrashButton, Trashable);
   SetActive(FavoriteButton, CanFavorite);
+  // The row's actions side by side from the left, without gaps for those it does not offer.
+  float x = ActionsLeft;
+  for (const Handle<UiButton>& button : {PurchaseButton, EquipButton, TrashButton, FavoriteButton})
+    if (UiButton* b = button.Get(); b && b->Object().ActiveSelf()) {
+      const float width = b->OffsetMax.x - b->OffsetMin.x;
+      b->OffsetMin.x = x;
+      b->OffsetMax.x = x + width;
+      x += width + ActionSpacing;
+    }
   SetActive(FavoriteImageSmall, false);
   SetActive(FavoriteImageLarge, CurrentDisc.Favorite);
   SetActive(FavoriteImageLargeUnselected, CanFavorite && !CurrentDisc.Favorite);

@@ -39,6 +39,8 @@ class DiscControl : public Component {
   Handle<UiImage> FlightPathImage, FlightPathImageLarge;
   Handle<SceneObject> ExpandArrow, CollapseArrow;
   Handle<UiButton> PurchaseButton, EquipButton, TrashButton, FavoriteButton;
+  // Where the shown action buttons start, and the gap between them (reference pixels).
+  float ActionsLeft = 20, ActionSpacing = 20;
   Handle<SceneObject> PurchaseScreen;
   Handle<SceneObject> FavoriteImageSmall, FavoriteImageLarge, FavoriteImageLargeUnselected;
 

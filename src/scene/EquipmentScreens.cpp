@@ -251,10 +251,12 @@ SceneObject* MakeDiscCard(World& world) {
   control->TrashButton = action("TrashButton", "Trash", 420, vec4(0.62f, 0.20f, 0.18f, 1), &DiscControl::Trash);
   control->FavoriteButton =
       action("FavoriteButton", "Favorite", 620, vec4(0.45f, 0.38f, 0.12f, 1), &DiscControl::SetFavorite);
-  auto* large = Box("FavoriteImageLarge", details, {812, 172}, {36, 36}, kGold);
+  // The large marks ride on the favourite button's right, wherever the row puts it.
+  SceneObject* favouriteButton = &control->FavoriteButton->Object();
+  auto* large = Box("FavoriteImageLarge", favouriteButton, {192, 12}, {36, 36}, kGold);
   large->Circle = true;
   control->FavoriteImageLarge = &large->Object();
-  auto* unselected = Box("FavoriteImageLargeUnselected", details, {812, 172}, {36, 36}, vec4(1, 1, 1, 0.25f));
+  auto* unselected = Box("FavoriteImageLargeUnselected", favouriteButton, {192, 12}, {36, 36}, vec4(1, 1, 1, 0.25f));
   unselected->Circle = true;
   control->FavoriteImageLargeUnselected = &unselected->Object();
   control->UnloadDisc();
