@@ -9,27 +9,33 @@
 #include "platform/Log.h"
 #include "platform/WindowBackend.h"
 #include "platform/World.h"
+#include "scene/Biomes.h"
 #include "scene/GameScene.h"
 #include "scene/VisualsViewer.h"
 
 using namespace kestrin;
 
 namespace {
-const char* kUsage =
-    "Usage: kestrin [options]\n"
-    "  --headless         run without a window, sound or network\n"
-    "  --data-dir DIR     keep the database and session log in DIR\n"
-    "                     (default: $XDG_DATA_HOME/kestrin or ~/.local/share/kestrin)\n"
-    "  --frames N         stop after N frames\n"
-    "  --fixed-dt S       advance game time by exactly S seconds per frame\n"
-    "  --screenshot FILE  write the last frame as PNG (with --frames)\n"
-    "  --view-hole SEED   show the hole built from SEED with a free camera: space throws,\n"
-    "                     R back to the tee, O overview, B basket beam, 1-4 disc type,\n"
-    "                     WASD/arrows move, Z/X down/up, left drag turns, wheel zooms,\n"
-    "                     F follows the disc, N night, Esc quits\n"
-    "  --biome B          the viewer's biome: 0-7 or a name (WoodedHills, Wasteland, Glacier,\n"
-    "                     Tropics, Pines, Swampland, Rainforest, Desert); default from the seed\n"
-    "  --help             show this text\n";
+std::string UsageText() {
+  return std::string(
+             "Usage: kestrin [options]\n"
+             "  --headless         run without a window, sound or network\n"
+             "  --data-dir DIR     keep the database and session log in DIR\n"
+             "                     (default: $XDG_DATA_HOME/kestrin or ~/.local/share/kestrin)\n"
+             "  --frames N         stop after N frames\n"
+             "  --fixed-dt S       advance game time by exactly S seconds per frame\n"
+             "  --screenshot FILE  write the last frame as PNG (with --frames)\n"
+             "  --view-hole SEED   show the hole built from SEED with a free camera: space throws,\n"
+             "                     R back to the tee, O overview, B basket beam, 1-4 disc type,\n"
+             "                     WASD/arrows move, Z/X down/up, left drag turns, wheel zooms,\n"
+             "                     F follows the disc, N night, Esc quits\n"
+             "  --biome B          the viewer's biome: 0-") +
+         std::to_string(BiomeTypeCount() - 1) + " or a name (" + BiomeTypeList(false) +
+         ");\n"
+         "                     default from the seed\n"
+         "  --help             show this text\n";
+}
+const std::string kUsage = UsageText();
 
 struct Arguments {
   bool headless = false;
@@ -56,7 +62,7 @@ int Parse(int argc, char** argv, Arguments& args) {
     const std::string& opt = a[i];
     auto value = [&](std::string& out) {
       if (i + 1 >= a.size()) {
-        std::fprintf(stderr, "kestrin: %s needs a value.\n%s", opt.c_str(), kUsage);
+        std::fprintf(stderr, "kestrin: %s needs a value.\n%s", opt.c_str(), kUsage.c_str());
         return false;
       }
       out = a[++i];
@@ -65,7 +71,7 @@ int Parse(int argc, char** argv, Arguments& args) {
     std::string v;
     double number = 0;
     if (opt == "--help" || opt == "-h") {
-      std::fputs(kUsage, stdout);
+      std::fputs(kUsage.c_str(), stdout);
       return 0;
     } else if (opt == "--headless") {
       args.headless = true;
@@ -102,11 +108,12 @@ int Parse(int argc, char** argv, Arguments& args) {
       if (!value(v)) return 2;
       args.biome = ParseBiome(v);
       if (args.biome < 0) {
-        std::fprintf(stderr, "kestrin: --biome needs 0-7 or a biome name, not '%s'.\n", v.c_str());
+        std::fprintf(stderr, "kestrin: --biome needs 0-%d or a biome name, not '%s'.\n", BiomeTypeCount() - 1,
+                     v.c_str());
         return 2;
       }
     } else {
-      std::fprintf(stderr, "kestrin: unknown option '%s'.\n%s", opt.c_str(), kUsage);
+      std::fprintf(stderr, "kestrin: unknown option '%s'.\n%s", opt.c_str(), kUsage.c_str());
       return 2;
     }
   }

@@ -201,7 +201,7 @@ int Run(const std::vector<std::string>& args) {
   t->ThrowType =
       Choice(o, "type", ThrowType::Backhand, {{"backhand", ThrowType::Backhand}, {"sidearm", ThrowType::Sidearm}});
   t->ThrowHand = Choice(o, "hand", ThrowHand::Right, {{"right", ThrowHand::Right}, {"left", ThrowHand::Left}});
-  t->ThrowPower = FlightManager::MaxThrowPower * Number(o, "power-value", 1.0f);
+  t->ThrowPower = FlightManager::Tuning.MaxThrowPower * Number(o, "power-value", 1.0f);
   t->Wind = Vector(o, "wind");
   const int powerAttribute = Integer(o, "power-attr", 0);
 

@@ -9,6 +9,7 @@
 #include "holegen/HoleDigest.h"
 #include "holegen/HoleEngine.h"
 #include "platform/World.h"
+#include "scene/Biomes.h"
 #include "scene/FlightTemplates.h"
 #include "scene/HoleTemplates.h"
 
@@ -20,8 +21,9 @@ int Usage(int code) {
       code ? stderr : stdout,
       "Usage: kestrin-tool hole --seed N --biome B [--tee red|white|blue|gold] [--basket red|white|blue|gold]\n"
       "                         [--real] [--hole-id N] [--png DIR]\n"
-      "  B is a biome type number: 0 Wooded Hills, 1 Wasteland, 2 Glacier, 3 Tropics, 4 Pines,\n"
-      "  5 Swampland, 6 Rainforest, 7 Desert. Seed 123456 builds in the lab.\n");
+      "  B is a biome type number: %s.\n"
+      "  Seed %d builds in the lab.\n",
+      BiomeTypeList(true).c_str(), HoleEngine::LabSeed);
   return code;
 }
 
@@ -76,7 +78,8 @@ int RunHole(const std::vector<std::string>& args) {
         throw std::invalid_argument("unknown option '" + a + "'");
     }
     if (!haveSeed || !haveBiome) throw std::invalid_argument("--seed and --biome are required");
-    if (biome < 0 || biome > 7) throw std::invalid_argument("--biome must be 0 to 7");
+    if (biome < 0 || biome >= BiomeTypeCount())
+      throw std::invalid_argument("--biome must be 0 to " + std::to_string(BiomeTypeCount() - 1));
   } catch (const std::invalid_argument& e) {
     std::fprintf(stderr, "kestrin-tool hole: %s.\n", e.what());
     return Usage(2);
@@ -86,15 +89,12 @@ int RunHole(const std::vector<std::string>& args) {
   RegisterFlightTemplates();  // the basket and the tree colliders
   RegisterHoleTemplates();
   HoleEngine* engine = HoleEngine::Instance();
-  engine->Seed = seed;
-  engine->CurrentHole.HoleSeed = seed;
-  engine->CurrentHole.HoleId = holeId;
-  engine->CurrentBiomeTypeId = biome;
-  engine->CurrentTeeLength = static_cast<TeeLength>(tee);
-  engine->CurrentBasketLength = static_cast<BasketLength>(basket);
-  engine->BuildRealCourse = real;
-  engine->Init();
-  engine->BuildHole();
+  HoleRequest request = HoleRequest::Generated(seed, biome);
+  request.Hole.HoleId = holeId;
+  request.Tee = static_cast<TeeLength>(tee);
+  request.Basket = static_cast<BasketLength>(basket);
+  request.RealCourse = real;
+  engine->BuildHole(request);
 
   std::cout << HoleSummary(*engine).dump(2) << "\n";
   int code = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "equipment/MoldShopOffer.h"
 #include "formulas/Utility.h"
 #include "persistence/DataAccess.h"
 
@@ -17,7 +18,7 @@ int MoldsManager::OfferSeed(int xp) { return xp / 10; }
 
 std::vector<DiscData> MoldsManager::GetOffer(const MoldData& mold, int xp) {
   const int level = Utility::XPToLevel(xp);
-  return DataAccess::GetRandomMoldDiscs(mold, OfferQuantity(level, mold.UnlockLevel), level, OfferSeed(xp));
+  return MoldShopOffer::GetRandomMoldDiscs(mold, OfferQuantity(level, mold.UnlockLevel), level, OfferSeed(xp));
 }
 
 }  // namespace kestrin

@@ -46,8 +46,6 @@ class DataAccess {
   // A bought blue (or other) tee or basket of a course with the player's record, likewise.
   static void BuyTee(int courseId, int teeLength, const PlayerData& player);
   static void BuyBasket(int courseId, int basketLength, const PlayerData& player);
-  // The shop's offer for one mold: weights and colours repeat for a seed, plastics do not.
-  static std::vector<DiscData> GetRandomMoldDiscs(const MoldData& mold, int quantity, int playerLevel, int seed);
 
   // Courses, holes and biomes.
   static std::vector<Course> GetCourses();

@@ -114,7 +114,7 @@ TEST_F(DiscsUITest, OneFavouritePerMoldType) {
 TEST_F(DiscsUITest, BuyingTakesExactlyTheValueAndLeavesTheOffer) {
   MoldData mold = DataAccess::GetMolds("Fling").at(0);
   Open(screens.ProShopPanel);
-  Shop().ShowOffer(DataAccess::GetRandomMoldDiscs(mold, 3, 1, 7));
+  Shop().ShowOffer(MoldShopOffer::GetRandomMoldDiscs(mold, 3, 1, 7));
   ASSERT_EQ(Shop().Discs.size(), 3u);
   const int value = Shop().Discs[1].Value();
   SetCoins(value + 4);
@@ -141,7 +141,7 @@ TEST_F(DiscsUITest, BuyingTakesExactlyTheValueAndLeavesTheOffer) {
 TEST_F(DiscsUITest, AnUnaffordableDiscIsCoveredAndRefused) {
   MoldData mold = DataAccess::GetMolds("Fling").at(0);
   Open(screens.ProShopPanel);
-  Shop().ShowOffer(DataAccess::GetRandomMoldDiscs(mold, 2, 1, 7));
+  Shop().ShowOffer(MoldShopOffer::GetRandomMoldDiscs(mold, 2, 1, 7));
   SetCoins(Shop().Discs[0].Value() - 1);
   DiscControl* card = Shop().Card(0);
   card->Select();
@@ -172,8 +172,8 @@ TEST_F(DiscsUITest, ExpandingShowsOnlyTheRowsActionsAndOneCardAtATime) {
   MoldData mold = DataAccess::GetMolds("Fling").at(0);
   const std::vector<Use> uses = {
       {"bag", [&] { Bag().ShowPlayerDiscs(); }, &Bag(), screens.MyDiscsPanel, false, true, false, true},
-      {"shop", [&] { Shop().ShowOffer(DataAccess::GetRandomMoldDiscs(mold, 4, 1, 7)); }, &Shop(), screens.ProShopPanel,
-       true, false, false, false},
+      {"shop", [&] { Shop().ShowOffer(MoldShopOffer::GetRandomMoldDiscs(mold, 4, 1, 7)); }, &Shop(),
+       screens.ProShopPanel, true, false, false, false},
       {"hole bag", [&] { Shop().ShowBag(DataAccess::GetPlayerDiscs()); }, &Shop(), screens.ProShopPanel, false, false,
        true, false},
   };

@@ -6,6 +6,7 @@
 #include "equipment/DiscControl.h"
 #include "equipment/DiscsUI.h"
 #include "equipment/MoldControl.h"
+#include "equipment/MoldShopOffer.h"
 #include "equipment/MoldsUI.h"
 #include "persistence/DatabaseFixture.h"
 #include "platform/Audio.h"
@@ -62,7 +63,7 @@ class EquipmentFixture : public DatabaseFixture {
   // A stored disc of the player's, as the shop would sell it.
   DiscData AddPlayerDisc(const std::string& moldName, vec4 colour = vec4(0.5f, 0.5f, 0.5f, 1)) {
     MoldData mold = DataAccess::GetMolds(moldName).at(0);
-    DiscData disc = DataAccess::GetRandomMoldDiscs(mold, 1, 1, 3).at(0);
+    DiscData disc = MoldShopOffer::GetRandomMoldDiscs(mold, 1, 1, 3).at(0);
     disc.BaseColor = colour;
     PlayerData unchanged = DataAccess::GetPlayerData();
     DataAccess::BuyDisc(disc, 1, unchanged);

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "equipment/MoldShopOffer.h"
 #include "persistence/DatabaseFixture.h"
 
 namespace kestrin::testing {
@@ -58,7 +59,7 @@ class PurchaseKillTest : public DatabaseFixture {
     player.Money -= price;
     return player;
   }
-  DiscData ShopDisc() { return DataAccess::GetRandomMoldDiscs(DataAccess::GetMolds("Fling").at(0), 1, 1, 5).at(0); }
+  DiscData ShopDisc() { return MoldShopOffer::GetRandomMoldDiscs(DataAccess::GetMolds("Fling").at(0), 1, 1, 5).at(0); }
 };
 
 // Where the action can be cut: before or after each of its writes.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include "FlightFixtures.h"
 #include "flight/Disc.h"
@@ -154,6 +156,45 @@ TEST_F(FlyerTest, ChainSoundPlaysOncePerFlight) {
   flyer->Fly();
   flyer->DoCollisionEvent(hit);
   EXPECT_EQ(sounds[FlightSound::Chains], 2) << "a new flight rings again";
+}
+
+TEST_F(FlyerTest, AFlightRaisesItsStartOnceAndItsEndOnce) {
+  std::vector<std::string> heard;
+  const EventToken a = Flyer::OnFlightStarted().Add([&](Flyer& f) { heard.push_back("start " + f.Object().Name); });
+  const EventToken b = Flyer::OnFlightEnded().Add([&](Flyer& f) { heard.push_back("end " + f.Object().Name); });
+  struct Case {
+    const char* name;
+    void (*end)(Flyer&);
+  };
+  const Case cases[] = {
+      {"stopped", [](Flyer& f) { f.StopFlight(); }},
+      {"stopped twice", [](Flyer& f) { f.StopFlight(), f.StopFlight(); }},
+      {"landed", [](Flyer& f) { FlyOut(&f); }},
+      {"destroyed", [](Flyer& f) { World::Get().Destroy(&f.Object()), World::Get().EndFrame(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World::Get().Reset();
+    heard.clear();
+    test::FlatGround(400);
+    Flyer* flyer = Disc({0, 1, 0}, Euler(-5, 0, 0));
+    flyer->Object().Name = c.name;
+    flyer->Fly();
+    ASSERT_EQ(heard, std::vector<std::string>{std::string("start ") + c.name});
+    c.end(*flyer);
+    EXPECT_EQ(heard, (std::vector<std::string>{std::string("start ") + c.name, std::string("end ") + c.name}));
+  }
+  // A throw that cannot start raises nothing; a disc destroyed at rest ends nothing.
+  World::Get().Reset();
+  heard.clear();
+  Flyer* idle = Disc({0, 1, 0}, QuatIdentity);
+  idle->CurrentThrow = Handle<Throw>();
+  idle->Fly();
+  World::Get().Destroy(&idle->Object());
+  World::Get().EndFrame();
+  EXPECT_TRUE(heard.empty());
+  Flyer::OnFlightStarted().Remove(a);
+  Flyer::OnFlightEnded().Remove(b);
 }
 
 TEST_F(FlyerTest, HitWhileNotFlyingOnlyMarksTheHit) {
