@@ -29,7 +29,7 @@ std::vector<vec2> FlightPath::Compute(World& world, const DiscData& disc) {
   discComponent->DiscData = std::make_shared<DiscData>(disc);
   auto* thrown = rig->AddComponent<Throw>();
   thrown->Disc = discComponent;
-  thrown->ThrowPower = FlightManager::MaxThrowPower;
+  thrown->ThrowPower = FlightManager::Tuning.MaxThrowPower;
   thrown->ThrowScale = ThrowScale::Drive;
   thrown->ThrowPace = ThrowPace::Power;
   thrown->ThrowType = ThrowType::Backhand;
