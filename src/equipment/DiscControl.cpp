@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "equipment/DiscProfile.h"
 #include "equipment/DiscsUI.h"
 #include "equipment/FlightPath.h"
 #include "equipment/MenuSounds.h"
@@ -28,15 +29,6 @@ void SetActive(const Handle<T>& widget, bool active) {
 }
 void SetColor(const Handle<UiImage>& image, vec4 color) {
   if (UiImage* i = image.Get()) i->Color = color;
-}
-vec4 Darkened(vec4 c) { return vec4(c.r * 0.3f, c.g * 0.3f, c.b * 0.3f, 1); }
-
-int ProfileIndex(const std::string& moldType) {
-  if (moldType == "Driver") return 0;
-  if (moldType == "Fairway") return 1;
-  if (moldType == "Midrange") return 2;
-  if (moldType == "Putter") return 3;
-  return -1;
 }
 }  // namespace
 
@@ -74,8 +66,8 @@ void DiscControl::LoadDisc(const DiscData& disc) {
 
   const vec4 colour = disc.BaseColor;
   SetColor(ProfileImage, colour);
-  SetColor(HeaderBackground, Darkened(colour));
-  SetColor(Outline, Darkened(colour));
+  SetColor(HeaderBackground, HeaderShade(colour));
+  SetColor(Outline, HeaderShade(colour));
   if (UiImage* profile = ProfileImage.Get()) {
     int index = ProfileIndex(disc.MoldType);
     if (index >= 0 && ProfileTextures[static_cast<size_t>(index)])

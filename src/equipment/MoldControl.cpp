@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "equipment/DiscProfile.h"
 #include "equipment/FlightPath.h"
 #include "equipment/MoldsUI.h"
 #include "formulas/Utility.h"
@@ -16,14 +17,6 @@ namespace kestrin {
 namespace {
 void SetText(const Handle<UiText>& text, const std::string& value) {
   if (UiText* t = text.Get()) t->Value = value;
-}
-
-int ProfileIndex(const std::string& moldType) {
-  if (moldType == "Driver") return 0;
-  if (moldType == "Fairway") return 1;
-  if (moldType == "Midrange") return 2;
-  if (moldType == "Putter") return 3;
-  return -1;
 }
 
 // Cards made in the same clock tick still differ: each draw moves the clock's seed on.
@@ -45,7 +38,7 @@ void MoldControl::LoadMold(const MoldData& mold) {
   Random random(NextColourSeed());
   const float hue = static_cast<float>(random.NextDouble() * 360.0);
   const vec4 colour(Utility::HsvToRgb(hue, 1, 1), 1);
-  const vec4 dark(colour.r * 0.3f, colour.g * 0.3f, colour.b * 0.3f, 1);
+  const vec4 dark = HeaderShade(colour);
   if (UiImage* profile = ProfileImage.Get()) {
     profile->Color = colour;
     int index = ProfileIndex(mold.MoldType);

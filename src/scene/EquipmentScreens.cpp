@@ -116,21 +116,46 @@ void FlightNumbers(SceneObject* panel, Handle<UiText>* texts) {
   }
 }
 
-SceneObject* MakeDiscCard(World& world) {
-  SceneObject* card = world.CreateObject("DiscControl");
+// What both kinds of card share: the card itself (a button over its whole row, pressed by a
+// tap anywhere but on its own buttons), its outline, its silhouette and its flight numbers.
+template <typename Control>
+Control* MakeCardBase(World& world, const char* name, void (Control::*onTap)()) {
+  SceneObject* card = world.CreateObject(name);
   auto* root = card->AddComponent<UiButton>();
   root->Place({0, 0}, {1200, DiscControl::CollapsedHeight}, {0, 0}, {0, 0});
   root->Color = root->PressedColor = kBody;
   root->CornerRadius = 14;
-  auto* control = card->AddComponent<DiscControl>();
-  root->OnClick.Add([c = Handle<DiscControl>(control)] {
-    if (c) c->ToggleSelect();
+  auto* control = card->AddComponent<Control>();
+  root->OnClick.Add([c = Handle<Control>(control), onTap] {
+    if (Control* d = c.Get()) (d->*onTap)();
   });
-
   auto* outline = Add<UiImage>("Outline", card);
   outline->Stretch(0);
   outline->CornerRadius = 14;
   control->Outline = outline;
+  return control;
+}
+
+void AddProfileAndNumbers(SceneObject* card, Handle<UiImage>& profile,
+                          std::array<std::shared_ptr<const Texture>, 4>& silhouettes, Handle<UiText>& speed,
+                          Handle<UiText>& glide, Handle<UiText>& turn, Handle<UiText>& fade, SceneObject** panel) {
+  profile = Box("ProfileImage", card, {14, 24}, {120, 60}, vec4(1));
+  silhouettes = Silhouettes();
+  SceneObject* numbers = Child("FlightNumberPanel", card);
+  numbers->AddComponent<UiPanel>()->Color.a = 0;
+  numbers->GetComponent<UiPanel>()->Place({0, 0}, {280, 84}, {400, 14}, {0, 0});
+  Handle<UiText> texts[4];
+  FlightNumbers(numbers, texts);
+  speed = texts[0];
+  glide = texts[1];
+  turn = texts[2];
+  fade = texts[3];
+  if (panel) *panel = numbers;
+}
+
+SceneObject* MakeDiscCard(World& world) {
+  auto* control = MakeCardBase<DiscControl>(world, "DiscControl", &DiscControl::ToggleSelect);
+  SceneObject* card = &control->Object();
   auto* body = Add<UiImage>("Body", card);
   body->Stretch(4);
   body->Color = kBody;
@@ -143,9 +168,10 @@ SceneObject* MakeDiscCard(World& world) {
   header->CornerRadius = 11;
   control->HeaderBackground = header;
 
-  auto* profile = Box("ProfileImage", card, {14, 24}, {120, 60}, vec4(1));
-  control->ProfileImage = profile;
-  control->ProfileTextures = Silhouettes();
+  SceneObject* numbers = nullptr;
+  AddProfileAndNumbers(card, control->ProfileImage, control->ProfileTextures, control->SpeedText, control->GlideText,
+                       control->TurnText, control->FadeText, &numbers);
+  control->FlightNumberPanel = numbers;
   auto* warning = Box("WarningSign", card, {16, 10}, {30, 30}, vec4(0.9f, 0.2f, 0.15f, 1));
   warning->Circle = true;
   Label("WarningMark", &warning->Object(), {0, 0}, {30, 30}, 22, UiAlign::Center, true)->Value = "!";
@@ -158,17 +184,6 @@ SceneObject* MakeDiscCard(World& world) {
   control->PlasticText = Label("PlasticText", card, {150, 52}, {110, 28}, 22, UiAlign::Start, false, kGold);
   control->MoldTypeText = Label("MoldTypeText", card, {262, 52}, {130, 28}, 22, UiAlign::Start, false, kMuted);
   control->ManufacturerText = Label("ManufacturerText", card, {174, 80}, {220, 24}, 18, UiAlign::Start, false, kMuted);
-
-  SceneObject* numbers = Child("FlightNumberPanel", card);
-  numbers->AddComponent<UiPanel>()->Color.a = 0;
-  numbers->GetComponent<UiPanel>()->Place({0, 0}, {280, 84}, {400, 14}, {0, 0});
-  Handle<UiText> numberTexts[4];
-  FlightNumbers(numbers, numberTexts);
-  control->SpeedText = numberTexts[0];
-  control->GlideText = numberTexts[1];
-  control->TurnText = numberTexts[2];
-  control->FadeText = numberTexts[3];
-  control->FlightNumberPanel = numbers;
 
   Label("WeightName", card, {700, 14}, {100, 24}, 15, UiAlign::Center, false, kMuted)->Value = "WEIGHT";
   control->WeightText = Label("WeightText", card, {700, 40}, {100, 56}, 28, UiAlign::Center, true);
@@ -264,36 +279,16 @@ SceneObject* MakeDiscCard(World& world) {
 }
 
 SceneObject* MakeMoldCard(World& world) {
-  SceneObject* card = world.CreateObject("MoldControl");
-  auto* root = card->AddComponent<UiButton>();
-  root->Place({0, 0}, {1200, DiscControl::CollapsedHeight}, {0, 0}, {0, 0});
-  root->Color = root->PressedColor = kBody;
-  root->CornerRadius = 14;
-  auto* control = card->AddComponent<MoldControl>();
-  root->OnClick.Add([c = Handle<MoldControl>(control)] {
-    if (c) c->Select();
-  });
-  auto* outline = Add<UiImage>("Outline", card);
-  outline->Stretch(0);
-  outline->CornerRadius = 14;
-  control->Outline = outline;
+  auto* control = MakeCardBase<MoldControl>(world, "MoldControl", &MoldControl::Select);
+  SceneObject* card = &control->Object();
   auto* header = Add<UiImage>("HeaderBackground", card);
   header->Stretch(4);
   header->CornerRadius = 11;
   control->HeaderBackground = header;
-  control->ProfileImage = Box("ProfileImage", card, {14, 24}, {120, 60}, vec4(1));
-  control->ProfileTextures = Silhouettes();
+  AddProfileAndNumbers(card, control->ProfileImage, control->ProfileTextures, control->SpeedText, control->GlideText,
+                       control->TurnText, control->FadeText, nullptr);
   control->MoldNameText = Label("MoldNameText", card, {150, 14}, {240, 44}, 34, UiAlign::Start, true);
   control->MoldTypeText = Label("MoldTypeText", card, {150, 60}, {240, 32}, 22, UiAlign::Start, false, kMuted);
-  SceneObject* numbers = Child("FlightNumberPanel", card);
-  numbers->AddComponent<UiPanel>()->Color.a = 0;
-  numbers->GetComponent<UiPanel>()->Place({0, 0}, {280, 84}, {400, 14}, {0, 0});
-  Handle<UiText> numberTexts[4];
-  FlightNumbers(numbers, numberTexts);
-  control->SpeedText = numberTexts[0];
-  control->GlideText = numberTexts[1];
-  control->TurnText = numberTexts[2];
-  control->FadeText = numberTexts[3];
   auto* path = Add<UiImage>("FlightPathImage", card);
   path->Place({1, 0}, {40, 100}, {-200, 8}, {1, 0});
   control->FlightPathImage = path;
