@@ -1,6 +1,9 @@
 // kestrin: the game. Opens a window by default; --headless runs the same frames without one.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,30 +12,38 @@
 #include "platform/Log.h"
 #include "platform/WindowBackend.h"
 #include "platform/World.h"
+#include "scene/Biomes.h"
 #include "scene/GameScene.h"
 #include "scene/VisualsViewer.h"
+#include "startup/KestrinCore.h"
 
 using namespace kestrin;
 
 namespace {
-const char* kUsage =
-    "Usage: kestrin [options]\n"
-    "  --headless         run without a window, sound or network\n"
-    "  --data-dir DIR     keep the database and session log in DIR\n"
-    "                     (default: $XDG_DATA_HOME/kestrin or ~/.local/share/kestrin)\n"
-    "  --frames N         stop after N frames\n"
-    "  --fixed-dt S       advance game time by exactly S seconds per frame\n"
-    "  --screenshot FILE  write the last frame as PNG (with --frames)\n"
-    "  --view-hole SEED   show the hole built from SEED with a free camera: space throws,\n"
-    "                     R back to the tee, O overview, B basket beam, 1-4 disc type,\n"
-    "                     WASD/arrows move, Z/X down/up, left drag turns, wheel zooms,\n"
-    "                     F follows the disc, N night, Esc quits\n"
-    "  --biome B          the viewer's biome: 0-7 or a name (WoodedHills, Wasteland, Glacier,\n"
-    "                     Tropics, Pines, Swampland, Rainforest, Desert); default from the seed\n"
-    "  --help             show this text\n";
+std::string UsageText() {
+  return std::string(
+             "Usage: kestrin [options]\n"
+             "  --headless         run without a window, sound or network\n"
+             "  --data-dir DIR     keep the database and session log in DIR\n"
+             "                     (default: $XDG_DATA_HOME/kestrin or ~/.local/share/kestrin)\n"
+             "  --frames N         stop after N frames\n"
+             "  --fixed-dt S       advance game time by exactly S seconds per frame\n"
+             "  --screenshot FILE  write the last frame as PNG (with --frames; needs the window)\n"
+             "  --view-hole SEED   show the hole built from SEED with a free camera: space throws,\n"
+             "                     R back to the tee, O overview, B basket beam, 1-4 disc type,\n"
+             "                     WASD/arrows move, Z/X down/up, left drag turns, wheel zooms,\n"
+             "                     F follows the disc, N night, Esc quits\n"
+             "  --biome B          the viewer's biome: 0-") +
+         std::to_string(BiomeTypeCount() - 1) + " or a name (" + BiomeTypeList(false) +
+         ");\n"
+         "                     default from the seed\n"
+         "  --help             show this text\n";
+}
+const std::string kUsage = UsageText();
 
 struct Arguments {
   bool headless = false;
+  bool dataDir = false;
   bool viewHole = false;
   int seed = 0;
   int biome = -1;
@@ -56,7 +67,7 @@ int Parse(int argc, char** argv, Arguments& args) {
     const std::string& opt = a[i];
     auto value = [&](std::string& out) {
       if (i + 1 >= a.size()) {
-        std::fprintf(stderr, "kestrin: %s needs a value.\n%s", opt.c_str(), kUsage);
+        std::fprintf(stderr, "kestrin: %s needs a value.\n%s", opt.c_str(), kUsage.c_str());
         return false;
       }
       out = a[++i];
@@ -65,13 +76,18 @@ int Parse(int argc, char** argv, Arguments& args) {
     std::string v;
     double number = 0;
     if (opt == "--help" || opt == "-h") {
-      std::fputs(kUsage, stdout);
+      std::fputs(kUsage.c_str(), stdout);
       return 0;
     } else if (opt == "--headless") {
       args.headless = true;
     } else if (opt == "--data-dir") {
       if (!value(v)) return 2;
+      if (v.empty()) {
+        std::fprintf(stderr, "kestrin: --data-dir needs a folder name, not an empty text.\n");
+        return 2;
+      }
       Files::SetDataFolder(v);
+      args.dataDir = true;
     } else if (opt == "--frames") {
       if (!value(v)) return 2;
       if (!ParseNumber(v, number) || number < 0 || number != static_cast<long long>(number)) {
@@ -102,17 +118,42 @@ int Parse(int argc, char** argv, Arguments& args) {
       if (!value(v)) return 2;
       args.biome = ParseBiome(v);
       if (args.biome < 0) {
-        std::fprintf(stderr, "kestrin: --biome needs 0-7 or a biome name, not '%s'.\n", v.c_str());
+        std::fprintf(stderr, "kestrin: --biome needs 0-%d or a biome name, not '%s'.\n", BiomeTypeCount() - 1,
+                     v.c_str());
         return 2;
       }
     } else {
-      std::fprintf(stderr, "kestrin: unknown option '%s'.\n%s", opt.c_str(), kUsage);
+      std::fprintf(stderr, "kestrin: unknown option '%s'.\n%s", opt.c_str(), kUsage.c_str());
       return 2;
     }
   }
   if (args.biome >= 0 && !args.viewHole) {
     std::fprintf(stderr, "kestrin: --biome goes with --view-hole.\n");
     return 2;
+  }
+  if (const std::string& shot = args.loop.screenshot; !shot.empty()) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path folder = fs::absolute(shot, ec).parent_path();
+    if (args.headless) {
+      std::fprintf(stderr, "kestrin: --screenshot needs the window; a run with --headless draws nothing.\n");
+      return 2;
+    }
+    if (!fs::is_directory(folder, ec)) {
+      std::fprintf(stderr, "kestrin: --screenshot %s: the folder %s does not exist.\n", shot.c_str(), folder.c_str());
+      return 2;
+    }
+    if (fs::is_directory(shot, ec)) {
+      std::fprintf(stderr, "kestrin: --screenshot %s is a folder, not a file name.\n", shot.c_str());
+      return 2;
+    }
+  }
+  // A folder named on the command line that cannot hold the game's files is a wrong argument.
+  if (args.dataDir) {
+    if (std::string problem = Files::DataFolderProblem(); !problem.empty()) {
+      std::fprintf(stderr, "kestrin: --data-dir: %s.\n", problem.c_str());
+      return 2;
+    }
   }
   return -1;
 }
@@ -135,6 +176,7 @@ int main(int argc, char** argv) {
   }
 
   World& world = World::Get();
+  KestrinCore::QuitWhenStartFails = args.headless;
   if (args.viewHole)
     RegisterHoleViewerScene(world, args.seed, args.biome);
   else
@@ -143,6 +185,13 @@ int main(int argc, char** argv) {
     world.LoadSceneNow(0);
     FrameLoop loop(world, backend.get());
     int code = loop.Run(args.loop);
+    if (code != 0 && !args.loop.screenshot.empty())
+      std::fprintf(stderr, "kestrin: the screenshot could not be written to %s%s.\n", args.loop.screenshot.c_str(),
+                   access(std::filesystem::absolute(args.loop.screenshot).parent_path().c_str(), W_OK) != 0
+                       ? " (its folder cannot be written)"
+                       : " (no frame was drawn, or the file cannot be written)");
+    // The reason was shown and printed when the start failed.
+    if (code == 0 && !KestrinCore::StartFailure().empty()) code = 1;
     world.Reset();
     return code;
   } catch (const std::exception& e) {

@@ -34,12 +34,14 @@ void LogManager::OnDestroy() {
 
 void LogManager::InitializeLog() {
   Initialized = false;
-  LogFilePath = Files::DataPath() + "/kestrin_session_log.txt";
+  // Without a data folder (a tool not given one) there is no session log.
+  LogFilePath = Files::HasDataFolder() ? Files::DataPath() + "/kestrin_session_log.txt" : std::string();
   ResetSessionLog();
   Initialized = true;
 }
 
 void LogManager::ResetSessionLog() {
+  if (LogFilePath.empty()) return;
   std::ofstream out(LogFilePath, std::ios::trunc | std::ios::binary);
   if (out) out << "Session Log: " << LongTime() << "\n";
   if (!out && !reportedFailure) {
@@ -50,6 +52,7 @@ void LogManager::ResetSessionLog() {
 }
 
 void LogManager::LogMessage(const std::string& message) {
+  if (LogFilePath.empty()) return;
   try {
     std::ofstream out(LogFilePath, std::ios::app | std::ios::binary);
     if (out) out << LongTime() << ": " << message << "\n";

@@ -1,7 +1,7 @@
 #pragma once
 // The session log: kestrin_session_log.txt in the data folder, emptied at every start, one
 // line per message stamped with the local time. Exceptions reported to the engine log are
-// copied into it with their stack traces.
+// copied into it with their stack traces. A program with no data folder keeps none.
 #include <string>
 
 #include "core/Singleton.h"

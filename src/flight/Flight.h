@@ -22,6 +22,7 @@ class Flight {
   vec3 Velocity{0, 0, 1};
   vec3 Wind{0, 0, 0};
   int Spin = 1;
+  float FlightScale = 0.45f;  // distance scale of the last step: the plastic's
   Handle<kestrin::Disc> Disc;
   Handle<SceneObject> Last;
   Handle<SceneObject> Next;

@@ -28,7 +28,7 @@ float FlightManager::ThrowPaceModifier(ThrowPace pace, ThrowScale scale) {
 
 float FlightManager::TurnRate(float airSpeed, float level, float speedNormalized, float turnNormalized,
                               float fadeNormalized, float condition, float stability) {
-  const float m = MaxThrowPower;
+  const float m = Tuning.MaxThrowPower;
   if (!(airSpeed < m + 2.0f * speedNormalized)) return 0.0f;
   const float u = m - 0.1f * m * (1.0f - fadeNormalized) - 0.2f * m * (1.0f - speedNormalized);
   float g;
@@ -95,22 +95,22 @@ void FlightManager::Fly(Flight& flight) {
   // 5.-7. Lift, the push of air on the disc's face, the cap and the worn-out disc.
   const float along = airSpeed * std::cos(alpha * 3.14159265358979f / 180.0f);
   vec3 lift = up * (d.Lift() * along * along);
-  lift = lift + up * ((phi - 90.0f) / 90.0f * turbulanceFactor);
-  lift = lift * LiftSmudge;
+  lift = lift + up * ((phi - 90.0f) / 90.0f * Tuning.turbulanceFactor);
+  lift = lift * Tuning.LiftSmudge;
   const float liftLength = Length(lift);
   if (liftLength > 11.0f) lift = lift * (11.0f / liftLength);
   if (d.Condition <= 0.0f) lift = Normalize(lift) * 0.1f;
 
   // 8. Drag against the air speed, scaled by the velocity's length.
-  const vec3 drag = -(air / speed) * d.Drag() * airSpeed * airSpeed * DragSmudge;
+  const vec3 drag = -(air / speed) * d.Drag() * airSpeed * airSpeed * Tuning.DragSmudge;
 
   // 9. The new velocity over this mold's step time.
-  const vec3 newVelocity = v + (lift + drag + gravity) * (0.01f * speedN + flightDelta);
+  const vec3 newVelocity = v + (lift + drag + gravity) * (0.01f * speedN + Tuning.flightDelta);
 
   // 10.-11. Bank, level factor and the turn-and-fade roll rate; the bank matters only where
   // the roll can act.
   float rate = 0.0f;
-  if (airSpeed < MaxThrowPower + 2.0f * speedN) {
+  if (airSpeed < Tuning.MaxThrowPower + 2.0f * speedN) {
     const float beta = AxisAngle(right, Vec3::Up, 1.0f);
     const float offLevel = std::abs(beta - 90.0f) - 90.0f;
     const float level = offLevel * offLevel / 8100.0f;
@@ -120,10 +120,10 @@ void FlightManager::Fly(Flight& flight) {
 
   // 12. Heading: swing the nose about the disc's own up axis into the new velocity.
   const vec3 local = glm::conjugate(rotation) * newVelocity;
-  const float yaw = std::atan2(local.x, local.z) * 57.29578f * turnScale;
-  const float roll = turnScale * turnDelta * rate * static_cast<float>(flight.Spin);
-  flightScale = d.PlasticDistanceModifier;
-  const vec3 move = newVelocity * flightDelta * flightScale;
+  const float yaw = std::atan2(local.x, local.z) * 57.29578f * Tuning.turnScale;
+  const float roll = Tuning.turnScale * Tuning.turnDelta * rate * static_cast<float>(flight.Spin);
+  flight.FlightScale = d.PlasticDistanceModifier;
+  const vec3 move = newVelocity * Tuning.flightDelta * flight.FlightScale;
 
   if (!Finite(newVelocity) || !Finite(move) || !std::isfinite(yaw) || !std::isfinite(roll)) {
     // Broken numbers (a record with NaN in it): the disc stays where it was and stops.

@@ -17,6 +17,16 @@ constexpr float kProbeOffset = 0.2f;
 constexpr float kOverheadProbe = 1000.0f;
 }  // namespace
 
+Event<Flyer&>& Flyer::OnFlightStarted() {
+  static Event<Flyer&> started;
+  return started;
+}
+
+Event<Flyer&>& Flyer::OnFlightEnded() {
+  static Event<Flyer&> ended;
+  return ended;
+}
+
 void Flyer::Fly() {
   Throw* thrown = CurrentThrow.Get();
   auto* disc = GetComponent<Disc>();
@@ -42,6 +52,7 @@ void Flyer::Fly() {
   HasHit = false;
   Flying = true;
   hitChains = false;
+  OnFlightStarted().Raise(*this);
 }
 
 void Flyer::Update() { Tick(Time::DeltaTime()); }
@@ -109,6 +120,7 @@ void Flyer::StopFlight() {
     Flying = false;
     flight->Dispose();
     flight.reset();
+    OnFlightEnded().Raise(*this);
   }
 }
 
@@ -117,9 +129,14 @@ void Flyer::KillWind() {
 }
 
 void Flyer::OnDestroy() {
+  const bool wasFlying = Flying && flight;
   if (flight) {
     flight->Dispose();
     flight.reset();
+  }
+  if (wasFlying) {
+    Flying = false;
+    OnFlightEnded().Raise(*this);
   }
 }
 
@@ -191,58 +208,34 @@ void Flyer::DoCollisionEvent(const RaycastHit& hit) {
   }
   Colliding = true;
   Transform& own = GetTransform();
-  float factor = 0.4f;
-  bool redirect = true;
-  bool drop = false;
   const std::string& tag = hit.Tag();
+  const SurfaceResponse& r = SurfaceResponses::For(tag, SurfaceResponses::ByPart(tag) ? HitSubMesh(hit) : -1);
 
-  if (tag == "ChainsInner") {
-    KillWind();
-    factor = 0.005f;
-    drop = true;
-  } else if (tag == "ChainsOuter") {
-    if (!hitChains) {
-      FlightSounds::Play(FlightSound::Chains);
-      hitChains = true;
-    }
-    KillWind();
-    factor = 0.03f;
-    redirect = false;
-  } else if (tag == "BasketCatcher") {
-    if (Magnitude(flight->Velocity) < 10.0f) {
+  if (r.Sound && !(r.SoundOnce && hitChains)) {
+    FlightSounds::Play(*r.Sound);
+    if (r.SoundOnce) hitChains = true;
+  }
+  if (r.StillAir) KillWind();
+  if (r.Rest == HitRest::InBasket) {
+    if (Magnitude(flight->Velocity) < r.RestBelowSpeed) {
       IsInTheHole = true;
       own.SetRotation(FromToRotation(Vec3::Up, hit.Normal));
       own.SetPosition(own.Position() - vec3(0, 0.2f, 0));
       StopFlight();
     }
-    factor = 1.0f;
-    redirect = false;
-  } else if (tag == "Metal") {
-    FlightSounds::Play(FlightSound::BasketHit);
-    factor = 0.2f;
-  } else if (tag == "Tree" || tag == "OppositeTree") {
-    const int part = HitSubMesh(hit);
-    const int trunk = tag == "Tree" ? 0 : 1;
-    const int foliage = tag == "Tree" ? 1 : 0;
-    if (part == trunk) {
-      FlightSounds::Play(FlightSound::Thud);
-      factor = 0.3f;
-    } else if (part == foliage) {
-      FlightSounds::Play(FlightSound::Leaves);
-      factor = 0.95f;
-      redirect = false;
-    }
-    // Another sub-mesh, or none found: the plain bounce.
-  } else if (tag == "Ground") {
+  } else if (r.Rest == HitRest::OnGround) {
+    // Just above the ground below the last pose, so the disc skips along instead of sinking.
     RaycastHit below;
     const vec3 from =
         (flight->LastTransform() ? flight->LastTransform()->Position() : lastFlightPosition) + vec3(0, 2, 0);
     if (Physics::Raycast(from, Vec3::Down, below, 100.0f, layerMask)) own.SetPosition(below.Point + vec3(0, 0.1f, 0));
-    if (Magnitude(flight->Velocity) < 2.0f) {
+    if (Magnitude(flight->Velocity) < r.RestBelowSpeed) {
       own.SetRotation(FromToRotation(Vec3::Up, hit.Normal));
       StopFlight();
     }
   }
+  const float factor = r.Factor;
+  const bool redirect = r.Redirect, drop = r.Drop;
 
   if (Flying && flight) {
     const vec3 v = flight->Velocity;

@@ -1,16 +1,19 @@
 #pragma once
 // The real flight of a thrown disc: one integration step per frame, the disc shown at the
 // stepped pose, the pose recorded for the replay, and a collision probe along the last frame's
-// move whose response depends on the tag of what was struck. The hole session polls Flying,
-// HasHit, IsInTheHole and GroundPosition.
+// move whose response depends on the tag of what was struck (SurfaceResponses). The hole session
+// polls Flying, HasHit, IsInTheHole and GroundPosition; whatever must follow every flight (the
+// tree colliders) listens to OnFlightStarted and OnFlightEnded instead.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "flight/Flight.h"
 #include "flight/ReplayEvent.h"
+#include "flight/SurfaceResponses.h"
 #include "flight/Throw.h"
 #include "platform/Component.h"
+#include "platform/Event.h"
 #include "platform/Handle.h"
 #include "platform/Physics.h"
 
@@ -18,13 +21,18 @@ namespace kestrin {
 
 class Flyer : public Component {
  public:
+  // Raised by every flyer: once a flight has started (after Fly), and once it has ended
+  // (StopFlight, or the flyer destroyed while flying), with the flyer itself.
+  static Event<Flyer&>& OnFlightStarted();
+  static Event<Flyer&>& OnFlightEnded();
+
   Handle<Throw> CurrentThrow;
   bool Flying = false;
   bool Colliding = false;
   bool IsInTheHole = false;
   bool HasHit = false;
   vec3 GroundPosition{0, 0, 0};
-  bool hitChains = false;
+  bool hitChains = false;  // a once-a-flight sound (the chains) has played
   float CollisionSpeed = 10.0f;
   int ThrowPowerModifier = 0;
   std::unique_ptr<kestrin::Flight> flight;

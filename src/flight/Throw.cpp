@@ -4,7 +4,7 @@
 
 namespace kestrin {
 
-Throw::Throw() : ThrowPower(FlightManager::MaxThrowPower) {}
+Throw::Throw() : ThrowPower(FlightManager::Tuning.MaxThrowPower) {}
 
 float Throw::AggregateThrowPower() const {
   return ThrowPower * FlightManager::ThrowScaleModifier(ThrowScale) *

@@ -14,7 +14,7 @@ class Throw : public Component {
   Throw();
 
   Handle<kestrin::Disc> Disc;
-  float ThrowPower;  // FlightManager::MaxThrowPower times the meter or swipe value
+  float ThrowPower;  // FlightManager::Tuning.MaxThrowPower times the meter or swipe value
   vec3 Wind{0.1f, 0.1f, 0.1f};
   kestrin::ThrowType ThrowType = kestrin::ThrowType::Backhand;
   kestrin::ThrowScale ThrowScale = kestrin::ThrowScale::Drive;

@@ -3,6 +3,7 @@
 // biome sits on its own child object under HoleEngine.Biomes; the values are set in the scene
 // (src/scene/Biomes.cpp).
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "persistence/CourseRecords.h"
@@ -13,19 +14,25 @@
 
 namespace kestrin {
 
-// The enumeration member's name ("WoodedHills"), or the number for an unknown value.
-std::string BiomeTypeName(BiomeType type);
-
 // A ground, grass or model asset: its name and the colour it shows without the asset.
 struct AssetRef {
   std::string Name;
   Color Tint = Color::White();
 };
 
+// The range the hole's wind speed is drawn from.
+struct WindRange {
+  float Min = 0, Max = 0;
+};
+
 class Biome : public Component {
  public:
   int BiomeTypeId = 0;
   kestrin::BiomeType BiomeType = kestrin::BiomeType::WoodedHills;
+  std::string TypeName;  // the type's name, as the log and the menus show it ("WoodedHills")
+
+  // None: still air, and no draw for the speed.
+  std::optional<WindRange> WindSpeed;
 
   float SunIntensity = 3;
   Color SunColor = Color::White();

@@ -84,7 +84,7 @@ nlohmann::ordered_json HoleSummary(const HoleEngine& e) {
   const TerrainData& data = e.HoleTerrain->Data;
   nlohmann::ordered_json j;
   j["seed"] = e.Seed;
-  j["biome"] = e.CurrentBiome ? BiomeTypeName(e.CurrentBiome->BiomeType) : "";
+  j["biome"] = e.CurrentBiome ? e.CurrentBiome->TypeName : "";
   j["biomeObject"] = e.CurrentBiome ? e.CurrentBiome->Name() : "";
   j["biomeTypeId"] = e.CurrentBiomeTypeId;
   j["realCourse"] = e.BuildRealCourse;

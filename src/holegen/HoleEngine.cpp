@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "core/LogManager.h"
+#include "flight/Flyer.h"
 #include "platform/Log.h"
 #include "platform/Noise.h"
 #include "platform/Physics.h"
@@ -51,25 +53,40 @@ std::string HoleEngine::BuildStageName(int stage) {
 
 // ---- Init ----------------------------------------------------------------------------------
 
-void HoleEngine::Init() {
-  std::vector<Biome*> collected;
-  if (Biomes) collected = Biomes->GetComponentsInChildren<Biome>(true);
+void HoleEngine::Init(const HoleRequest& request) {
+  CurrentHole = request.Hole;
+  Seed = request.Hole.HoleSeed;
+  CurrentBiomeTypeId = request.BiomeTypeId;
+  CurrentTeeLength = request.Tee;
+  CurrentBasketLength = request.Basket;
+  BuildRealCourse = request.RealCourse;
+  Init();
+}
 
+void HoleEngine::BuildHole(const HoleRequest& request) {
+  Init(request);
+  while (BuildStep()) {
+  }
+}
+
+Biome* HoleEngine::BiomeOfType(int typeId) const {
+  if (!Biomes) return nullptr;
+  for (Biome* b : Biomes->GetComponentsInChildren<Biome>(true))
+    if (b->BiomeTypeId == typeId) return b;
+  return nullptr;
+}
+
+void HoleEngine::Init() {
   for (auto& t : Tees)
     if (t) Object().GetWorld().Destroy(&t->Object());
   for (auto& b : Baskets)
     if (b) Object().GetWorld().Destroy(&b->Object());
 
   CurrentBiome.Reset();
-  if (Seed == LabSeed) {
+  if (Seed == LabSeed)
     CurrentBiome = LabBiome;
-  } else {
-    for (Biome* b : collected)
-      if (b->BiomeTypeId == CurrentBiomeTypeId) {
-        CurrentBiome = b;
-        break;
-      }
-  }
+  else if (Biome* b = BiomeOfType(CurrentBiomeTypeId))
+    CurrentBiome = b;
 
   Tees.clear();
   Baskets.clear();
@@ -112,12 +129,6 @@ void HoleEngine::SetUpStreaming() {
 
 // ---- Build stages --------------------------------------------------------------------------
 
-void HoleEngine::BuildHole() {
-  nextStage = 0;
-  while (BuildStep()) {
-  }
-}
-
 bool HoleEngine::BuildStep() {
   auto& all = HoleEngineStages::All();
   if (nextStage >= static_cast<int>(all.size())) return false;
@@ -127,8 +138,9 @@ bool HoleEngine::BuildStep() {
   return nextStage < static_cast<int>(all.size());
 }
 
-Routine HoleEngine::BuildHoleStaged(std::function<void(float, const std::string&)> onStage, double wait) {
-  Init();
+Routine HoleEngine::BuildHoleStaged(HoleRequest request, std::function<void(float, const std::string&)> onStage,
+                                    double wait) {
+  Init(request);
   const int count = BuildStageCount();
   if (onStage) onStage(0.0f, BuildStageName(0));
   while (nextStage < count) {
@@ -150,7 +162,7 @@ RealCourse& HoleEngine::Course() const {
 Biome& HoleEngine::ActiveBiome() const {
   if (!CurrentBiome)
     throw Error("HoleEngine: no biome of type " + std::to_string(CurrentBiomeTypeId) +
-                "; set a real biome type and call Init before BuildHole.");
+                "; ask for a real biome type and build through Init.");
   return *CurrentBiome;
 }
 
@@ -162,8 +174,7 @@ Terrain& HoleEngine::TerrainOrThrow() const {
 void HoleEngine::StageSpots() {
   Biome& biome = ActiveBiome();
   if (UsingRealCourse()) Course().Validate();
-  LogManager::Write("Building hole. (Seed: " + std::to_string(Seed) + ", Biome: " + BiomeTypeName(biome.BiomeType) +
-                    ")");
+  LogManager::Write("Building hole. (Seed: " + std::to_string(Seed) + ", Biome: " + biome.TypeName + ")");
 
   htmap.assign(static_cast<size_t>(HeightMapSize) * HeightMapSize, 0.0f);
   R.Reseed(Seed);
@@ -287,26 +298,53 @@ void HoleEngine::FillHeights(int /*tileX*/, int /*tileZ*/) {
   const int n = HeightMapSize;
   htmap.assign(static_cast<size_t>(n) * n, 0.0f);
   if (!flat) {
+    // Each layer's noise a row at a time: the columns' coordinates are the same on every row,
+    // the row's own is one value. The sums are made per sample exactly as before.
     const float step = static_cast<float>(TerrainSize) / static_cast<float>(HeightMapSize);
+    struct Layer {
+      float ox, oz, scale;
+      std::vector<float> xs, out;
+    };
+    const bool second = b.SecondaryTerrainEnabled, third = b.TertiaryTerrainEnabled;
+    const bool secondBlend = second && b.SecondaryBlended, thirdBlend = third && b.TertiaryBlended;
+    Layer layers[5] = {{u[1], u[2], b.PrimaryPerlinScale, {}, {}},
+                       {u[3], u[4], b.SecondaryPerlinScale, {}, {}},
+                       {u[9], u[10], b.SecondaryBlendPerlinScale, {}, {}},
+                       {u[5], u[6], b.TertiaryPerlinScale, {}, {}},
+                       {u[11], u[12], b.TertiaryBlendPerlinScale, {}, {}}};
+    const bool used[5] = {true, second, secondBlend, third, thirdBlend};
+    for (int k = 0; k < 5; ++k) {
+      if (!used[k]) continue;
+      Layer& l = layers[k];
+      l.xs.resize(n);
+      l.out.resize(n);
+      for (int i = 0; i < n; ++i) l.xs[i] = (l.ox + step * static_cast<float>(i)) * l.scale;
+    }
+    std::vector<float> ys(n);
     for (int j = 0; j < n; ++j) {
       const float Z = step * static_cast<float>(j);
+      for (int k = 0; k < 5; ++k) {
+        if (!used[k]) continue;
+        Layer& l = layers[k];
+        std::fill(ys.begin(), ys.end(), (l.oz + Z) * l.scale);
+        PerlinNoise(l.xs.data(), ys.data(), l.out.data(), n);
+      }
       float* row = &htmap[static_cast<size_t>(j) * n];
       for (int i = 0; i < n; ++i) {
-        const float X = step * static_cast<float>(i);
-        float P = PerlinNoise((u[1] + X) * b.PrimaryPerlinScale, (u[2] + Z) * b.PrimaryPerlinScale);
+        float P = layers[0].out[i];
         float S = 0;
-        if (b.SecondaryTerrainEnabled) {
-          S = PerlinNoise((u[3] + X) * b.SecondaryPerlinScale, (u[4] + Z) * b.SecondaryPerlinScale);
-          if (b.SecondaryBlended) {
-            float bl = PerlinNoise((u[9] + X) * b.SecondaryBlendPerlinScale, (u[10] + Z) * b.SecondaryBlendPerlinScale);
+        if (second) {
+          S = layers[1].out[i];
+          if (secondBlend) {
+            float bl = layers[2].out[i];
             if (bl >= b.SecondaryBlendLevel) S = S * bl;
           }
         }
         float T = 0;
-        if (b.TertiaryTerrainEnabled) {
-          T = PerlinNoise((u[5] + X) * b.TertiaryPerlinScale, (u[6] + Z) * b.TertiaryPerlinScale);
-          if (b.TertiaryBlended) {
-            float bl = PerlinNoise((u[11] + X) * b.TertiaryBlendPerlinScale, (u[12] + Z) * b.TertiaryBlendPerlinScale);
+        if (third) {
+          T = layers[3].out[i];
+          if (thirdBlend) {
+            float bl = layers[4].out[i];
             if (bl >= b.TertiaryBlendLevel) T = T * bl;
           }
         }
@@ -385,6 +423,55 @@ void HoleEngine::StageSurface() {
   terrain.SetColliderEnabled(true);
 }
 
+namespace {
+// The ground layers by steepness s (degrees / 90): up to each band's top one layer takes all,
+// or two blend linearly across the band.
+struct GroundBand {
+  float upTo;
+  int low, high;   // the same layer for a plain band
+  float from, to;  // a blend runs from `low` at `from` to `high` at `to`
+};
+constexpr GroundBand kGroundBands[] = {{0.15f, 1, 1, 0, 0}, {0.34f, 1, 2, 0.15f, 0.34f},
+                                       {0.4f, 2, 2, 0, 0},  {0.48f, 2, 3, 0.4f, 0.48f},
+                                       {0.7f, 3, 3, 0, 0},  {std::numeric_limits<float>::infinity(), 3, 0, 0.7f, 1.0f}};
+
+void GroundWeights(float s, float* w) {
+  for (const GroundBand& b : kGroundBands) {
+    if (!(s <= b.upTo)) continue;
+    if (b.low == b.high) {
+      w[b.low] = 1;
+    } else {
+      float t = (s - b.from) / (b.to - b.from);
+      w[b.low] = 1 - t;
+      w[b.high] = t;
+    }
+    return;
+  }
+}
+
+// Where a sample's weights are all one layer, its steepness needs no arc cosine: the upward
+// part of its normal (the cosine of the slope) tells. A band of cosines, kept well inside a
+// plain steepness band; the margin is far above any rounding of acos.
+struct PlainBand {
+  float lo, hi;  // cosines strictly between these
+  int layer;
+};
+std::vector<PlainBand> PlainBands() {
+  const double margin = 1e-4, quarter = 1.5707963267948966;
+  std::vector<PlainBand> out;
+  double below = 0;  // the top of the band before
+  for (const GroundBand& b : kGroundBands) {
+    if (b.low == b.high) {
+      const float hi = below > 0 ? static_cast<float>(std::cos(below * quarter) - margin)
+                                 : std::numeric_limits<float>::infinity();  // flat ground is in
+      out.push_back({static_cast<float>(std::cos(b.upTo * quarter) + margin), hi, b.low});
+    }
+    below = b.upTo;
+  }
+  return out;
+}
+}  // namespace
+
 void HoleEngine::FillAlphaMap(TerrainData& terrainData) {
   // The fairway jitter of the tree map draws from the shared generator next (see TreeMapper).
   Random::Shared().Reseed(0);
@@ -393,35 +480,35 @@ void HoleEngine::FillAlphaMap(TerrainData& terrainData) {
   const Texture* fairway = real ? Course().FairwayMap.get() : nullptr;
   std::vector<float> weights(static_cast<size_t>(n) * n * 4, 0.0f);
   const float denom = static_cast<float>(n - 1);
-  for (int z = 0; z < n; ++z)
+  static const std::vector<PlainBand> bands = PlainBands();
+  std::vector<float> xs(n);
+  for (int x = 0; x < n; ++x) xs[x] = static_cast<float>(x) / denom;
+  std::vector<vec3> up(n);
+  for (int z = 0; z < n; ++z) {
+    terrainData.InterpolatedNormals(xs.data(), static_cast<float>(z) / denom, n, up.data());
     for (int x = 0; x < n; ++x) {
       float* w = &weights[(static_cast<size_t>(z) * n + x) * 4];
-      float s = terrainData.Steepness(static_cast<float>(x) / denom, static_cast<float>(z) / denom) / 90.0f;
-      if ((fairway && fairway->GetPixel(x, z).Grayscale() > 0.5f) || std::isnan(s)) {
+      if (fairway && fairway->GetPixel(x, z).Grayscale() > 0.5f) {
         w[0] = 1;
         continue;
       }
-      auto k = [s](float lo, float hi) { return (s - lo) / (hi - lo); };
-      if (s <= 0.15f) {
-        w[1] = 1;
-      } else if (s <= 0.34f) {
-        float t = k(0.15f, 0.34f);
-        w[1] = 1 - t;
-        w[2] = t;
-      } else if (s <= 0.4f) {
-        w[2] = 1;
-      } else if (s <= 0.48f) {
-        float t = k(0.4f, 0.48f);
-        w[2] = 1 - t;
-        w[3] = t;
-      } else if (s <= 0.7f) {
-        w[3] = 1;
-      } else {
-        float t = k(0.7f, 1.0f);
-        w[0] = t;
-        w[3] = 1 - t;
+      const float c = up[x].y;
+      const PlainBand* plain = nullptr;
+      for (const PlainBand& band : bands)
+        if (c > band.lo && c < band.hi) plain = &band;
+      if (plain) {
+        w[plain->layer] = 1;
+        continue;
       }
+      // As TerrainData::Steepness gives it.
+      float s = std::acos(std::clamp(c, -1.0f, 1.0f)) * Rad2Deg / 90.0f;
+      if (std::isnan(s)) {
+        w[0] = 1;
+        continue;
+      }
+      GroundWeights(s, w);
     }
+  }
   terrainData.SetAlphamapResolution(n);
   terrainData.SetAlphamaps(std::move(weights));
 }
@@ -631,18 +718,56 @@ void HoleEngine::FillDetailMap(Terrain& terrain, int tileX, int tileZ) {
   std::vector<std::vector<int32_t>> layers(3, std::vector<int32_t>(static_cast<size_t>(n) * n, 0));
   if (b.DetailFrequency > 0) {
     const float step = static_cast<float>(TerrainSize) / static_cast<float>(DetailMapSize);
-    for (int x = 0; x < n; ++x)
-      for (int z = 0; z < n; ++z) {
-        if (!IsWoods(x, z)) continue;
-        const float X = step * static_cast<float>(x + tileX * (n - 1));
+    // The woods as IsWoods reads them, laid out column by column (the walk's order) in one
+    // pass over the tree map's rows.
+    const Texture* map = treeMapper ? treeMapper->HoleImage.get() : nullptr;
+    std::vector<uint8_t> woods(static_cast<size_t>(n) * n, 0);  // [x][z]
+    if (map) {
+      const int w = std::min(map->Width(), n), h = std::min(map->Height(), n);
+      const std::vector<Color>& pixels = map->GetPixels();
+      for (int z = 0; z < h; ++z)
+        for (int x = 0; x < w; ++x)
+          woods[static_cast<size_t>(x) * n + z] = PureWhite(pixels[static_cast<size_t>(z) * map->Width() + x]);
+    }
+    std::vector<uint8_t> kinds(static_cast<size_t>(n) * n, 0);  // [x][z]: grass kind + 1, 0 for none
+    // Beyond sqrt(5) a cell is surely more than 2 away; nearer, the distance decides as before.
+    auto clear = [](float ax, float az, float px, float pz) {
+      float dx = ax - px, dz = az - pz;
+      return dx * dx + dz * dz > 5.0f || Distance2D(ax, az, px, pz) > 2;
+    };
+    std::vector<int> cells;
+    std::vector<float> xs, zs, noise;
+    cells.reserve(n);
+    for (int x = 0; x < n; ++x) {
+      // The column's woods cells, and (without a detail map) their noise in one batch; the
+      // draws then follow in the same order as ever.
+      cells.clear();
+      const uint8_t* column = &woods[static_cast<size_t>(x) * n];
+      for (int z = 0; z < n; ++z)
+        if (column[z]) cells.push_back(z);
+      const float X = step * static_cast<float>(x + tileX * (n - 1));
+      if (!detail) {
+        xs.assign(cells.size(), (ox + X) * 0.1f);
+        zs.resize(cells.size());
+        noise.resize(cells.size());
+        for (size_t c = 0; c < cells.size(); ++c)
+          zs[c] = (oz + step * static_cast<float>(cells[c] + tileZ * (n - 1))) * 0.1f;
+        PerlinNoise(xs.data(), zs.data(), noise.data(), cells.size());
+      }
+      for (size_t c = 0; c < cells.size(); ++c) {
+        const int z = cells[c];
         const float Z = step * static_cast<float>(z + tileZ * (n - 1));
-        float v = detail ? detail->GetPixel(x, z).Grayscale() : PerlinNoise((ox + X) * 0.1f, (oz + Z) * 0.1f);
-        if (Distance2D(bx, bz, X, Z) > 2 && Distance2D(tx, tz, X, Z) > 2 && v >= 0.5f) {
+        float v = detail ? detail->GetPixel(x, z).Grayscale() : noise[c];
+        if (clear(bx, bz, X, Z) && clear(tx, tz, X, Z) && v >= 0.5f) {
           double r = D.NextDouble();
           int kind = r < 0.33 ? 0 : (r < 0.66 ? 1 : 2);
-          layers[kind][static_cast<size_t>(z) * n + x] = 1;
+          kinds[static_cast<size_t>(x) * n + z] = static_cast<uint8_t>(kind + 1);
         }
       }
+    }
+    for (int z = 0; z < n; ++z)
+      for (int x = 0; x < n; ++x)
+        if (int k = kinds[static_cast<size_t>(x) * n + z]) layers[k - 1][static_cast<size_t>(z) * n + x] = 1;
   }
   data.Detail.WavingGrassStrength = WavingGrassStrength;
   data.Detail.WavingGrassAmount = WavingGrassAmount;
@@ -658,38 +783,12 @@ void HoleEngine::StageWindAndSky() {
   double L = R.NextDouble();
   double M = R.NextDouble();
   vec3 direction = Normalize(vec3(0.5f - static_cast<float>(L), 0.0f, 0.5f - static_cast<float>(M)));
-  float lo = 0, hi = 0;
-  bool still = false;
-  switch (CurrentBiomeTypeId) {
-    case 0:
-      lo = 0, hi = 6;
-      break;
-    case 1:
-      lo = 3, hi = 10;
-      break;
-    case 2:
-      lo = 7, hi = 15;
-      break;
-    case 3:
-      lo = 3, hi = 10;
-      break;
-    case 4:
-      lo = 12, hi = 20;
-      break;
-    case 5:
-      lo = 5, hi = 15;
-      break;
-    case 6:
-      lo = 5, hi = 15;
-      break;
-    default:
-      still = true;
-      break;
-  }
+  // The wind follows the asked-for type, in the lab too; a type without wind has still air.
+  const Biome* type = BiomeOfType(CurrentBiomeTypeId);
   float s = 0;
-  if (!still) {
+  if (type && type->WindSpeed) {
     double t = R.NextDouble();
-    s = lo + (hi - lo) * static_cast<float>(t);
+    s = type->WindSpeed->Min + (type->WindSpeed->Max - type->WindSpeed->Min) * static_cast<float>(t);
   }
   Wind = direction * (s + 0.15f);
   RefreshSkybox();
@@ -737,8 +836,28 @@ int HoleEngine::StreamingStepInterval() const {
 
 // One flight step a frame: the first step of a flight updates at once (the trees around the
 // tee get their colliders before the disc reaches them), then every StreamingStepInterval().
+void HoleEngine::OnEnable() {
+  flightStarted = Flyer::OnFlightStarted().Add([this](Flyer& f) { FollowFlight(f.Object()); });
+  flightEnded = Flyer::OnFlightEnded().Add([this](Flyer& f) { EndFlight(&f.Object()); });
+}
+
+void HoleEngine::OnDisable() {
+  Flyer::OnFlightStarted().Remove(flightStarted);
+  Flyer::OnFlightEnded().Remove(flightEnded);
+}
+
+void HoleEngine::FollowFlight(SceneObject& disc) {
+  discTransform = &disc;
+  flying = true;
+  streamingFlight = false;  // a new flight updates at once
+}
+
+void HoleEngine::EndFlight(const SceneObject* disc) {
+  if (!disc || !discTransform || discTransform.Get() == disc) flying = false;
+}
+
 void HoleEngine::Update() {
-  if (!Flying || !DiscTransform) {
+  if (!flying || !discTransform) {
     streamingFlight = false;
     return;
   }
@@ -755,8 +874,8 @@ void HoleEngine::Update() {
 }
 
 void HoleEngine::UpdateGrids() {
-  if (!DiscTransform) return;
-  vec3 p = DiscTransform->GetTransform().Position();
+  if (!discTransform) return;
+  vec3 p = discTransform->GetTransform().Position();
   for (int k = 0; k < 3; ++k) {
     if (!grids[k]) continue;
     std::vector<Grid::Value> n = grids[k]->Neighbors(p.x, p.z);

@@ -3,8 +3,9 @@
 // trees, grass, tee and basket objects, wind, sky and sun; and, while a disc flies, lends
 // pooled tree colliders to the trees near it.
 //
-// The build is a list of stages (BuildStageCount / BuildStageName / BuildStep) so that a staged
-// routine can show progress between them; BuildHole runs them all.
+// Every build starts from a HoleRequest: BuildHole(request) builds at once; Init(request), then
+// BuildStep until it returns false, builds one stage at a time (BuildHoleStaged does that in a
+// routine with progress). Streaming follows every flyer's flight by itself.
 #include <array>
 #include <functional>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "holegen/Tee.h"
 #include "holegen/TreeMapper.h"
 #include "persistence/CourseRecords.h"
+#include "platform/Event.h"
 #include "platform/Random.h"
 #include "platform/Routine.h"
 #include "platform/Terrain.h"
@@ -29,12 +31,32 @@
 
 namespace kestrin {
 
+class Flyer;
+
+// What to build. The hole record's HoleSeed is the build's seed (123456 builds in the lab);
+// BuildHole replaces the record's tees and baskets with the played ones.
+struct HoleRequest {
+  kestrin::Hole Hole;
+  int BiomeTypeId = -1;
+  TeeLength Tee = TeeLength::White;
+  BasketLength Basket = BasketLength::White;
+  bool RealCourse = false;  // the fixed hole in place of a generated one
+
+  // A generated hole from `seed` in the biome of type `biomeTypeId`, white tee and basket.
+  static HoleRequest Generated(int seed, int biomeTypeId) {
+    HoleRequest r;
+    r.Hole.HoleSeed = seed;
+    r.BiomeTypeId = biomeTypeId;
+    return r;
+  }
+};
+
 class HoleEngine : public Singleton<HoleEngine> {
  public:
   static constexpr const char* TemplateName = "HoleEngine";
   static constexpr int LabSeed = 123456;
 
-  // Inputs, set before Init.
+  // Inputs, taken from the request by Init.
   int Seed = 0;
   Hole CurrentHole;
   int CurrentBiomeTypeId = -1;
@@ -90,18 +112,18 @@ class HoleEngine : public Singleton<HoleEngine> {
 
   // Collider streaming.
   int Tree0ColliderPoolCount = 4, Tree1ColliderPoolCount = 4, Tree2ColliderPoolCount = 4;
-  bool Flying = false;
-  Handle<SceneObject> DiscTransform;
   float treeGridUpdateRate = 2.4f;
   // Streaming is counted in flight steps (one a frame), not wall-clock time, so which trees a
   // throw can hit does not depend on the frame rate: 60 steps a second at 2.4 updates a
   // second is one update every 25 steps.
   int FlightStepsPerSecond = 60;
 
-  void Init();
-  void BuildHole();
-  // The stages of BuildHole, for a staged routine with a loading bar. Init (or BuildHole)
-  // starts at the first stage.
+  // Takes the request's inputs, clears the last hole and sets up streaming; the first stage
+  // runs next.
+  void Init(const HoleRequest& request);
+  // Init, then every stage.
+  void BuildHole(const HoleRequest& request);
+  // The stages of BuildHole, for a staged routine with a loading bar.
   static int BuildStageCount();
   static std::string BuildStageName(int stage);
   // Runs the next stage; false once every stage has run.
@@ -110,7 +132,11 @@ class HoleEngine : public Singleton<HoleEngine> {
   // Init, then one stage at a time with a wait of `wait` seconds after each, telling
   // `onStage` the share done (0..1) and the name of the stage that comes next ("" at the end).
   // Start it on the component that shows the progress: StartRoutine(engine->BuildHoleStaged(...)).
-  Routine BuildHoleStaged(std::function<void(float done, const std::string& next)> onStage, double wait = 0.0001);
+  Routine BuildHoleStaged(HoleRequest request, std::function<void(float done, const std::string& next)> onStage,
+                          double wait = 0.0001);
+
+  // The biome of type `typeId` under Biomes; null for none.
+  Biome* BiomeOfType(int typeId) const;
 
   float GetHeight(float x, float z) const;
   static vec3 ProjectPointOnPlane(vec3 planeNormal, vec3 planePoint, vec3 point);
@@ -132,7 +158,14 @@ class HoleEngine : public Singleton<HoleEngine> {
   void RegisterTrees();
   void FillDetailMap(Terrain& terrain, int tileX, int tileZ);
 
-  // Streaming steps.
+  // Streaming. A flyer's flight start makes its disc the one followed (the first update comes
+  // at the next frame); its end stops the updates. FollowFlight and EndFlight are what those
+  // events call; a scripted disc can be followed the same way.
+  void FollowFlight(SceneObject& disc);
+  // Ends the flight of `disc`; null ends whichever is followed.
+  void EndFlight(const SceneObject* disc = nullptr);
+  bool Flying() const { return flying; }
+  SceneObject* DiscTransform() const { return discTransform.Get(); }
   void UpdateGrids();
   void RemoveOld(const std::vector<Grid::Value>& gridValues, GridEntityType type);
   void AddNew(const std::vector<Grid::Value>& gridValues);
@@ -149,6 +182,8 @@ class HoleEngine : public Singleton<HoleEngine> {
   bool IsWoods(int x, int z) const;
 
   void Update() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   friend struct HoleEngineStages;
@@ -161,6 +196,7 @@ class HoleEngine : public Singleton<HoleEngine> {
   void StageGrass();
   void StageColliders();
   void StageWindAndSky();
+  void Init();
   void SetUpStreaming();
   bool UsingRealCourse() const;
   RealCourse& Course() const;
@@ -177,8 +213,11 @@ class HoleEngine : public Singleton<HoleEngine> {
       ObjectPool<Handle<SceneObject>>([] { return Handle<SceneObject>(); }),
       ObjectPool<Handle<SceneObject>>([] { return Handle<SceneObject>(); })};
   std::array<Handle<SceneObject>, 3> poolObjects;
+  bool flying = false;
+  Handle<SceneObject> discTransform;
   bool streamingFlight = false;
   int flightSteps = 0;
+  EventToken flightStarted = 0, flightEnded = 0;
 };
 
 }  // namespace kestrin

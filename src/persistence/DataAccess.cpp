@@ -3,10 +3,8 @@
 #include <sqlcipher/sqlite3.h>
 
 #include "core/LogManager.h"
-#include "formulas/Utility.h"
 #include "persistence/Database.h"
 #include "persistence/DecimalText.h"
-#include "platform/Random.h"
 
 namespace kestrin {
 
@@ -328,60 +326,6 @@ int DataAccess::DeletePlayerDisc(const DiscData& disc, int) {
   return 0;
 }
 
-std::vector<DiscData> DataAccess::GetRandomMoldDiscs(const MoldData& mold, int quantity, int playerLevel, int seed) {
-  Random colours(seed);
-  std::vector<DiscData> offer;
-  std::vector<PlasticTypeData> plastics = GetPlasticTypes();
-  for (PlasticTypeData& p : plastics) {
-    int d = playerLevel - p.UnlockLevel;
-    p.ProShopWeight = (d < 0 || playerLevel <= 0) ? 0.0f : static_cast<float>(d) / static_cast<float>(playerLevel);
-  }
-  if (quantity <= 0) return offer;
-  if (plastics.empty()) {
-    Log::Error("DataAccess.GetRandomMoldDiscs: there are no plastics to make discs of.");
-    throw Error("GetRandomMoldDiscs: no plastic types in the database.");
-  }
-  for (int i = 1; i <= quantity; ++i) {
-    DiscData disc;
-    disc.DiscId = -1;
-    disc.MoldId = mold.MoldId;
-    disc.MoldName = mold.MoldName;
-    disc.MoldTypeId = mold.MoldTypeId;
-    disc.MoldType = mold.MoldType;
-    disc.Speed = mold.Speed;
-    disc.Glide = mold.Glide;
-    disc.Turn = mold.Turn;
-    disc.Fade = mold.Fade;
-    disc.BaseValue = mold.BaseValue;
-    disc.ManufacturerId = mold.ManufacturerId;
-    disc.ManufacturerName = mold.ManufacturerName;
-    disc.Description = mold.MoldDescription;
-
-    // The plastic comes from the shared generator on purpose: only weights and colours are
-    // tied to the shop's seed.
-    float r = Random::Shared().NextFloat();
-    const PlasticTypeData* chosen = &plastics.front();
-    for (const PlasticTypeData& p : plastics)
-      if (p.ProShopWeight > r) chosen = &p;
-    disc.PlasticTypeId = chosen->PlasticTypeId;
-    disc.PlasticType = chosen->PlasticType;
-    disc.PlasticValueModifier = chosen->ValueModifier;
-    disc.PlasticStabilityModifier = chosen->StabilityModifier;
-    disc.PlasticWearModifier = chosen->WearModifier;
-    disc.PlasticDistanceModifier = chosen->DistanceModifier;
-
-    // (seed + 1) * i wraps like the 32-bit arithmetic it has always been.
-    int weightSeed = static_cast<int>((static_cast<uint32_t>(seed) + 1u) * static_cast<uint32_t>(i));
-    disc.Weight = Utility::GetRandomDiscWeight(mold.MoldTypeId, weightSeed);
-    float hue = static_cast<float>(colours.NextDouble() * 360.0);
-    disc.BaseColor = vec4(Utility::HsvToRgb(hue, 1, 1), 1);
-    disc.Condition = 1;
-    disc.Favorite = false;
-    offer.push_back(disc);
-  }
-  return offer;
-}
-
 std::vector<Course> DataAccess::GetCourses() {
   return WithConnection("GetCourses", [](Connection& c) {
     Statement query(c.Handle(),
@@ -495,19 +439,32 @@ int DataAccess::InsertRound(const RoundData& round) {
   return 0;
 }
 
+namespace {
+void UpdateRoundOn(Connection& c, const RoundData& round) {
+  Statement update(c.Handle(),
+                   "UPDATE [Rounds] SET RoundStatus = ?1, RoundScore = ?2, HoleThrows = ?3, CurrentPositionX = ?4, "
+                   "CurrentPositionZ = ?5 WHERE RoundId = ?6;");
+  update.Bind(1, round.RoundStatus)
+      .Bind(2, round.RoundScore)
+      .Bind(3, round.HoleThrows)
+      .Bind(4, FormatDecimal(round.CurrentPosition.x))
+      .Bind(5, FormatDecimal(round.CurrentPosition.y))
+      .Bind(6, round.RoundId)
+      .Run();
+}
+
+void InsertHoleResultOn(Connection& c, const HoleResult& holeResult) {
+  Statement insert(c.Handle(), "INSERT INTO [HoleResults] VALUES(?1, ?2, ?3, ?4);");
+  insert.Bind(1, holeResult.HoleResultId)
+      .Bind(2, holeResult.RoundId)
+      .Bind(3, holeResult.HoleNumber)
+      .Bind(4, holeResult.Throws)
+      .Run();
+}
+}  // namespace
+
 int DataAccess::UpdateRound(const RoundData& round) {
-  WithConnection("UpdateRound", [&](Connection& c) {
-    Statement update(c.Handle(),
-                     "UPDATE [Rounds] SET RoundStatus = ?1, RoundScore = ?2, HoleThrows = ?3, CurrentPositionX = ?4, "
-                     "CurrentPositionZ = ?5 WHERE RoundId = ?6;");
-    update.Bind(1, round.RoundStatus)
-        .Bind(2, round.RoundScore)
-        .Bind(3, round.HoleThrows)
-        .Bind(4, FormatDecimal(round.CurrentPosition.x))
-        .Bind(5, FormatDecimal(round.CurrentPosition.y))
-        .Bind(6, round.RoundId)
-        .Run();
-  });
+  WithConnection("UpdateRound", [&](Connection& c) { UpdateRoundOn(c, round); });
   return 0;
 }
 
@@ -568,15 +525,17 @@ int DataAccess::GetNextHoleResultId() {
 }
 
 int DataAccess::InsertHoleResult(const HoleResult& holeResult) {
-  WithConnection("InsertHoleResult", [&](Connection& c) {
-    Statement insert(c.Handle(), "INSERT INTO [HoleResults] VALUES(?1, ?2, ?3, ?4);");
-    insert.Bind(1, holeResult.HoleResultId)
-        .Bind(2, holeResult.RoundId)
-        .Bind(3, holeResult.HoleNumber)
-        .Bind(4, holeResult.Throws)
-        .Run();
-  });
+  WithConnection("InsertHoleResult", [&](Connection& c) { InsertHoleResultOn(c, holeResult); });
   return 0;
+}
+
+void DataAccess::FileHoleResult(const HoleResult& holeResult, const RoundData& round) {
+  WithConnection("FileHoleResult", [&](Connection& c) {
+    InTransaction(c, [&] {
+      InsertHoleResultOn(c, holeResult);
+      UpdateRoundOn(c, round);
+    });
+  });
 }
 
 PlayerData DataAccess::GetPlayerData() {

@@ -34,8 +34,6 @@ class DataAccess {
   static void SavePlayerDisc(const DiscData& disc);
   static int DeleteDisc(const DiscData& disc);
   static int DeletePlayerDisc(const DiscData& disc, int playerId);
-  // The shop's offer for one mold: weights and colours repeat for a seed, plastics do not.
-  static std::vector<DiscData> GetRandomMoldDiscs(const MoldData& mold, int quantity, int playerLevel, int seed);
 
   // Courses, holes and biomes.
   static std::vector<Course> GetCourses();
@@ -64,6 +62,9 @@ class DataAccess {
   static int GetHoleResultCount();
   static int GetNextHoleResultId();
   static int InsertHoleResult(const HoleResult& holeResult);
+  // A finished hole in one transaction: its result row and the round's row (with the hole's
+  // throws and lie reset), so a kill between them cannot resume the next hole at the old lie.
+  static void FileHoleResult(const HoleResult& holeResult, const RoundData& round);
 
   // Player, statistics and options.
   static PlayerData GetPlayerData();

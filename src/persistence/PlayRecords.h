@@ -11,6 +11,7 @@ class RoundData {
   int RoundId = -1;  // -1: no round
   int CourseId = -1;
   int RoundStatus = -1;  // -1 none, 0 in progress, 1 completed
+  int Length = 0;        // holes in the round; not stored (0 in quick play)
   int HoleThrows = 0;
   vec2 CurrentPosition{0, 0};  // x, z on the hole's ground plane
   int CurrentHoleNumber = 1;

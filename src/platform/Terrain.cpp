@@ -1,6 +1,7 @@
 #include "platform/Terrain.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/Log.h"
@@ -8,13 +9,25 @@
 
 namespace kestrin {
 
-TerrainData::TerrainData() { SetHeightmapResolution(33); }
+namespace {
+std::atomic<uint64_t> lastVersion{0};
+}  // namespace
+
+TerrainData::TerrainData() {
+  SetHeightmapResolution(33);
+  Changed(alphasVersion);
+  Changed(detailVersion);
+  Changed(treesVersion);
+}
+
+void TerrainData::Changed(uint64_t& part) { part = version = ++lastVersion; }
 
 void TerrainData::SetHeightmapResolution(int n) {
   if (n < 2) throw Error("A height map needs at least 2 samples a side, got " + std::to_string(n) + ".");
   resolution = n;
   heights.assign(static_cast<size_t>(n) * n, 0.0f);
   normalsValid = false;
+  Changed(heightsVersion);
 }
 
 void TerrainData::SetHeights(int x0, int z0, const std::vector<float>& block, int width, int height) {
@@ -27,6 +40,13 @@ void TerrainData::SetHeights(int x0, int z0, const std::vector<float>& block, in
       heights[static_cast<size_t>(z0 + z) * resolution + (x0 + x)] =
           std::clamp(block[static_cast<size_t>(z) * width + x], 0.0f, 1.0f);
   normalsValid = false;
+  Changed(heightsVersion);
+}
+
+void TerrainData::SetSize(vec3 s) {
+  size = s;
+  normalsValid = false;
+  Changed(heightsVersion);
 }
 
 float TerrainData::Height01(int x, int z) const {
@@ -55,6 +75,16 @@ float TerrainData::InterpolatedHeight(float nx, float nz) const {
   return (top + (bottom - top) * fz) * size.y;
 }
 
+namespace {
+// Normalize (platform/Math) spelled out where it runs hundreds of thousands of times a hole,
+// with the very operations in the same order.
+inline vec3 UnitOrZero(vec3 v) {
+  float m = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  if (m > 1e-5f) return vec3(v.x / m, v.y / m, v.z / m);
+  return Vec3::Zero;
+}
+}  // namespace
+
 vec3 TerrainData::SampleNormal(int x, int z) const {
   int x0 = std::max(x - 1, 0), x1 = std::min(x + 1, resolution - 1);
   int z0 = std::max(z - 1, 0), z1 = std::min(z + 1, resolution - 1);
@@ -62,31 +92,65 @@ vec3 TerrainData::SampleNormal(int x, int z) const {
   float stepZ = size.z / static_cast<float>(resolution - 1);
   float dhdx = (At(x1, z) - At(x0, z)) * size.y / (static_cast<float>(x1 - x0) * stepX);
   float dhdz = (At(x, z1) - At(x, z0)) * size.y / (static_cast<float>(z1 - z0) * stepZ);
-  return Normalize(vec3(-dhdx, 1.0f, -dhdz));
+  return UnitOrZero(vec3(-dhdx, 1.0f, -dhdz));
 }
 
 const vec3* TerrainData::Normals() const {
   if (!normalsValid) {
     normals.resize(heights.size());
-    for (int z = 0; z < resolution; ++z)
-      for (int x = 0; x < resolution; ++x) normals[static_cast<size_t>(z) * resolution + x] = SampleNormal(x, z);
+    const int n = resolution;
+    const float stepX = size.x / static_cast<float>(n - 1), stepZ = size.z / static_cast<float>(n - 1);
+    // Inside the map both neighbours exist: two steps apart, the same for every sample.
+    const float spanX = 2.0f * stepX, spanZ = 2.0f * stepZ;
+    for (int z = 0; z < n; ++z) {
+      vec3* out = &normals[static_cast<size_t>(z) * n];
+      if (z == 0 || z == n - 1 || n < 3) {
+        for (int x = 0; x < n; ++x) out[x] = SampleNormal(x, z);
+        continue;
+      }
+      const float* row = &heights[static_cast<size_t>(z) * n];
+      const float* up = row + n;
+      const float* down = row - n;
+      out[0] = SampleNormal(0, z);
+      for (int x = 1; x < n - 1; ++x) {
+        float dhdx = (row[x + 1] - row[x - 1]) * size.y / spanX;
+        float dhdz = (up[x] - down[x]) * size.y / spanZ;
+        out[x] = UnitOrZero(vec3(-dhdx, 1.0f, -dhdz));
+      }
+      out[n - 1] = SampleNormal(n - 1, z);
+    }
     normalsValid = true;
   }
   return normals.data();
 }
 
 vec3 TerrainData::InterpolatedNormal(float nx, float nz) const {
-  if (std::isnan(nx) || std::isnan(nz)) return Vec3::Up;
-  int x, z;
-  float fx, fz;
-  Locate(nx, resolution, x, fx);
+  vec3 n;
+  InterpolatedNormals(&nx, nz, 1, &n);
+  return n;
+}
+
+void TerrainData::InterpolatedNormals(const float* nx, float nz, size_t count, vec3* out) const {
+  if (std::isnan(nz)) {
+    std::fill(out, out + count, Vec3::Up);
+    return;
+  }
+  int z, x;
+  float fz, fx;
   Locate(nz, resolution, z, fz);
-  const vec3* n0 = Normals() + static_cast<size_t>(z) * resolution + x;
-  const vec3* n1 = n0 + resolution;
-  vec3 a = n0[0], b = n0[1], c = n1[0], d = n1[1];
-  vec3 top = a + (b - a) * fx, bottom = c + (d - c) * fx;
-  vec3 n = Normalize(top + (bottom - top) * fz);
-  return n == Vec3::Zero ? Vec3::Up : n;
+  const vec3* row0 = Normals() + static_cast<size_t>(z) * resolution;
+  const vec3* row1 = row0 + resolution;
+  for (size_t i = 0; i < count; ++i) {
+    if (std::isnan(nx[i])) {
+      out[i] = Vec3::Up;
+      continue;
+    }
+    Locate(nx[i], resolution, x, fx);
+    vec3 a = row0[x], b = row0[x + 1], c = row1[x], d = row1[x + 1];
+    vec3 top = a + (b - a) * fx, bottom = c + (d - c) * fx;
+    vec3 n = UnitOrZero(top + (bottom - top) * fz);
+    out[i] = n == Vec3::Zero ? Vec3::Up : n;
+  }
 }
 
 float TerrainData::Steepness(float nx, float nz) const {
@@ -97,12 +161,14 @@ float TerrainData::Steepness(float nx, float nz) const {
 void TerrainData::SetSplatPrototypes(std::vector<SplatPrototype> p) {
   splats = std::move(p);
   alphas.clear();
+  Changed(alphasVersion);
 }
 
 void TerrainData::SetAlphamapResolution(int n) {
   if (n < 1) throw Error("An alpha map needs at least 1 sample a side.");
   alphaResolution = n;
   alphas.clear();
+  Changed(alphasVersion);
 }
 
 void TerrainData::SetAlphamaps(std::vector<float> weights) {
@@ -111,6 +177,7 @@ void TerrainData::SetAlphamaps(std::vector<float> weights) {
     throw Error("Alpha maps hold " + std::to_string(weights.size()) + " weights, the terrain expects " +
                 std::to_string(want) + ".");
   alphas = std::move(weights);
+  Changed(alphasVersion);
 }
 
 float TerrainData::Alpha(int x, int z, int layer) const {
@@ -124,6 +191,7 @@ void TerrainData::SetDetailPrototypes(std::vector<DetailPrototype> p) {
   details = std::move(p);
   detailLayers.assign(details.size(),
                       std::vector<int32_t>(static_cast<size_t>(detailResolution) * detailResolution, 0));
+  Changed(detailVersion);
 }
 
 void TerrainData::SetDetailResolution(int n, int perPatch) {
@@ -132,6 +200,7 @@ void TerrainData::SetDetailResolution(int n, int perPatch) {
   detailPerPatch = perPatch;
   Detail.ResolutionPerPatch = perPatch;
   detailLayers.assign(details.size(), std::vector<int32_t>(static_cast<size_t>(n) * n, 0));
+  Changed(detailVersion);
 }
 
 void TerrainData::SetDetailLayer(int kind, std::vector<int32_t> counts) {
@@ -139,6 +208,22 @@ void TerrainData::SetDetailLayer(int kind, std::vector<int32_t> counts) {
   if (counts.size() != static_cast<size_t>(detailResolution) * detailResolution)
     throw Error("A grass layer must hold resolution x resolution counts.");
   detailLayers[kind] = std::move(counts);
+  Changed(detailVersion);
+}
+
+void TerrainData::SetTreePrototypes(std::vector<TreePrototype> p) {
+  trees = std::move(p);
+  Changed(treesVersion);
+}
+
+void TerrainData::AddTreeInstance(const TreeInstance& t) {
+  instances.push_back(t);
+  Changed(treesVersion);
+}
+
+void TerrainData::ClearTreeInstances() {
+  instances.clear();
+  Changed(treesVersion);
 }
 
 vec3 Terrain::Position() const { return GetTransform().Position(); }

@@ -14,6 +14,12 @@
 //     0..1 of Size(), y 0..1 of Size().y, on the surface), width and height scale, rotation,
 //     tint colour and prototype index.
 // Game code fills all of it; nothing here knows about holes.
+//
+// Every mutating call stamps its part (heights, ground layers, grass, trees) with a fresh
+// version, so the renderer knows what to upload again without comparing the data. The stamps
+// come from one process-wide count: a terrain made where another one was freed never shows an
+// old terrain's stamp. The plain settings structs (Detail, TreeDrawing) are read every frame
+// and carry no stamp.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -93,16 +99,15 @@ class TerrainData {
   float Height(int x, int z) const { return Height01(x, z) * size.y; }
 
   // World size (x width, y height, z length). Normalised positions scale by it.
-  void SetSize(vec3 s) {
-    size = s;
-    normalsValid = false;
-  }
+  void SetSize(vec3 s);
   vec3 Size() const { return size; }
 
   // Bilinear height in world units at a normalised position (clamped to 0..1).
   float InterpolatedHeight(float nx, float nz) const;
   // Surface normal at a normalised position, from the interpolated slope of the height map.
   vec3 InterpolatedNormal(float nx, float nz) const;
+  // out[i] = InterpolatedNormal(nx[i], nz) for i < count: a row of them at once.
+  void InterpolatedNormals(const float* nx, float nz, size_t count, vec3* out) const;
   // Angle of the surface against the horizontal in degrees (0 flat, 90 vertical).
   float Steepness(float nx, float nz) const;
 
@@ -128,14 +133,23 @@ class TerrainData {
   DetailSettings Detail;
 
   // Trees.
-  void SetTreePrototypes(std::vector<TreePrototype> p) { trees = std::move(p); }
+  void SetTreePrototypes(std::vector<TreePrototype> p);
   const std::vector<TreePrototype>& TreePrototypes() const { return trees; }
-  void AddTreeInstance(const TreeInstance& t) { instances.push_back(t); }
-  void ClearTreeInstances() { instances.clear(); }
+  void AddTreeInstance(const TreeInstance& t);
+  void ClearTreeInstances();
   const std::vector<TreeInstance>& TreeInstances() const { return instances; }
   TreeDrawSettings TreeDrawing;
 
+  // Versions: each changes with every call that changes its part; Version() with any of them.
+  uint64_t HeightsVersion() const { return heightsVersion; }   // heights, resolution, size
+  uint64_t AlphamapsVersion() const { return alphasVersion; }  // layer prototypes and weights
+  uint64_t DetailVersion() const { return detailVersion; }     // grass kinds and counts
+  uint64_t TreesVersion() const { return treesVersion; }       // tree prototypes and instances
+  uint64_t Version() const { return version; }
+
  private:
+  // Stamps one part (and the whole) with the next version.
+  void Changed(uint64_t& part);
   float At(int x, int z) const { return heights[static_cast<size_t>(z) * resolution + x]; }
   vec3 SampleNormal(int x, int z) const;
   // Per-sample normals, made on first use after the heights or the size change.
@@ -155,6 +169,7 @@ class TerrainData {
   std::vector<std::vector<int32_t>> detailLayers;
   std::vector<TreePrototype> trees;
   std::vector<TreeInstance> instances;
+  uint64_t heightsVersion = 0, alphasVersion = 0, detailVersion = 0, treesVersion = 0, version = 0;
 };
 
 // The terrain component: its data, drawing settings, and a heightfield collider that reads the

@@ -1,5 +1,8 @@
 #include "scene/Biomes.h"
 
+#include <cctype>
+#include <iterator>
+
 #include "holegen/Biome.h"
 #include "platform/SceneObject.h"
 #include "platform/World.h"
@@ -8,6 +11,33 @@
 namespace kestrin {
 
 namespace {
+// Every biome type's names, in BiomeType order: the only place they are written.
+struct BiomeNames {
+  BiomeType Type;
+  const char* TypeName;  // the enumeration member's name
+  const char* Title;     // as a player reads it
+};
+constexpr BiomeNames kNames[] = {{BiomeType::WoodedHills, "WoodedHills", "Wooded Hills"},
+                                 {BiomeType::Wasteland, "Wasteland", "Wasteland"},
+                                 {BiomeType::Glacier, "Glacier", "Glacier"},
+                                 {BiomeType::Tropics, "Tropics", "Tropics"},
+                                 {BiomeType::Pines, "Pines", "Pines"},
+                                 {BiomeType::Swampland, "Swampland", "Swampland"},
+                                 {BiomeType::Rainforest, "Rainforest", "Rainforest"},
+                                 {BiomeType::Desert, "Desert", "Desert"}};
+constexpr int kTypeCount = static_cast<int>(std::size(kNames));
+
+const BiomeNames* NamesOf(int typeId) { return typeId >= 0 && typeId < kTypeCount ? &kNames[typeId] : nullptr; }
+
+// Letters and digits only, lower case: "Wooded Hills", "wooded-hills" and "WoodedHills" meet.
+std::string Folded(const std::string& text) {
+  std::string t;
+  for (char c : text)
+    if (std::isalnum(static_cast<unsigned char>(c)))
+      t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return t;
+}
+
 Color Rgb(int r, int g, int b) { return Color::Bytes(r, g, b); }
 
 std::shared_ptr<Material> Sky(const std::string& name, Color top, Color horizon, Color ground) {
@@ -18,11 +48,14 @@ std::shared_ptr<Material> Sky(const std::string& name, Color top, Color horizon,
   return Material::MakeSky(name, g);
 }
 
-Biome& Make(SceneObject& parent, const std::string& name, BiomeType type) {
-  SceneObject* o = parent.GetWorld().CreateObject(name, &parent.GetTransform());
+Biome& Make(SceneObject& parent, BiomeType type, const std::string& objectName = {}) {
+  const int id = static_cast<int>(type);
+  SceneObject* o =
+      parent.GetWorld().CreateObject(objectName.empty() ? BiomeTitle(id) : objectName, &parent.GetTransform());
   Biome* b = o->AddComponent<Biome>();
   b->BiomeType = type;
-  b->BiomeTypeId = static_cast<int>(type);
+  b->BiomeTypeId = id;
+  b->TypeName = BiomeTypeName(id);
   return *b;
 }
 
@@ -50,11 +83,44 @@ void Grass(Biome& b, AssetRef d0, AssetRef d1, AssetRef d2) {
 }
 }  // namespace
 
+int BiomeTypeCount() { return kTypeCount; }
+
+std::string BiomeTypeName(int typeId) {
+  const BiomeNames* n = NamesOf(typeId);
+  return n ? n->TypeName : std::to_string(typeId);
+}
+
+std::string BiomeTitle(int typeId) {
+  const BiomeNames* n = NamesOf(typeId);
+  return n ? n->Title : std::to_string(typeId);
+}
+
+int ParseBiome(const std::string& text) {
+  // A number is the whole text: "-1" is no biome 1.
+  if (text.find_first_of("0123456789") != std::string::npos)
+    return text.size() == 1 && text[0] - '0' < kTypeCount ? text[0] - '0' : -1;
+  const std::string t = Folded(text);
+  for (const BiomeNames& n : kNames)
+    if (t == Folded(n.TypeName) || t == Folded(n.Title)) return static_cast<int>(n.Type);
+  return -1;
+}
+
+std::string BiomeTypeList(bool titles) {
+  std::string out;
+  for (const BiomeNames& n : kNames) {
+    if (!out.empty()) out += ", ";
+    if (titles) out += std::to_string(static_cast<int>(n.Type)) + " ";
+    out += titles ? n.Title : n.TypeName;
+  }
+  return out;
+}
+
 std::vector<Biome*> AddBiomes(SceneObject& parent) {
   std::vector<Biome*> out;
 
   {  // Wooded Hills: soft green hills under broad-leaved woods, the odd pond, a light breeze.
-    Biome& b = Make(parent, "Wooded Hills", BiomeType::WoodedHills);
+    Biome& b = Make(parent, BiomeType::WoodedHills);
+    b.WindSpeed = WindRange{0, 6};
     b.PrimaryPerlinScale = 0.0025f;
     b.PrimaryHeightScale = 0.45f;
     b.SecondaryPerlinScale = 0.05f;
@@ -68,6 +134,7 @@ std::vector<Biome*> AddBiomes(SceneObject& parent) {
           {"maple", Rgb(86, 58, 40), Rgb(150, 110, 40)});
     Grass(b, {"grass_tuft", Rgb(100, 150, 60)}, {"fern", Rgb(70, 120, 50)}, {"wild_flowers", Rgb(190, 170, 90)});
     b.TreeSpacing = 9;
+    b.TreeMinimumHeight = 65;  // a little above the water: no trees on the pond bed
     b.DetailFrequency = 8;
     b.VaryFairwayWidth = true;
     b.DrawActualFairways = true;
@@ -79,7 +146,8 @@ std::vector<Biome*> AddBiomes(SceneObject& parent) {
     out.push_back(&b);
   }
   {  // Wasteland: broken, rocky badlands with a few dead trees and dust in the air.
-    Biome& b = Make(parent, "Wasteland", BiomeType::Wasteland);
+    Biome& b = Make(parent, BiomeType::Wasteland);
+    b.WindSpeed = WindRange{3, 10};
     b.PrimaryPerlinScale = 0.003f;
     b.PrimaryHeightScale = 0.4f;
     b.SecondaryPerlinScale = 0.03f;
@@ -108,7 +176,8 @@ std::vector<Biome*> AddBiomes(SceneObject& parent) {
     out.push_back(&b);
   }
   {  // Glacier: tall icy ridges, blue meltwater lakes, scattered firs, hard cold wind.
-    Biome& b = Make(parent, "Glacier", BiomeType::Glacier);
+    Biome& b = Make(parent, BiomeType::Glacier);
+    b.WindSpeed = WindRange{7, 15};
     b.PrimaryPerlinScale = 0.0035f;
     b.PrimaryHeightScale = 0.65f;
     b.SecondaryPerlinScale = 0.02f;
@@ -124,6 +193,7 @@ std::vector<Biome*> AddBiomes(SceneObject& parent) {
           {"ice_rock", Rgb(160, 180, 196), Rgb(200, 220, 234)});
     Grass(b, {"frost_grass", Rgb(190, 206, 200)}, {"snow_tuft", Rgb(230, 236, 240)}, {"lichen", Rgb(150, 170, 150)});
     b.TreeSpacing = 14;
+    b.TreeMinimumHeight = 73;
     b.DetailFrequency = 3;
     b.VaryFairwayWidth = true;
     b.DrawActualFairways = true;
@@ -135,7 +205,8 @@ std::vector<Biome*> AddBiomes(SceneObject& parent) {
     out.push_back(&b);
   }
   {  // Tropics: low sandy islands in a turquoise sea, palms, warm sun, sea breeze.
-    Biome& b = Make(parent, "Tropics", BiomeType::Tropics);
+    Biome& b = Make(parent, BiomeType::Tropics);
+    b.WindSpeed = WindRange{3, 10};
     b.PrimaryPerlinScale = 0.004f;
     b.PrimaryHeightScale = 0.3f;
     b.SecondaryPerlinScale = 0.04f;
@@ -161,7 +232,8 @@ std::vector<Biome*> AddBiomes(SceneObject& parent) {
     out.push_back(&b);
   }
   {  // Pines: steep hills thick with conifers, narrow corridors and the strongest wind.
-    Biome& b = Make(parent, "Pines", BiomeType::Pines);
+    Biome& b = Make(parent, BiomeType::Pines);
+    b.WindSpeed = WindRange{12, 20};
     b.PrimaryPerlinScale = 0.003f;
     b.PrimaryHeightScale = 0.55f;
     b.SecondaryPerlinScale = 0.06f;
@@ -176,17 +248,21 @@ std::vector<Biome*> AddBiomes(SceneObject& parent) {
     Grass(b, {"fern", Rgb(70, 110, 50)}, {"grass_tuft", Rgb(90, 126, 60)}, {"blueberry_bush", Rgb(60, 90, 70)});
     b.TreeSpacing = 7;
     b.DetailFrequency = 8;
+    b.TreeMinimumHeight = 63;
     b.VaryFairwayWidth = false;
     b.DrawActualFairways = true;
-    b.FairwayWidthMin = 5;
-    b.FairwayWidthMax = 9;
+    // Wide enough that the red and gold lines, which are not carved, still run mostly in the
+    // open beside the white and blue fairways; corridors of one width keep the pines close.
+    b.FairwayWidthMin = 9;
+    b.FairwayWidthMax = 14;
     b.SunIntensity = 2.6f;
     b.SunColor = Rgb(240, 244, 255);
     b.Skybox = Sky("sky_pines", Rgb(90, 120, 160), Rgb(190, 205, 215), Rgb(70, 80, 70));
     out.push_back(&b);
   }
   {  // Swampland: flat, always wet, islands of mud and reeds under a grey-green sky.
-    Biome& b = Make(parent, "Swampland", BiomeType::Swampland);
+    Biome& b = Make(parent, BiomeType::Swampland);
+    b.WindSpeed = WindRange{5, 15};
     b.PrimaryPerlinScale = 0.005f;
     b.PrimaryHeightScale = 0.16f;
     b.SecondaryPerlinScale = 0.05f;
@@ -215,7 +291,8 @@ std::vector<Biome*> AddBiomes(SceneObject& parent) {
     out.push_back(&b);
   }
   {  // Rainforest: steep jungle ridges, a dense canopy of big trees, rivers in the valleys.
-    Biome& b = Make(parent, "Rainforest", BiomeType::Rainforest);
+    Biome& b = Make(parent, BiomeType::Rainforest);
+    b.WindSpeed = WindRange{5, 15};
     b.PrimaryPerlinScale = 0.0035f;
     b.PrimaryHeightScale = 0.5f;
     b.SecondaryPerlinScale = 0.025f;
@@ -233,6 +310,7 @@ std::vector<Biome*> AddBiomes(SceneObject& parent) {
     Grass(b, {"jungle_fern", Rgb(50, 130, 50)}, {"broad_leaf", Rgb(40, 110, 40)}, {"orchid", Rgb(200, 90, 160)});
     b.TreeSpacing = 7;
     b.DetailFrequency = 12;
+    b.TreeMinimumHeight = 65;
     b.VaryFairwayWidth = true;
     b.DrawActualFairways = true;
     b.FairwayWidthMin = 5;
@@ -243,7 +321,8 @@ std::vector<Biome*> AddBiomes(SceneObject& parent) {
     out.push_back(&b);
   }
   {  // Desert: rolling dunes, the odd cactus, blinding sun and still air.
-    Biome& b = Make(parent, "Desert", BiomeType::Desert);
+    Biome& b = Make(parent, BiomeType::Desert);
+    // No WindSpeed: the desert's air is still.
     b.PrimaryPerlinScale = 0.003f;
     b.PrimaryHeightScale = 0.35f;
     b.SecondaryPerlinScale = 0.015f;
@@ -273,7 +352,9 @@ std::vector<Biome*> AddBiomes(SceneObject& parent) {
 
 Biome* AddLabBiome(SceneObject& parent) {
   // The lab: a gentle grey test ground with a plain fairway along the diagonal.
-  Biome& b = Make(parent, "Lab", BiomeType::WoodedHills);
+  // Of the Wooded Hills type, so logs and summaries name it so; the hole's wind follows the
+  // type asked for, not the lab.
+  Biome& b = Make(parent, BiomeType::WoodedHills, "Lab");
   b.PrimaryPerlinScale = 0.002f;
   b.PrimaryHeightScale = 0.1f;
   b.SecondaryTerrainEnabled = false;

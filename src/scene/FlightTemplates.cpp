@@ -47,15 +47,15 @@ void AppendCylinder(Mesh& mesh, int subMesh, float radius, float bottom, float t
   mesh.SetTriangles(subMesh, std::move(list));
 }
 
-namespace {
-
-std::shared_ptr<Mesh> Cylinder(float radius, float bottom, float top, int sides = 16) {
+std::shared_ptr<Mesh> CylinderMesh(float radius, float bottom, float top, int sides) {
   auto mesh = std::make_shared<Mesh>();
   AppendCylinder(*mesh, 0, radius, bottom, top, sides);
   mesh->RecalculateNormals();
   mesh->RecalculateBounds();
   return mesh;
 }
+
+namespace {
 
 SceneObject* Part(World& world, SceneObject* parent, const std::string& name, const std::string& tag,
                   std::shared_ptr<Mesh> mesh) {
@@ -66,7 +66,7 @@ SceneObject* Part(World& world, SceneObject* parent, const std::string& name, co
 }
 
 SceneObject* MakeDisc(World& world) {
-  static const std::shared_ptr<Mesh> discMesh = Cylinder(0.105f, -0.01f, 0.01f, 24);
+  static const std::shared_ptr<Mesh> discMesh = CylinderMesh(0.105f, -0.01f, 0.01f, 24);
   SceneObject* root = world.CreateObject("Disc");
   root->Tag = "Disc";
   SceneObject* model = world.CreateObject("DiscModel", &root->GetTransform());
@@ -81,11 +81,11 @@ SceneObject* MakeDisc(World& world) {
 
 SceneObject* MakeBasket(World& world) {
   using S = BasketShape;
-  static const auto pole = Cylinder(S::PoleRadius, 0.0f, S::PoleTop, 8);
-  static const auto tray = Cylinder(S::TrayRadius, S::TrayBottom, S::TrayTop, 20);
-  static const auto outer = Cylinder(S::OuterChainsRadius, S::ChainsBottom, S::ChainsTop, 16);
-  static const auto inner = Cylinder(S::InnerChainsRadius, S::ChainsBottom, S::ChainsTop, 10);
-  static const auto band = Cylinder(S::BandRadius, S::ChainsTop, S::BandTop, 20);
+  static const auto pole = CylinderMesh(S::PoleRadius, 0.0f, S::PoleTop, 8);
+  static const auto tray = CylinderMesh(S::TrayRadius, S::TrayBottom, S::TrayTop, 20);
+  static const auto outer = CylinderMesh(S::OuterChainsRadius, S::ChainsBottom, S::ChainsTop, 16);
+  static const auto inner = CylinderMesh(S::InnerChainsRadius, S::ChainsBottom, S::ChainsTop, 10);
+  static const auto band = CylinderMesh(S::BandRadius, S::ChainsTop, S::BandTop, 20);
   SceneObject* root = world.CreateObject("Basket");
   Part(world, root, "Pole", "Metal", pole);
   Part(world, root, "Tray", "BasketCatcher", tray);

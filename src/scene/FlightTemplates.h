@@ -13,6 +13,8 @@ void RegisterFlightTemplates();
 // A closed many-sided cylinder around the y axis from `bottom` to `top`, every face looking
 // outwards, appended to `mesh` as sub-mesh `subMesh`.
 void AppendCylinder(Mesh& mesh, int subMesh, float radius, float bottom, float top, int sides = 12);
+// The same cylinder as a mesh of its own, normals and bounds made.
+std::shared_ptr<Mesh> CylinderMesh(float radius, float bottom, float top, int sides = 16);
 
 // Basket proportions, in units from the basket's foot.
 struct BasketShape {

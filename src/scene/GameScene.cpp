@@ -15,6 +15,7 @@
 #include "platform/ui/UiText.h"
 #include "scene/FlightTemplates.h"
 #include "scene/HoleTemplates.h"
+#include "scene/InputTemplates.h"
 #include "scene/VisualsViewer.h"
 
 namespace kestrin {
@@ -87,6 +88,7 @@ void RegisterGameScenes(World& world) {
   world.RegisterScene(0, BuildLoaderScene);
   world.RegisterScene(1, BuildGameScene);
   RegisterFlightTemplates();
+  RegisterInputTemplates();
 }
 
 }  // namespace kestrin

@@ -1,7 +1,6 @@
 #include "scene/VisualsViewer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "audio/KestrinAudio.h"
@@ -21,6 +20,7 @@
 #include "platform/input/Gestures.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "scene/Biomes.h"
 #include "scene/FlightTemplates.h"
 #include "scene/HoleTemplates.h"
 #include "scene/Visuals.h"
@@ -128,19 +128,6 @@ void VisualsDresser::LateUpdate() { DressAll(Object().GetWorld()); }
 
 // ---- the viewer -------------------------------------------------------------------------------
 
-int ParseBiome(const std::string& text) {
-  static const char* names[8] = {"woodedhills", "wasteland", "glacier",    "tropics",
-                                 "pines",       "swampland", "rainforest", "desert"};
-  std::string t;
-  for (char c : text)
-    if (std::isalnum(static_cast<unsigned char>(c)))
-      t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (t.size() == 1 && t[0] >= '0' && t[0] <= '7') return t[0] - '0';
-  for (int i = 0; i < 8; ++i)
-    if (t == names[i]) return i;
-  return -1;
-}
-
 void AddSceneVisuals(World& world) {
   Visuals::Register();
   world.CreateObject("Visuals")->AddComponent<VisualsDresser>();
@@ -203,12 +190,9 @@ void HoleViewer::OnDestroy() {
 void HoleViewer::BuildHole() {
   HoleEngine* engine = HoleEngine::Instance();
   if (!engine) throw Error("HoleViewer: no hole engine.");
-  engine->Seed = Seed;
-  engine->CurrentHole.HoleSeed = Seed;
-  engine->CurrentBiomeTypeId = BiomeTypeId >= 0 ? BiomeTypeId : static_cast<int>(static_cast<unsigned>(Seed) % 8);
-  engine->BuildRealCourse = false;
-  engine->Init();
-  engine->BuildHole();
+  const auto types = static_cast<unsigned>(BiomeTypeCount());
+  engine->BuildHole(HoleRequest::Generated(
+      Seed, BiomeTypeId >= 0 ? BiomeTypeId : static_cast<int>(static_cast<unsigned>(Seed) % types)));
   teePosition = engine->Tees.empty() || !engine->Tees.front() ? vec3(200, 0, 200)
                                                               : engine->Tees.front()->GetTransform().Position();
   basketPosition = engine->Baskets.empty() || !engine->Baskets.front()
@@ -263,7 +247,6 @@ void HoleViewer::ResetToTee() {
   if (auto* fl = flightLineObject->GetComponent<FlightLine>()) fl->Activate();
   if (thrown) Object().GetWorld().Destroy(thrown.Get());
   thrown = Handle<SceneObject>();
-  if (engine) engine->Flying = false;
   following = false;
   // Behind and above the thrower, the basket ahead and the horizon in view.
   float heading = std::atan2(toBasket.x, toBasket.z) * Rad2Deg;
@@ -323,7 +306,7 @@ void HoleViewer::ThrowDisc() {
   disc->DiscData = preview->DiscData;
   Throw* t = d->AddComponent<Throw>();
   t->Disc = disc;
-  t->ThrowPower = FlightManager::MaxThrowPower * Power;
+  t->ThrowPower = FlightManager::Tuning.MaxThrowPower * Power;
   HoleEngine* engine = HoleEngine::Instance();
   t->Wind = engine ? engine->Wind : vec3(0);
   Flyer* flyer = d->GetComponent<Flyer>();
@@ -333,10 +316,6 @@ void HoleViewer::ThrowDisc() {
   thrown = d;
   heldDisc->SetActive(false);
   if (auto* fl = flightLineObject->GetComponent<FlightLine>()) fl->Deactivate();
-  if (engine) {
-    engine->Flying = true;
-    engine->DiscTransform = d;
-  }
   if (KestrinAudio* a = KestrinAudio::Instance()) a->PlayThrow();
   following = FollowDisc;
   followPosition = cameraObject->GetTransform().Position();
@@ -366,10 +345,6 @@ void HoleViewer::Update() {
     HoleEngine* e = HoleEngine::Instance();
     e->Night = !e->Night;
     e->RefreshSkybox();
-  }
-  if (thrown) {
-    Flyer* f = thrown->GetComponent<Flyer>();
-    if (f && !f->Flying && HoleEngine::Instantiated()) HoleEngine::Instance()->Flying = false;
   }
   MoveCamera(Time::DeltaTime());
 }

@@ -87,7 +87,4 @@ void AddSceneVisuals(World& world);
 // Registers scene 0 as the viewer of this hole (biome -1: from the seed).
 void RegisterHoleViewerScene(World& world, int seed, int biomeTypeId);
 
-// "WoodedHills", "wooded-hills", "glacier" or a number 0..7; -1 when it names no biome.
-int ParseBiome(const std::string& text);
-
 }  // namespace kestrin

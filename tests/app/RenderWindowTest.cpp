@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/FrameLoop.h"
+#include "platform/Terrain.h"
 #include "platform/WindowBackend.h"
 #include "platform/World.h"
 #include "platform/render/Camera.h"
@@ -133,4 +134,48 @@ TEST_F(RenderWindow, BlendedMaterialsLetTheSkyThrough) {
   // Two faces of half-opaque red over blue: red 0.75, blue 0.25 of full.
   EXPECT_NEAR(centre.r, 191, 25) << "the red glass shows";
   EXPECT_NEAR(centre.b, 64, 25) << "and the sky behind it too";
+}
+
+TEST_F(RenderWindow, OneEditedHeightShowsInTheNextFrame) {
+  // Flat ground 32 x 32 units ahead of a camera 2 units up, under a blue sky.
+  SceneObject* camObject = World::Get().CreateObject("Camera");
+  camObject->GetTransform().SetPosition(vec3(0, 2, 0));
+  Camera* cam = camObject->AddComponent<Camera>();
+  SkyGradient sky;
+  sky.Top = sky.Horizon = sky.Ground = Color(0, 0, 1);
+  sky.SunDisc = 0;
+  RenderSettings::SetSkybox(Material::MakeSky("sky", sky));
+  SceneObject* ground = World::Get().CreateObject("Terrain");
+  ground->GetTransform().SetPosition(vec3(-16, 0, 0));
+  Terrain* terrain = ground->AddComponent<Terrain>();
+  terrain->Data.SetHeightmapResolution(33);
+  terrain->Data.SetSize(vec3(32, 32, 32));
+
+  // Samples whose row-major index is no multiple of 7, one a side of the view's centre; a
+  // raised sample stands 8 units tall, so its middle covers sky seen from the camera.
+  struct Case {
+    int x, z;
+  } cases[] = {{17, 10}, {13, 12}};
+  for (const Case& c : cases) {
+    ASSERT_NE((c.z * 33 + c.x) % 7, 0);
+    vec3 middle = ground->GetTransform().Position() + vec3(c.x, 3.5f, c.z);
+    vec3 vp = cam->WorldToViewportPoint(middle, 640.0f / 360.0f);
+    ASSERT_GT(vp.z, 0);
+    float fx = vp.x, fy = 1 - vp.y;  // picture rows start at the top
+    int w = 0, h = 0;
+    auto flat = Shoot(w, h);
+    ASSERT_FALSE(flat.empty());
+    Pixel before = At(flat, w, fx, fy);
+    EXPECT_GT(before.b, 200) << c.x << ", " << c.z << ": sky above the flat ground";
+
+    terrain->Data.SetHeights(c.x, c.z, {0.25f}, 1, 1);
+    auto raised = Shoot(w, h);
+    Pixel spike = At(raised, w, fx, fy);
+    EXPECT_LT(spike.b, 150) << c.x << ", " << c.z << ": the raised ground hides the sky";
+    EXPECT_GT(spike.g, spike.b) << c.x << ", " << c.z << ": and shows the grass layer";
+
+    terrain->Data.SetHeights(c.x, c.z, {0}, 1, 1);
+    auto again = Shoot(w, h);
+    EXPECT_GT(At(again, w, fx, fy).b, 200) << c.x << ", " << c.z << ": lowered again, the sky is back";
+  }
 }

@@ -102,3 +102,40 @@ TEST_F(LogManagerTest, UnwritableLogNeverThrowsAndRecovers) {
   EXPECT_TRUE(std::regex_match(lines[0], std::regex("\\d\\d:\\d\\d:\\d\\d: back again")));
   EXPECT_TRUE(std::regex_match(lines[1], std::regex("\\d\\d:\\d\\d:\\d\\d:   at .*")));
 }
+
+TEST_F(LogManagerTest, EachStartEmptiesTheLogOfTheRunBefore) {
+  struct Case {
+    const char* name;
+    bool earlierProgram;  // the old log was left by another run of the game, not this one
+  };
+  for (const Case& c : {Case{"second start in this run", false}, Case{"log of an earlier run", true}}) {
+    SCOPED_TRACE(c.name);
+    World::Get().Reset();
+    fs::remove_all(dir);
+    if (c.earlierProgram) {
+      Files::DataFolder();
+      std::ofstream(LogFile()) << "Session Log: 07:00:00\n07:00:01: from the earlier run\n";
+    } else {
+      LogManager::Instance()->LogMessage("from the earlier run");
+      ASSERT_EQ(Lines(LogFile()).size(), 2u);
+      World::Get().Reset();
+    }
+    ASSERT_FALSE(LogManager::Instantiated());
+    ASSERT_NE(LogManager::Instance(), nullptr);
+    auto lines = Lines(LogFile());
+    ASSERT_EQ(lines.size(), 1u) << "only the new header";
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex("Session Log: \\d\\d:\\d\\d:\\d\\d")));
+  }
+}
+
+TEST_F(LogManagerTest, WithNoDataFolderNoLogIsKept) {
+  Files::UseNoDataFolder();
+  LogManager* log = LogManager::Instance();
+  ASSERT_NE(log, nullptr);
+  EXPECT_TRUE(log->LogFilePath.empty());
+  log->LogMessage("kept nowhere");
+  LogManager::Write("kept nowhere either");
+  Files::SetDataFolder(dir);
+  EXPECT_FALSE(fs::exists(dir)) << "nothing made where the folder would be";
+  Files::DataFolder();
+}

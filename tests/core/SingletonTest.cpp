@@ -127,3 +127,24 @@ TEST_F(SingletonTest, AfterTheManagerIsDestroyedInstanceCreatesNone) {
   EXPECT_EQ(PlainManager::Instance(), nullptr);
   EXPECT_TRUE(world.FindObjectsOfType<PlainManager>(true).empty());
 }
+
+TEST_F(SingletonTest, ADuplicateWakingAfterTheManagerExistsGoesAndLeavesItRegistered) {
+  PlainManager* m = PlainManager::Instance();
+  ASSERT_NE(m, nullptr);
+  // Touched before its scene: the scene's own copy wakes to find the manager already there.
+  world.RegisterScene(1, [](World& w) { w.CreateObject("scene copy")->AddComponent<PlainManager>(); });
+  world.LoadSceneNow(1);
+  loop.Step(0.016);
+  EXPECT_EQ(world.Find("scene copy"), nullptr);
+  EXPECT_FALSE(PlainManager::Destroyed());
+  EXPECT_TRUE(PlainManager::Instantiated());
+  EXPECT_EQ(PlainManager::Instance(), m);
+  EXPECT_EQ(world.FindObjectsOfType<PlainManager>(true).size(), 1u);
+
+  // A copy added by hand later goes the same way.
+  world.CreateObject("late copy")->AddComponent<PlainManager>();
+  loop.Step(0.016);
+  EXPECT_FALSE(PlainManager::Destroyed());
+  EXPECT_EQ(PlainManager::Instance(), m);
+  EXPECT_EQ(world.FindObjectsOfType<PlainManager>(true).size(), 1u);
+}

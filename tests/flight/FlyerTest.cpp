@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include "FlightFixtures.h"
 #include "flight/Disc.h"
@@ -89,6 +91,7 @@ TEST_F(FlyerTest, CollisionResponsesByTag) {
     Flyer* flyer = Disc({0, 1, 0}, Euler(0, 0, 25));
     flyer->Fly();
     ASSERT_TRUE(flyer->Flying);
+    ASSERT_NE(flyer->flight, nullptr);
     flyer->flight->Velocity = c.velocity;
     flyer->flight->Wind = vec3(3, 0, 3);
     const vec3 before = flyer->GetTransform().Position();
@@ -109,6 +112,7 @@ TEST_F(FlyerTest, CollisionResponsesByTag) {
     EXPECT_EQ(sounds[FlightSound::BasketHit], c.basketHits);
     const Transform& pose = flyer->GetTransform();
     if (c.flying) {
+      ASSERT_NE(flyer->flight, nullptr) << "the hit ended the flight";
       EXPECT_NEAR(Distance(flyer->flight->Velocity, c.expected), 0.0f, 1e-5f);
       if (std::string(c.tag).rfind("Chains", 0) == 0) {
         EXPECT_EQ(flyer->flight->Wind, vec3(0.01f, 0.01f, 0.01f));
@@ -146,11 +150,51 @@ TEST_F(FlyerTest, ChainSoundPlaysOncePerFlight) {
   hit.Normal = {0, 0, -1};
   for (int i = 0; i < 3; ++i) flyer->DoCollisionEvent(hit);
   EXPECT_EQ(sounds[FlightSound::Chains], 1);
+  ASSERT_NE(flyer->flight, nullptr) << "the chains ended the flight";
   EXPECT_NEAR(Magnitude(flyer->flight->Velocity), Magnitude(vec3(0, 0, 55)) * 0.03f * 0.03f * 0.03f, 0.01f);
   flyer->StopFlight();
   flyer->Fly();
   flyer->DoCollisionEvent(hit);
   EXPECT_EQ(sounds[FlightSound::Chains], 2) << "a new flight rings again";
+}
+
+TEST_F(FlyerTest, AFlightRaisesItsStartOnceAndItsEndOnce) {
+  std::vector<std::string> heard;
+  const EventToken a = Flyer::OnFlightStarted().Add([&](Flyer& f) { heard.push_back("start " + f.Object().Name); });
+  const EventToken b = Flyer::OnFlightEnded().Add([&](Flyer& f) { heard.push_back("end " + f.Object().Name); });
+  struct Case {
+    const char* name;
+    void (*end)(Flyer&);
+  };
+  const Case cases[] = {
+      {"stopped", [](Flyer& f) { f.StopFlight(); }},
+      {"stopped twice", [](Flyer& f) { f.StopFlight(), f.StopFlight(); }},
+      {"landed", [](Flyer& f) { FlyOut(&f); }},
+      {"destroyed", [](Flyer& f) { World::Get().Destroy(&f.Object()), World::Get().EndFrame(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World::Get().Reset();
+    heard.clear();
+    test::FlatGround(400);
+    Flyer* flyer = Disc({0, 1, 0}, Euler(-5, 0, 0));
+    flyer->Object().Name = c.name;
+    flyer->Fly();
+    ASSERT_EQ(heard, std::vector<std::string>{std::string("start ") + c.name});
+    c.end(*flyer);
+    EXPECT_EQ(heard, (std::vector<std::string>{std::string("start ") + c.name, std::string("end ") + c.name}));
+  }
+  // A throw that cannot start raises nothing; a disc destroyed at rest ends nothing.
+  World::Get().Reset();
+  heard.clear();
+  Flyer* idle = Disc({0, 1, 0}, QuatIdentity);
+  idle->CurrentThrow = Handle<Throw>();
+  idle->Fly();
+  World::Get().Destroy(&idle->Object());
+  World::Get().EndFrame();
+  EXPECT_TRUE(heard.empty());
+  Flyer::OnFlightStarted().Remove(a);
+  Flyer::OnFlightEnded().Remove(b);
 }
 
 TEST_F(FlyerTest, HitWhileNotFlyingOnlyMarksTheHit) {
@@ -194,11 +238,13 @@ TEST_F(FlyerTest, TreePartsDecideByTheSubMeshOfTheHitTriangle) {
     if (c.forceTriangle >= -1) hit.TriangleIndex = c.forceTriangle;
     Flyer* flyer = Disc(c.origin - vec3(0, 0, 0.5f), QuatIdentity);
     flyer->Fly();
+    ASSERT_NE(flyer->flight, nullptr);
     const vec3 v(0, -3, 12);
     flyer->flight->Velocity = v;
     const quat attitude = flyer->GetTransform().Rotation();
     flyer->DoCollisionEvent(hit);
     ASSERT_TRUE(flyer->Flying);
+    ASSERT_NE(flyer->flight, nullptr) << "the tree ended the flight";
     EXPECT_EQ(sounds[FlightSound::Leaves], c.foliage ? 1 : 0);
     EXPECT_EQ(sounds[FlightSound::Thud], c.trunk ? 1 : 0);
     const vec3 after = flyer->flight->Velocity;
@@ -279,6 +325,7 @@ TEST_F(FlyerTest, DiscThatNoLongerMovesStopsAfterAHundredProbes) {
   test::FlatGround(40);
   Flyer* flyer = Disc({0, 1, 0}, QuatIdentity);
   flyer->Fly();
+  ASSERT_NE(flyer->flight, nullptr);
   flyer->flight->Velocity = Vec3::Zero;  // every step is a no-op now
   const vec3 held = flyer->flight->NextTransform()->Position();
   // The first frame shows the release step; from the third on the disc has not moved, and the

@@ -36,8 +36,8 @@ TEST_F(IntegratorTest, TurnAndFadeRateFollowTheWorkedExample) {
   for (const Case& c : cases)
     EXPECT_NEAR(FlightManager::TurnRate(c.airSpeed, c.level, s, t, f, 1.0f, 1.0f), c.rate, 1e-4f) << c.airSpeed;
   // One step's roll: turnScale x turnDelta x C.
-  EXPECT_NEAR(FlightManager::turnScale * FlightManager::turnDelta * -4.5f, -0.18f, 1e-6f);
-  EXPECT_NEAR(FlightManager::turnScale * FlightManager::turnDelta * 13.875f, 0.555f, 1e-6f);
+  EXPECT_NEAR(FlightManager::Tuning.turnScale * FlightManager::Tuning.turnDelta * -4.5f, -0.18f, 1e-6f);
+  EXPECT_NEAR(FlightManager::Tuning.turnScale * FlightManager::Tuning.turnDelta * 13.875f, 0.555f, 1e-6f);
   // Wear strengthens the turn and weakens the fade; stability multiplies the fade only.
   EXPECT_LT(FlightManager::TurnRate(49, 1, s, t, f, 0.5f, 1), -4.5f);
   EXPECT_LT(FlightManager::TurnRate(30, 1, s, t, f, 0.5f, 1), 13.875f);
@@ -109,7 +109,7 @@ TEST_F(IntegratorTest, OneStepPinsLiftCosineInDegreesGravityAndStepTime) {
   // The move uses 0.04 and the plastic, not the step time.
   const vec3 moved = f->NextTransform()->Position() - vec3(0, 10, 0);
   EXPECT_NEAR(Distance(moved, expected * 0.04f * 0.42f), 0.0f, 1e-6f);
-  EXPECT_FLOAT_EQ(FlightManager::flightScale, 0.42f);
+  EXPECT_FLOAT_EQ(f->FlightScale, 0.42f);
   // The pose before the step is kept in Last.
   EXPECT_EQ(f->LastTransform()->Position(), vec3(0, 10, 0));
 }

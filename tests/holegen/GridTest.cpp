@@ -46,6 +46,35 @@ TEST(Grid, NeighboursCoverTheThreeByThreeBlockAndNothingPastTheEdges) {
   EXPECT_NE(g.CellOf("edge"), g.CellOf("nextRow"));
 }
 
+TEST(Grid, ProbesAtAndPastTheLastColumnNeverWrapIntoTheNextRow) {
+  Grid g(512, 7);
+  g.Set(Tree("edge", 511, 40));     // column 73, row 5
+  g.Set(Tree("nextRow", 3, 47));    // column 0, row 6: where a column 74 of row 5 would land
+  g.Set(Tree("secondCol", 9, 47));  // column 1, row 6: where a column 75 of row 5 would land
+  struct Case {
+    float x;
+    std::set<int> columns;  // the columns the probe covers
+    bool seesEdge;
+  } cases[] = {
+      {510, {71, 72, 73}, true},  // the last probe whose reach ends inside the grid
+      {511, {72, 73}, true},     {517, {72, 73}, true}, {518, {73}, true},
+      {524.9f, {73}, true},      {525, {}, false},      {600, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    std::set<int> columns, rows;
+    for (int cell : g.CellsWithinBounds(c.x, 40)) {
+      columns.insert(cell % g.Width());
+      rows.insert(cell / g.Width());
+    }
+    EXPECT_EQ(columns, c.columns);
+    if (!c.columns.empty()) {
+      EXPECT_EQ(rows, (std::set<int>{4, 5, 6}));
+    }
+    EXPECT_EQ(Ids(g.Neighbors(c.x, 40)), c.seesEdge ? std::set<std::string>{"edge"} : std::set<std::string>{});
+  }
+}
+
 TEST(Grid, NegativePositionsContributeNoCells) {
   Grid g(512, 7);
   for (int c : g.CellsWithinBounds(-30, -30)) ADD_FAILURE() << "cell " << c;

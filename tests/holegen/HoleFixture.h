@@ -26,22 +26,23 @@ class HoleFixture : public ::testing::Test {
   }
   void TearDown() override { World::Get().Reset(); }
 
+  static HoleRequest Request(int seed, int biome, bool real = false, TeeLength tee = TeeLength::White,
+                             BasketLength basket = BasketLength::White) {
+    HoleRequest r = HoleRequest::Generated(seed, biome);
+    r.RealCourse = real;
+    r.Tee = tee;
+    r.Basket = basket;
+    return r;
+  }
+
   HoleEngine& Build(int seed, int biome, bool real = false, TeeLength tee = TeeLength::White,
                     BasketLength basket = BasketLength::White) {
-    engine->Seed = seed;
-    engine->CurrentHole.HoleSeed = seed;
-    engine->CurrentBiomeTypeId = biome;
-    engine->BuildRealCourse = real;
-    engine->CurrentTeeLength = tee;
-    engine->CurrentBasketLength = basket;
-    engine->Init();
-    engine->BuildHole();
+    engine->BuildHole(Request(seed, biome, real, tee, basket));
     return *engine;
   }
 
   Biome& BiomeOf(int type) {
-    for (Biome* b : engine->Biomes->GetComponentsInChildren<Biome>(true))
-      if (b->BiomeTypeId == type) return *b;
+    if (Biome* b = engine->BiomeOfType(type)) return *b;
     throw std::runtime_error("no biome");
   }
 

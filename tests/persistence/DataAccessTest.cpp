@@ -2,25 +2,11 @@
 
 #include "DatabaseFixture.h"
 #include "core/LogManager.h"
-#include "formulas/Utility.h"
-#include "platform/Random.h"
 
 namespace kestrin::testing {
 namespace {
 
-class DataAccessTest : public DatabaseFixture {
- protected:
-  void SetUp() override {
-    DatabaseFixture::SetUp();
-    Start();
-  }
-  MoldData Mold(const std::string& name) {
-    for (const MoldData& m : DataAccess::GetMolds())
-      if (m.MoldName == name) return m;
-    ADD_FAILURE() << "no mold " << name;
-    return {};
-  }
-};
+class DataAccessTest : public StartedDatabaseFixture {};
 
 TEST_F(DataAccessTest, MoldsCarryTheirTypeMakerAndNumbers) {
   auto molds = DataAccess::GetMolds("");
@@ -106,41 +92,6 @@ TEST_F(DataAccessTest, DiscIdsFollowTheLargestInUse) {
   DataAccess::DeleteDisc(discs.back());
   EXPECT_EQ(DataAccess::GetPlayerDiscs().size(), 4u);
   EXPECT_EQ(DataAccess::GetDiscCount(), 5);  // disc 40 stays
-}
-
-TEST_F(DataAccessTest, ShopOffersRepeatWeightsAndColoursForASeed) {
-  MoldData hustler = Mold("Hustler");  // midrange
-  auto a = DataAccess::GetRandomMoldDiscs(hustler, 12, 30, 77);
-  auto b = DataAccess::GetRandomMoldDiscs(hustler, 12, 30, 77);
-  ASSERT_EQ(a.size(), 12u);
-  ASSERT_EQ(b.size(), 12u);
-  std::set<int> plastics;
-  for (size_t i = 0; i < a.size(); ++i) {
-    EXPECT_EQ(a[i].Weight, b[i].Weight);
-    EXPECT_EQ(a[i].BaseColor, b[i].BaseColor);
-    EXPECT_EQ(a[i].DiscId, -1);
-    EXPECT_EQ(a[i].Condition, 1.0f);
-    EXPECT_EQ(a[i].BaseColor.a, 1.0f);
-    EXPECT_GE(a[i].Weight, 165.0f);
-    EXPECT_LE(a[i].Weight, 177.0f);
-    EXPECT_EQ(a[i].Description, hustler.MoldDescription);
-    EXPECT_EQ(a[i].Weight, Utility::GetRandomDiscWeight(1, 78 * static_cast<int>(i + 1)));
-    plastics.insert(a[i].PlasticTypeId);
-  }
-  auto other = DataAccess::GetRandomMoldDiscs(hustler, 12, 30, 78);
-  bool differs = false;
-  for (size_t i = 0; i < a.size(); ++i) differs |= a[i].BaseColor != other[i].BaseColor;
-  EXPECT_TRUE(differs);
-
-  // At level 1 every plastic weighs 0 and the first one stays chosen.
-  for (const DiscData& d : DataAccess::GetRandomMoldDiscs(hustler, 20, 1, 5)) EXPECT_EQ(d.PlasticType, "Base");
-  EXPECT_TRUE(DataAccess::GetRandomMoldDiscs(hustler, 0, 1, 5).empty());
-  EXPECT_TRUE(DataAccess::GetRandomMoldDiscs(hustler, -3, 1, 5).empty());
-
-  // At a high level the draw reaches every plastic.
-  std::set<std::string> seen;
-  for (const DiscData& d : DataAccess::GetRandomMoldDiscs(hustler, 40, 60, 5)) seen.insert(d.PlasticType);
-  EXPECT_EQ(seen.size(), 3u);
 }
 
 TEST_F(DataAccessTest, CoursesBiomesAndHoles) {

@@ -97,4 +97,19 @@ class DatabaseFixture : public ::testing::Test {
   fs::path dir;
 };
 
+// A database after the game's first start, with the seeded molds at hand by name.
+class StartedDatabaseFixture : public DatabaseFixture {
+ protected:
+  void SetUp() override {
+    DatabaseFixture::SetUp();
+    Start();
+  }
+  MoldData Mold(const std::string& name) {
+    for (const MoldData& m : DataAccess::GetMolds())
+      if (m.MoldName == name) return m;
+    ADD_FAILURE() << "no mold " << name;
+    return {};
+  }
+};
+
 }  // namespace kestrin::testing

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -37,6 +38,33 @@ TEST(Settings, LayersAssetsThenDataFolderThenEnvironment) {
   std::ofstream(dir / "settings.json") << "{ not json";
   Settings::Reload();
   EXPECT_EQ(Settings::Get("test_layer", "none"), "none");
+  Settings::Reload();
+  fs::remove_all(dir);
+}
+
+TEST(Files, WithNoDataFolderNothingIsMadeOrReadUntilOneIsNamed) {
+  fs::path dir = fs::temp_directory_path() / ("kestrin-no-data-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  // What the default folder would be: the test program's own temporary one.
+  ASSERT_NE(std::getenv("XDG_DATA_HOME"), nullptr);
+  fs::path fallback = fs::path(std::getenv("XDG_DATA_HOME")) / "kestrin";
+  fs::remove_all(fallback);
+  Files::SetDataFolder(dir);
+  std::ofstream(Files::DataFolder() / "settings.json") << R"({"test_only_data": "read"})";
+
+  Files::UseNoDataFolder();
+  EXPECT_FALSE(Files::HasDataFolder());
+  EXPECT_TRUE(Files::DataFolder().empty());
+  EXPECT_EQ(Files::DataPath(), "");
+  EXPECT_FALSE(fs::exists(fallback)) << "the default folder is not made";
+  Settings::Reload();
+  EXPECT_FALSE(Settings::Has("test_only_data")) << "no data folder's settings are read";
+
+  Files::SetDataFolder(dir);
+  EXPECT_TRUE(Files::HasDataFolder());
+  EXPECT_EQ(Files::DataFolder(), dir);
+  Settings::Reload();
+  EXPECT_EQ(Settings::Get("test_only_data"), "read");
   Settings::Reload();
   fs::remove_all(dir);
 }

@@ -1,0 +1,295 @@
+#include "platform/ui/UiScript.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/FrameLoop.h"
+#include "platform/Log.h"
+#include "platform/SceneObject.h"
+#include "platform/Time.h"
+#include "platform/World.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiCanvas.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiInputField.h"
+#include "platform/ui/UiPanel.h"
+#include "platform/ui/UiScrollView.h"
+#include "platform/ui/UiSlider.h"
+#include "platform/ui/UiText.h"
+#include "platform/ui/UiToggle.h"
+
+namespace kestrin {
+
+namespace {
+std::vector<std::string> Split(const std::string& text, char by) {
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream in(text);
+  while (std::getline(in, part, by))
+    if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+
+bool Matches(const UiElement& element, const std::vector<std::string>& segments) {
+  if (segments.empty() || element.Object().Name != segments.back()) return false;
+  // The other segments name ancestors, nearest last, in order.
+  int want = static_cast<int>(segments.size()) - 2;
+  for (Transform* t = element.Object().GetTransform().Parent(); t && want >= 0; t = t->Parent())
+    if (t->Object().Name == segments[static_cast<size_t>(want)]) --want;
+  return want < 0;
+}
+
+const char* KindOf(const UiElement& e) {
+  if (dynamic_cast<const UiButton*>(&e)) return "button";
+  if (dynamic_cast<const UiToggle*>(&e)) return "toggle";
+  if (dynamic_cast<const UiSlider*>(&e)) return "slider";
+  if (dynamic_cast<const UiInputField*>(&e)) return "input";
+  if (dynamic_cast<const UiText*>(&e)) return "text";
+  if (dynamic_cast<const UiImage*>(&e)) return "image";
+  if (dynamic_cast<const UiScrollView*>(&e)) return "scroll";
+  if (dynamic_cast<const UiCanvas*>(&e)) return "canvas";
+  if (dynamic_cast<const UiPanel*>(&e)) return "panel";
+  return "element";
+}
+
+bool Usable(const UiElement& e) {
+  const auto* s = dynamic_cast<const UiSelectable*>(&e);
+  return e.Visible() && e.GroupInteractable() && (!s || s->IsInteractable());
+}
+}  // namespace
+
+bool UiScript::Load(const std::string& path, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = "cannot read the script " + path;
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  LoadText(text.str(), path);
+  return true;
+}
+
+void UiScript::LoadText(const std::string& text, const std::string& scriptName) {
+  name = scriptName;
+  lines.clear();
+  std::istringstream in(text);
+  std::string raw;
+  for (int number = 1; std::getline(in, raw); ++number) {
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    size_t first = raw.find_first_not_of(" \t");
+    if (first == std::string::npos || raw[first] == '#') continue;
+    Line line{number, {}, {}};
+    std::istringstream words(raw);
+    std::string word;
+    while (words >> word) line.words.push_back(word);
+    // The text argument of expect and type keeps its spaces.
+    if (line.words.size() > 2) {
+      size_t at = raw.find(line.words[1], raw.find(line.words[0]) + line.words[0].size()) + line.words[1].size();
+      line.rest = raw.substr(raw.find_first_not_of(" \t", at));
+    }
+    lines.push_back(std::move(line));
+  }
+  next = 0;
+  started = false;
+  finished = lines.empty();
+  failed = false;
+}
+
+void UiScript::AddCommand(const std::string& commandName, Command command) {
+  commands[commandName] = std::move(command);
+}
+
+std::string UiScript::PathOf(const UiElement& element) {
+  std::vector<std::string> names;
+  for (const Transform* t = &element.Object().GetTransform(); t; t = t->Parent()) names.push_back(t->Object().Name);
+  std::string path;
+  for (auto it = names.rbegin(); it != names.rend(); ++it) path += (path.empty() ? "" : "/") + *it;
+  return path;
+}
+
+std::string UiScript::TextOf(const UiElement& element) {
+  if (const auto* t = dynamic_cast<const UiText*>(&element)) return t->Value;
+  if (const auto* f = dynamic_cast<const UiInputField*>(&element)) return f->Text();
+  if (const auto* b = dynamic_cast<const UiButton*>(&element); b && !b->Label.empty()) return b->Label;
+  if (const auto* g = dynamic_cast<const UiToggle*>(&element); g && !g->Label.empty()) return g->Label;
+  if (const auto* t = element.Object().GetComponentInChildren<UiText>()) return t->Value;
+  return {};
+}
+
+UiElement* UiScript::Find(const std::string& path, std::string& error) {
+  std::vector<std::string> segments = Split(path, '/');
+  std::vector<UiElement*> all, visible;
+  for (UiElement* e : World::Get().FindObjectsOfType<UiElement>(true)) {
+    if (!Matches(*e, segments)) continue;
+    // One object may carry a widget and its image: take the control.
+    bool sameObject = false;
+    for (UiElement* seen : all) sameObject |= &seen->Object() == &e->Object();
+    if (sameObject) continue;
+    all.push_back(e);
+    if (e->Visible()) visible.push_back(e);
+  }
+  if (visible.size() == 1) return visible.front();
+  if (visible.empty() && all.size() == 1) return all.front();
+  if (all.empty()) {
+    error = "no widget is named " + path;
+    return nullptr;
+  }
+  const auto& among = visible.empty() ? all : visible;
+  error = "the path " + path + " names " + std::to_string(among.size()) + " widgets:";
+  for (UiElement* e : among) error += " " + PathOf(*e);
+  return nullptr;
+}
+
+std::string UiScript::DumpTree() {
+  nlohmann::json tree = nlohmann::json::array();
+  for (UiElement* e : World::Get().FindObjectsOfType<UiElement>(true))
+    tree.push_back({{"path", PathOf(*e)},
+                    {"kind", KindOf(*e)},
+                    {"text", TextOf(*e)},
+                    {"visible", e->Visible()},
+                    {"interactable", Usable(*e)}});
+  return tree.dump(1);
+}
+
+bool UiScript::DumpTree(const std::string& file, std::string& error) {
+  std::ofstream out(file, std::ios::trunc);
+  if (out) out << DumpTree() << "\n";
+  if (!out) {
+    error = "cannot write " + file;
+    return false;
+  }
+  return true;
+}
+
+void UiScript::Fail(const Line& line, const std::string& message) {
+  failed = true;
+  finished = true;
+  failure = name + ":" + std::to_string(line.number) + ": " + message;
+  Log::Error("UiScript: " + failure);
+  FrameLoop::Quit();
+}
+
+void UiScript::LateUpdate() {
+  // One frame may run many commands; a command that waits returns Running and resumes next frame.
+  while (!finished && next < lines.size()) {
+    const Line& line = lines[next];
+    std::string error;
+    Status status = Run(line, error);
+    if (status == Status::Failed) {
+      Fail(line, error);
+      return;
+    }
+    if (status == Status::Running) return;
+    started = false;
+    ++next;
+  }
+  if (!finished && next >= lines.size()) finished = true;
+}
+
+UiScript::Status UiScript::Run(const Line& line, std::string& error) {
+  const std::string& command = line.words[0];
+  auto argument = [&](size_t i) -> const std::string& {
+    static const std::string none;
+    return i < line.words.size() ? line.words[i] : none;
+  };
+  bool first = !started;
+  started = true;
+  auto needs = [&](size_t count) {
+    if (line.words.size() > count) return true;
+    error = command + " needs " + std::to_string(count) + (count == 1 ? " argument" : " arguments");
+    return false;
+  };
+  auto number = [&](const std::string& text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || out < 0) {
+      error = command + " needs a number of at least 0, not '" + text + "'";
+      return false;
+    }
+    return true;
+  };
+
+  if (command == "press" || command == "type") {
+    if (!needs(command == "type" ? 2 : 1)) return Status::Failed;
+    UiElement* target = Find(argument(1), error);
+    if (!target) return Status::Failed;
+    if (!Usable(*target)) {
+      error = argument(1) + " is not visible and usable";
+      return Status::Failed;
+    }
+    vec2 centre = target->ScreenRect().Center();
+    UiElement* hit = Ui::ElementAt(centre);
+    bool onTarget = false;
+    for (UiElement* e = hit; e; e = e->ParentElement()) onTarget |= e == target;
+    if (!onTarget) {
+      error = argument(1) + " is covered by " + (hit ? PathOf(*hit) : std::string("nothing that takes taps"));
+      return Status::Failed;
+    }
+    Ui::Tap(centre);
+    if (command == "type") {
+      if (!Ui::Focused()) {
+        error = argument(1) + " is not a text field";
+        return Status::Failed;
+      }
+      Ui::TextInput(line.rest);
+      Ui::Key(UiKey::Enter);
+    }
+    return Status::Done;
+  }
+  if (command == "frames") {
+    double n = 0;
+    if (!needs(1) || !number(argument(1), n)) return Status::Failed;
+    if (first) framesLeft = static_cast<long long>(n);
+    return framesLeft-- > 0 ? Status::Running : Status::Done;
+  }
+  if (command == "wait") {
+    double seconds = 0;
+    if (!needs(1) || !number(argument(1), seconds)) return Status::Failed;
+    if (first) waitUntil = Time::Now() + seconds;
+    return Time::Now() + 1e-9 < waitUntil ? Status::Running : Status::Done;
+  }
+  if (command == "wait-visible") {
+    double seconds = 10;
+    if (!needs(1) || (line.words.size() > 2 && !number(argument(2), seconds))) return Status::Failed;
+    if (first) waitUntil = Time::Now() + seconds;
+    std::string ignored;
+    if (UiElement* e = Find(argument(1), ignored); e && e->Visible()) return Status::Done;
+    if (Time::Now() < waitUntil) return Status::Running;
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "%g", seconds);
+    error = argument(1) + " did not show within " + limit + " s";
+    return Status::Failed;
+  }
+  if (command == "expect" || command == "expect-visible") {
+    if (!needs(1)) return Status::Failed;
+    UiElement* target = Find(argument(1), error);
+    if (!target) return Status::Failed;
+    if (command == "expect-visible") {
+      if (target->Visible()) return Status::Done;
+      error = argument(1) + " is not visible";
+      return Status::Failed;
+    }
+    std::string text = TextOf(*target);
+    if (text == line.rest) return Status::Done;
+    error = argument(1) + " reads '" + text + "', not '" + line.rest + "'";
+    return Status::Failed;
+  }
+  if (command == "quit") {
+    finished = true;
+    FrameLoop::Quit();
+    return Status::Done;
+  }
+  if (auto found = commands.find(command); found != commands.end()) {
+    std::vector<std::string> args(line.words.begin() + 1, line.words.end());
+    return found->second(args, error);
+  }
+  error = "unknown command '" + command + "'";
+  return Status::Failed;
+}
+
+}  // namespace kestrin

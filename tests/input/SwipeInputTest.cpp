@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "input/SwipeInput.h"
+#include "platform/World.h"
+#include "platform/input/Gestures.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Ui.h"
+
+namespace kestrin {
+namespace {
+
+// An 800-pixel-high screen: a full-power stroke is 600 pixels.
+class SwipeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    World::Get().Reset();
+    Input::Reset();
+    Input::SetScreen(1280, 800, 0);
+    swipe = World::Get().CreateObject("ThrowSwipeInput")->AddComponent<SwipeInput>();
+    swipe->Enabled = true;
+  }
+  void TearDown() override {
+    World::Get().Reset();
+    Input::SetScreen(0, 0, 0);
+  }
+  // A stroke through the gesture layer's events: start, moves to `points`, end at the last.
+  void Stroke(vec2 start, std::initializer_list<vec2> points) {
+    Gestures::OnSwipeStart().Raise(SwipeEvent{start, {0, 0}, 1});
+    vec2 last = start;
+    for (vec2 p : points) {
+      Gestures::OnSwipeMove().Raise(SwipeEvent{p, p - last, 1});
+      last = p;
+    }
+    Gestures::OnSwipeEnd().Raise(SwipeEvent{last, {0, 0}, 1});
+  }
+  SwipeInput* swipe = nullptr;
+};
+
+TEST_F(SwipeTest, PowerAndSidewaysErrorFromTheStroke) {
+  struct Case {
+    const char* name;
+    float dy, lastMove, dx;
+    float modifier, horizontal;
+  };
+  const Case cases[] = {
+      {"full height, fast finish", 600, 40, 0, 1.0f, 0.0f}, {"full height, last move 20", 600, 20, 0, 0.9f, 0.0f},
+      {"full height, stopped", 600, 0, 0, 0.8f, 0.0f},      {"beyond full height", 900, 60, 0, 1.0f, 0.0f},
+      {"half height, fast", 300, 50, 0, 0.5f, 0.0f},        {"short and slow goes negative", 30, 0, 0, -0.15f, 0.0f},
+      {"drift right 100", 600, 40, 100, 1.0f, -1.0f},       {"drift right 250", 600, 40, 250, 1.0f, -1.0f},
+      {"drift left 50", 600, 40, -50, 1.0f, 0.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    const vec2 start{400, 100};
+    const vec2 end = start + vec2(c.dx, c.dy);
+    Stroke(start, {start + vec2(c.dx * 0.5f, c.dy - c.lastMove), end});
+    ASSERT_TRUE(swipe->Complete);
+    EXPECT_NEAR(swipe->Modifier, c.modifier, 1e-5f);
+    EXPECT_NEAR(swipe->HorizontalModifier, c.horizontal, 1e-5f);
+    EXPECT_EQ(swipe->StartPositionScreen, start);
+    EXPECT_EQ(swipe->EndPositionScreen, end);
+  }
+}
+
+TEST_F(SwipeTest, StrokesThatReleaseNothing) {
+  struct Case {
+    const char* name;
+    bool enabled;
+    float dy;
+  };
+  for (const Case& c : {Case{"ends below its start", true, -200}, Case{"ends level", true, 0},
+                        Case{"meter is the input", false, 600}}) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    swipe->Enabled = c.enabled;
+    Stroke({400, 300}, {{400, 300 + c.dy * 0.5f}, {400, 300 + c.dy}});
+    EXPECT_FALSE(swipe->Complete);
+    EXPECT_FLOAT_EQ(swipe->Modifier, 1.0f);
+  }
+}
+
+TEST_F(SwipeTest, ResetKeepsTheStrokeValues) {
+  Stroke({400, 100}, {{450, 380}, {480, 400}});
+  ASSERT_TRUE(swipe->Complete);
+  const float m = swipe->Modifier, h = swipe->HorizontalModifier;
+  swipe->Reset();
+  EXPECT_FALSE(swipe->Complete);
+  EXPECT_EQ(swipe->StartPositionScreen, vec2(0, 0));
+  EXPECT_EQ(swipe->EndPositionScreen, vec2(0, 0));
+  EXPECT_EQ(swipe->Modifier, m);
+  EXPECT_EQ(swipe->HorizontalModifier, h);
+}
+
+TEST_F(SwipeTest, AFingerOnTheScreenThrowsThroughTheGestureLayer) {
+  Input::TouchDown(7, {600, 100});
+  for (float y = 150; y <= 700; y += 50) Input::TouchMove(7, {620, y});
+  Input::TouchUp(7, {620, 700});
+  ASSERT_TRUE(swipe->Complete);
+  EXPECT_NEAR(swipe->Modifier, 1.0f, 1e-5f);  // 600 up, last move 50
+  EXPECT_NEAR(swipe->HorizontalModifier, -0.2f, 1e-5f);
+}
+
+TEST_F(SwipeTest, NoScreenSizeAndBrokenEventsStayFinite) {
+  Input::SetScreen(0, 0, 0);
+  Ui::SetScreenSize(0, 0);
+  Stroke({10, 10}, {{10, 12}});
+  ASSERT_TRUE(swipe->Complete);
+  EXPECT_TRUE(std::isfinite(swipe->Modifier));
+  swipe->Reset();
+  Input::SetScreen(1280, 800, 0);
+  const float nan = std::nanf("");
+  Stroke({10, 10}, {{nan, nan}, {10, 40}});
+  EXPECT_TRUE(swipe->Complete);
+  EXPECT_TRUE(std::isfinite(swipe->Modifier));
+  EXPECT_TRUE(std::isfinite(swipe->HorizontalModifier));
+}
+
+TEST_F(SwipeTest, ListensOnlyWhileTheComponentIsEnabled) {
+  swipe->SetEnabled(false);
+  Stroke({400, 100}, {{400, 700}});
+  EXPECT_FALSE(swipe->Complete);
+  swipe->SetEnabled(true);
+  Stroke({400, 100}, {{400, 700}});
+  EXPECT_TRUE(swipe->Complete);
+  World::Get().DestroyImmediate(&swipe->Object());
+  Stroke({400, 100}, {{400, 700}});  // no handler left behind to call a dead component
+  EXPECT_EQ(Gestures::OnSwipeEnd().Count(), 0u);
+}
+
+}  // namespace
+}  // namespace kestrin
