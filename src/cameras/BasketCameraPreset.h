@@ -7,21 +7,8 @@ namespace kestrin {
 // The pivot sits on the anchor and turns towards the target.
 class BasketCameraPreset : public CoreCameraPreset {
  public:
-  explicit BasketCameraPreset(CameraPose anchor, CameraPose target) {
-    Anchor = anchor;
-    Target = target;
-    Distance = 6;
-    Height = 4;
-    Offset = -4;
-    Tilt = 3.5f;
-    FixedVertical = false;
-    FixedPosition = false;
-    FixedRotation = false;
-    SlerpPosition = true;
-    SlerpRotation = false;
-    SlerpPositionSpeed = 0.9f;
-    SlerpRotationSpeed = 1;
-    CheckGroundCollisions = true;
+  explicit BasketCameraPreset(CameraPose anchor, CameraPose target) : CoreCameraPreset(anchor, target, nullptr) {
+    SetView(6, 4, -4, 3.5f, false, false, false, true, false, 0.9f, 1, true);
   }
 };
 

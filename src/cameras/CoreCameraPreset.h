@@ -25,6 +25,28 @@ class CoreCameraPreset {
   float SlerpPositionSpeed = 1;
   float SlerpRotationSpeed = 1;
   bool CheckGroundCollisions = true;
+
+ protected:
+  CoreCameraPreset() = default;
+  CoreCameraPreset(CameraPose anchor, CameraPose target, CameraPose look)
+      : Anchor(anchor), Target(target), LookTarget(look) {}
+  // Every view value at once, in the order of the fields above.
+  void SetView(float distance, float height, float offset, float tilt, bool fixedVertical, bool fixedPosition,
+               bool fixedRotation, bool slerpPosition, bool slerpRotation, float positionSpeed, float rotationSpeed,
+               bool checkGround) {
+    Distance = distance;
+    Height = height;
+    Offset = offset;
+    Tilt = tilt;
+    FixedVertical = fixedVertical;
+    FixedPosition = fixedPosition;
+    FixedRotation = fixedRotation;
+    SlerpPosition = slerpPosition;
+    SlerpRotation = slerpRotation;
+    SlerpPositionSpeed = positionSpeed;
+    SlerpRotationSpeed = rotationSpeed;
+    CheckGroundCollisions = checkGround;
+  }
 };
 
 }  // namespace kestrin

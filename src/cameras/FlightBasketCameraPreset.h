@@ -7,22 +7,8 @@ namespace kestrin {
 // The pivot turns towards the target, and the camera aims at it.
 class FlightBasketCameraPreset : public CoreCameraPreset {
  public:
-  explicit FlightBasketCameraPreset(CameraPose anchor, CameraPose target) {
-    Anchor = anchor;
-    Target = target;
-    LookTarget = target;
-    Distance = 6;
-    Height = 4;
-    Offset = -2;
-    Tilt = 0;
-    FixedVertical = false;
-    FixedPosition = false;
-    FixedRotation = false;
-    SlerpPosition = true;
-    SlerpRotation = true;
-    SlerpPositionSpeed = 0.5f;
-    SlerpRotationSpeed = 2;
-    CheckGroundCollisions = true;
+  explicit FlightBasketCameraPreset(CameraPose anchor, CameraPose target) : CoreCameraPreset(anchor, target, target) {
+    SetView(6, 4, -2, 0, false, false, false, true, true, 0.5f, 2, true);
   }
 };
 

@@ -7,20 +7,8 @@ namespace kestrin {
 // Anchor only: the pivot copies the anchor's rotation.
 class FlightCameraPreset : public CoreCameraPreset {
  public:
-  explicit FlightCameraPreset(CameraPose anchor) {
-    Anchor = anchor;
-    Distance = 1;
-    Height = 0;
-    Offset = 0;
-    Tilt = 0.2f;
-    FixedVertical = false;
-    FixedPosition = false;
-    FixedRotation = true;
-    SlerpPosition = true;
-    SlerpRotation = true;
-    SlerpPositionSpeed = 4;
-    SlerpRotationSpeed = 3;
-    CheckGroundCollisions = true;
+  explicit FlightCameraPreset(CameraPose anchor) : CoreCameraPreset(anchor, nullptr, nullptr) {
+    SetView(1, 0, 0, 0.2f, false, false, true, true, true, 4, 3, true);
   }
 };
 

@@ -7,21 +7,8 @@ namespace kestrin {
 // The pivot sits on the anchor and turns towards the target.
 class FlightHitCameraPreset : public CoreCameraPreset {
  public:
-  explicit FlightHitCameraPreset(CameraPose anchor, CameraPose target) {
-    Anchor = anchor;
-    Target = target;
-    Distance = 6;
-    Height = 3;
-    Offset = 0;
-    Tilt = 0;
-    FixedVertical = true;
-    FixedPosition = false;
-    FixedRotation = false;
-    SlerpPosition = true;
-    SlerpRotation = true;
-    SlerpPositionSpeed = 2;
-    SlerpRotationSpeed = 3;
-    CheckGroundCollisions = true;
+  explicit FlightHitCameraPreset(CameraPose anchor, CameraPose target) : CoreCameraPreset(anchor, target, nullptr) {
+    SetView(6, 3, 0, 0, true, false, false, true, true, 2, 3, true);
   }
 };
 

@@ -7,20 +7,8 @@ namespace kestrin {
 // Anchor only: the pivot copies the anchor's rotation.
 class FlightPuttCameraPreset : public CoreCameraPreset {
  public:
-  explicit FlightPuttCameraPreset(CameraPose anchor) {
-    Anchor = anchor;
-    Distance = 1;
-    Height = 0;
-    Offset = 0;
-    Tilt = -2;
-    FixedVertical = false;
-    FixedPosition = false;
-    FixedRotation = true;
-    SlerpPosition = true;
-    SlerpRotation = true;
-    SlerpPositionSpeed = 0.5f;
-    SlerpRotationSpeed = 0.5f;
-    CheckGroundCollisions = true;
+  explicit FlightPuttCameraPreset(CameraPose anchor) : CoreCameraPreset(anchor, nullptr, nullptr) {
+    SetView(1, 0, 0, -2, false, false, true, true, true, 0.5f, 0.5f, true);
   }
 };
 

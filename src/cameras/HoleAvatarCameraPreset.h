@@ -7,20 +7,8 @@ namespace kestrin {
 // Anchor only: the pivot copies the anchor's rotation.
 class HoleAvatarCameraPreset : public CoreCameraPreset {
  public:
-  explicit HoleAvatarCameraPreset(CameraPose anchor) {
-    Anchor = anchor;
-    Distance = 8;
-    Height = 4;
-    Offset = 0;
-    Tilt = 2.25f;
-    FixedVertical = false;
-    FixedPosition = false;
-    FixedRotation = true;
-    SlerpPosition = false;
-    SlerpRotation = true;
-    SlerpPositionSpeed = 12;
-    SlerpRotationSpeed = 12;
-    CheckGroundCollisions = false;
+  explicit HoleAvatarCameraPreset(CameraPose anchor) : CoreCameraPreset(anchor, nullptr, nullptr) {
+    SetView(8, 4, 0, 2.25f, false, false, true, false, true, 12, 12, false);
   }
 };
 

@@ -7,22 +7,9 @@ namespace kestrin {
 // The pivot turns towards the target; the camera aims at the look pose.
 class HoleCameraPreset : public CoreCameraPreset {
  public:
-  explicit HoleCameraPreset(CameraPose anchor, CameraPose target, CameraPose look) {
-    Anchor = anchor;
-    Target = target;
-    LookTarget = look;
-    Distance = 4.6f;
-    Height = 1.4f;
-    Offset = 1;
-    Tilt = -4;
-    FixedVertical = false;
-    FixedPosition = false;
-    FixedRotation = false;
-    SlerpPosition = true;
-    SlerpRotation = true;
-    SlerpPositionSpeed = 1;
-    SlerpRotationSpeed = 2;
-    CheckGroundCollisions = false;
+  explicit HoleCameraPreset(CameraPose anchor, CameraPose target, CameraPose look)
+      : CoreCameraPreset(anchor, target, look) {
+    SetView(4.6f, 1.4f, 1, -4, false, false, false, true, true, 1, 2, false);
   }
 };
 

@@ -7,22 +7,9 @@ namespace kestrin {
 // The pivot turns towards the target; the camera aims at the look pose.
 class HoleCameraStartPreset : public CoreCameraPreset {
  public:
-  explicit HoleCameraStartPreset(CameraPose anchor, CameraPose target, CameraPose look) {
-    Anchor = anchor;
-    Target = target;
-    LookTarget = look;
-    Distance = 1.75f;
-    Height = 0.75f;
-    Offset = 0.2f;
-    Tilt = 1;
-    FixedVertical = false;
-    FixedPosition = false;
-    FixedRotation = false;
-    SlerpPosition = true;
-    SlerpRotation = true;
-    SlerpPositionSpeed = 1;
-    SlerpRotationSpeed = 2;
-    CheckGroundCollisions = true;
+  explicit HoleCameraStartPreset(CameraPose anchor, CameraPose target, CameraPose look)
+      : CoreCameraPreset(anchor, target, look) {
+    SetView(1.75f, 0.75f, 0.2f, 1, false, false, false, true, true, 1, 2, true);
   }
 };
 

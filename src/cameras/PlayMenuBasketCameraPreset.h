@@ -7,21 +7,9 @@ namespace kestrin {
 // The pivot sits on the anchor and turns towards the target.
 class PlayMenuBasketCameraPreset : public CoreCameraPreset {
  public:
-  explicit PlayMenuBasketCameraPreset(CameraPose anchor, CameraPose target) {
-    Anchor = anchor;
-    Target = target;
-    Distance = 6;
-    Height = 4;
-    Offset = -4;
-    Tilt = 3.5f;
-    FixedVertical = false;
-    FixedPosition = false;
-    FixedRotation = false;
-    SlerpPosition = true;
-    SlerpRotation = true;
-    SlerpPositionSpeed = 1;
-    SlerpRotationSpeed = 1;
-    CheckGroundCollisions = true;
+  explicit PlayMenuBasketCameraPreset(CameraPose anchor, CameraPose target)
+      : CoreCameraPreset(anchor, target, nullptr) {
+    SetView(6, 4, -4, 3.5f, false, false, false, true, true, 1, 1, true);
   }
 };
 

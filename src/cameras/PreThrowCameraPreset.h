@@ -7,20 +7,8 @@ namespace kestrin {
 // Anchor only: the pivot copies the anchor's rotation.
 class PreThrowCameraPreset : public CoreCameraPreset {
  public:
-  explicit PreThrowCameraPreset(CameraPose anchor) {
-    Anchor = anchor;
-    Distance = 1;
-    Height = 0.2f;
-    Offset = 0;
-    Tilt = 0.16f;
-    FixedVertical = false;
-    FixedPosition = false;
-    FixedRotation = true;
-    SlerpPosition = false;
-    SlerpRotation = true;
-    SlerpPositionSpeed = 12;
-    SlerpRotationSpeed = 12;
-    CheckGroundCollisions = false;
+  explicit PreThrowCameraPreset(CameraPose anchor) : CoreCameraPreset(anchor, nullptr, nullptr) {
+    SetView(1, 0.2f, 0, 0.16f, false, false, true, false, true, 12, 12, false);
   }
 };
 

@@ -7,22 +7,9 @@ namespace kestrin {
 // The pivot turns towards the target; the camera aims at the look pose.
 class PreThrowZoomCameraPreset : public CoreCameraPreset {
  public:
-  explicit PreThrowZoomCameraPreset(CameraPose anchor, CameraPose target, CameraPose look) {
-    Anchor = anchor;
-    Target = target;
-    LookTarget = look;
-    Distance = 4;
-    Height = 1;
-    Offset = 0;
-    Tilt = -20;
-    FixedVertical = false;
-    FixedPosition = false;
-    FixedRotation = true;
-    SlerpPosition = true;
-    SlerpRotation = true;
-    SlerpPositionSpeed = 3;
-    SlerpRotationSpeed = 3;
-    CheckGroundCollisions = true;
+  explicit PreThrowZoomCameraPreset(CameraPose anchor, CameraPose target, CameraPose look)
+      : CoreCameraPreset(anchor, target, look) {
+    SetView(4, 1, 0, -20, false, false, true, true, true, 3, 3, true);
   }
 };
 

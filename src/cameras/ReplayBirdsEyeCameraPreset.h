@@ -1,29 +1,12 @@
 #pragma once
-#include "cameras/CoreCameraPreset.h"
+#include "cameras/FlightBirdsEyeCameraPreset.h"
 
 namespace kestrin {
 
-// View: the replay on the disc.
-// The pivot turns towards the target, and the camera aims at it.
-class ReplayBirdsEyeCameraPreset : public CoreCameraPreset {
+// View: the replay on the disc: the flight's birds-eye view.
+class ReplayBirdsEyeCameraPreset : public FlightBirdsEyeCameraPreset {
  public:
-  explicit ReplayBirdsEyeCameraPreset(CameraPose anchor, CameraPose target) {
-    Anchor = anchor;
-    Target = target;
-    LookTarget = target;
-    Distance = 0;
-    Height = 0;
-    Offset = 0;
-    Tilt = 0;
-    FixedVertical = false;
-    FixedPosition = false;
-    FixedRotation = false;
-    SlerpPosition = true;
-    SlerpRotation = false;
-    SlerpPositionSpeed = 0.1f;
-    SlerpRotationSpeed = 10;
-    CheckGroundCollisions = true;
-  }
+  using FlightBirdsEyeCameraPreset::FlightBirdsEyeCameraPreset;
 };
 
 }  // namespace kestrin

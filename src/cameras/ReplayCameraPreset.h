@@ -8,21 +8,9 @@ namespace kestrin {
 // pivot, so the replay disc stays in the middle of the view.
 class ReplayCameraPreset : public CoreCameraPreset {
  public:
-  explicit ReplayCameraPreset(CameraPose anchor, CameraPose target, [[maybe_unused]] CameraPose look) {
-    Anchor = anchor;
-    Target = target;
-    Distance = 5;
-    Height = 0.2f;
-    Offset = 0;
-    Tilt = 0;
-    FixedVertical = true;
-    FixedPosition = false;
-    FixedRotation = false;
-    SlerpPosition = true;
-    SlerpRotation = true;
-    SlerpPositionSpeed = 4;
-    SlerpRotationSpeed = 3;
-    CheckGroundCollisions = true;
+  explicit ReplayCameraPreset(CameraPose anchor, CameraPose target, [[maybe_unused]] CameraPose look)
+      : CoreCameraPreset(anchor, target, nullptr) {
+    SetView(5, 0.2f, 0, 0, true, false, false, true, true, 4, 3, true);
   }
 };
 

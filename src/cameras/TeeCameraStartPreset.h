@@ -7,21 +7,8 @@ namespace kestrin {
 // The pivot sits on the anchor and turns towards the target.
 class TeeCameraStartPreset : public CoreCameraPreset {
  public:
-  explicit TeeCameraStartPreset(CameraPose anchor, CameraPose target) {
-    Anchor = anchor;
-    Target = target;
-    Distance = 20;
-    Height = 10;
-    Offset = -10;
-    Tilt = 6;
-    FixedVertical = false;
-    FixedPosition = false;
-    FixedRotation = false;
-    SlerpPosition = true;
-    SlerpRotation = true;
-    SlerpPositionSpeed = 1;
-    SlerpRotationSpeed = 2;
-    CheckGroundCollisions = true;
+  explicit TeeCameraStartPreset(CameraPose anchor, CameraPose target) : CoreCameraPreset(anchor, target, nullptr) {
+    SetView(20, 10, -10, 6, false, false, false, true, true, 1, 2, true);
   }
 };
 
