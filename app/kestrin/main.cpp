@@ -1,6 +1,9 @@
 // kestrin: the game. Opens a window by default; --headless runs the same frames without one.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "scene/Biomes.h"
 #include "scene/GameScene.h"
 #include "scene/VisualsViewer.h"
+#include "startup/KestrinCore.h"
 
 using namespace kestrin;
 
@@ -26,7 +30,7 @@ std::string UsageText() {
              "                     (default: $XDG_DATA_HOME/kestrin or ~/.local/share/kestrin)\n"
              "  --frames N         stop after N frames\n"
              "  --fixed-dt S       advance game time by exactly S seconds per frame\n"
-             "  --screenshot FILE  write the last frame as PNG (with --frames)\n"
+             "  --screenshot FILE  write the last frame as PNG (with --frames; needs the window)\n"
              "  --script FILE      operate the game by the UI script in FILE (press, type, wait,\n"
              "                     expect ..., screenshot FILE, quit); a failed line exits 1\n"
              "  --dump-ui FILE     write the widget tree as JSON when the game ends\n"
@@ -44,6 +48,7 @@ const std::string kUsage = UsageText();
 
 struct Arguments {
   bool headless = false;
+  bool dataDir = false;
   bool viewHole = false;
   int seed = 0;
   int biome = -1;
@@ -84,7 +89,12 @@ int Parse(int argc, char** argv, Arguments& args) {
       args.headless = true;
     } else if (opt == "--data-dir") {
       if (!value(v)) return 2;
+      if (v.empty()) {
+        std::fprintf(stderr, "kestrin: --data-dir needs a folder name, not an empty text.\n");
+        return 2;
+      }
       Files::SetDataFolder(v);
+      args.dataDir = true;
     } else if (opt == "--frames") {
       if (!value(v)) return 2;
       if (!ParseNumber(v, number) || number < 0 || number != static_cast<long long>(number)) {
@@ -132,8 +142,33 @@ int Parse(int argc, char** argv, Arguments& args) {
     std::fprintf(stderr, "kestrin: --biome goes with --view-hole.\n");
     return 2;
   }
+  if (const std::string& shot = args.loop.screenshot; !shot.empty()) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path folder = fs::absolute(shot, ec).parent_path();
+    if (args.headless) {
+      std::fprintf(stderr, "kestrin: --screenshot needs the window; a run with --headless draws nothing.\n");
+      return 2;
+    }
+    if (!fs::is_directory(folder, ec)) {
+      std::fprintf(stderr, "kestrin: --screenshot %s: the folder %s does not exist.\n", shot.c_str(), folder.c_str());
+      return 2;
+    }
+    if (fs::is_directory(shot, ec)) {
+      std::fprintf(stderr, "kestrin: --screenshot %s is a folder, not a file name.\n", shot.c_str());
+      return 2;
+    }
+  }
+  // A folder named on the command line that cannot hold the game's files is a wrong argument.
+  if (args.dataDir) {
+    if (std::string problem = Files::DataFolderProblem(); !problem.empty()) {
+      std::fprintf(stderr, "kestrin: --data-dir: %s.\n", problem.c_str());
+      return 2;
+    }
+  }
   return -1;
 }
+
 // A script that runs out of lines without quitting leaves a window open for the player; a
 // headless run has nobody to hand over to and ends there.
 class ScriptEnd : public Component {
@@ -182,6 +217,7 @@ int main(int argc, char** argv) {
   }
 
   World& world = World::Get();
+  KestrinCore::QuitWhenStartFails = args.headless;
   if (args.viewHole)
     RegisterHoleViewerScene(world, args.seed, args.biome);
   else
@@ -199,6 +235,13 @@ int main(int argc, char** argv) {
     world.LoadSceneNow(0);
     FrameLoop loop(world, backend.get());
     int code = loop.Run(args.loop);
+    if (code != 0 && !args.loop.screenshot.empty())
+      std::fprintf(stderr, "kestrin: the screenshot could not be written to %s%s.\n", args.loop.screenshot.c_str(),
+                   access(std::filesystem::absolute(args.loop.screenshot).parent_path().c_str(), W_OK) != 0
+                       ? " (its folder cannot be written)"
+                       : " (no frame was drawn, or the file cannot be written)");
+    // The reason was shown and printed when the start failed.
+    if (code == 0 && !KestrinCore::StartFailure().empty()) code = 1;
     if (script && script->Failed()) {
       std::fprintf(stderr, "kestrin: %s\n", script->FailureMessage().c_str());
       code = 1;

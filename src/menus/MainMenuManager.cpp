@@ -1,16 +1,16 @@
 #include "menus/MainMenuManager.h"
 
 #include "audio/KestrinAudio.h"
-#include "menus/MainMenuSounds.h"
 #include "core/LogManager.h"
+#include "equipment/MenuSounds.h"
 #include "menus/MainMenuOptions.h"
 #include "options/OptionsManager.h"
 #include "persistence/DataAccess.h"
 #include "persistence/KestrinDatabaseManager.h"
-#include "platform/ExternalLink.h"
 #include "platform/FrameLoop.h"
 #include "platform/SceneObject.h"
 #include "platform/Settings.h"
+#include "platform/WebAddress.h"
 #include "platform/services/RewardedAds.h"
 #include "platform/ui/UiSlider.h"
 #include "platform/ui/UiText.h"
@@ -77,17 +77,17 @@ void MainMenuManager::ShowOnly(SceneObject* panel) {
 void MainMenuManager::MainState() { ShowOnly(MainMenuPanel.Get()); }
 
 void MainMenuManager::OpenOptions() {
-  menusound::Click();
+  MenuSounds::Click();
   ShowOnly(OptionsMenuPanel.Get());
 }
 
 void MainMenuManager::CloseOptions() {
-  menusound::Bad();
+  MenuSounds::Bad();
   MainState();
 }
 
 void MainMenuManager::OpenAudioOptions() {
-  menusound::Click();
+  MenuSounds::Click();
   ShowOnly(AudioOptionsPanel.Get());
   const OptionsManager& o = *OptionsManager::Instance();
   if (UiSlider* s = MusicVolumeSlider.Get()) s->SetValueWithoutNotify(o.MusicVolume);
@@ -95,13 +95,13 @@ void MainMenuManager::OpenAudioOptions() {
 }
 
 void MainMenuManager::CloseAudioOptions() {
-  menusound::Bad();
+  MenuSounds::Bad();
   MainMenuOptions::SaveVolumes();
   ShowOnly(OptionsMenuPanel.Get());
 }
 
 void MainMenuManager::OpenTouchOptions() {
-  menusound::Click();
+  MenuSounds::Click();
   ShowOnly(TouchOptionsPanel.Get());
   const OptionsManager& o = *OptionsManager::Instance();
   if (UiSlider* s = TwistSpeedSlider.Get()) s->SetValueWithoutNotify(o.TwistSensitivity);
@@ -109,20 +109,20 @@ void MainMenuManager::OpenTouchOptions() {
 }
 
 void MainMenuManager::CloseTouchOptions() {
-  menusound::Bad();
+  MenuSounds::Bad();
   MainMenuOptions::SaveSensitivities();
   ShowOnly(OptionsMenuPanel.Get());
 }
 
 void MainMenuManager::OpenDatabase() {
-  menusound::Click();
+  MenuSounds::Click();
   ShowOnly(DatabasePanel.Get());
   Show(DatabaseStepButtons, DatabaseStepsAllowed());
   RefreshDatabaseVersion();
 }
 
 void MainMenuManager::CloseDatabase() {
-  menusound::Click();
+  MenuSounds::Click();
   ShowOnly(OptionsMenuPanel.Get());
 }
 
@@ -140,7 +140,7 @@ void MainMenuManager::UpdateDatabase(const std::string& version) {
 }
 
 void MainMenuManager::UpdateDatabaseToLatest() {
-  menusound::Good();
+  MenuSounds::Good();
   KestrinDatabaseManager::Instance()->UpdateToLatestVersion();
   RefreshDatabaseVersion();
 }
@@ -151,30 +151,30 @@ void MainMenuManager::OnTwistSpeedSliderChange(float newValue) { MainMenuOptions
 void MainMenuManager::OnPinchSpeedSliderChange(float newValue) { MainMenuOptions::SetPinchSensitivity(newValue); }
 
 void MainMenuManager::OpenToggleTooltipsConfirmation() {
-  menusound::Click();
+  MenuSounds::Click();
   if (UiText* t = ToggleTooltipsConfirmationText.Get())
     t->SetText(OptionsManager::Instance()->ShowTooltips ? "Disable Tooltips?" : "Enable Tooltips?");
   Show(ToggleTooltipsConfirmationPanel, true);
 }
 
 void MainMenuManager::ToggleTooltips() {
-  menusound::Good();
+  MenuSounds::Good();
   MainMenuOptions::SetTooltips(!OptionsManager::Instance()->ShowTooltips);
   Show(ToggleTooltipsConfirmationPanel, false);
 }
 
 void MainMenuManager::CloseToggleTooltipsConfirmation() {
-  menusound::Bad();
+  MenuSounds::Bad();
   Show(ToggleTooltipsConfirmationPanel, false);
 }
 
 void MainMenuManager::OpenResetConfirmation() {
-  menusound::Click();
+  MenuSounds::Click();
   Show(ResetConfirmationPanel, true);
 }
 
 void MainMenuManager::CloseResetConfirmation() {
-  menusound::Bad();
+  MenuSounds::Bad();
   Show(ResetConfirmationPanel, false);
 }
 
@@ -185,7 +185,7 @@ Routine MainMenuManager::ResetTransition() {
   Show(TransitionPanel, true);
   Show(ResetConfirmationPanel, false);
   co_await Seconds(0.001);
-  menusound::Good();
+  MenuSounds::Good();
   KestrinDatabaseManager::Instance()->InitializeDatabase();
   KestrinDatabaseManager::Instance()->ResetKestrinDatabase();
   co_await Until([] { return KestrinDatabaseManager::Instance()->Initialized; });
@@ -199,48 +199,48 @@ Routine MainMenuManager::ResetTransition() {
 }
 
 void MainMenuManager::OpenQuitConfirmation() {
-  menusound::Bad();
+  MenuSounds::Bad();
   Show(QuitConfirmationPanel, true);
 }
 
 void MainMenuManager::CloseQuitConfirmation() {
-  menusound::Bad();
+  MenuSounds::Bad();
   Show(QuitConfirmationPanel, false);
 }
 
 void MainMenuManager::Quit() {
-  menusound::Good();
+  MenuSounds::Good();
   LogManager::Write("MainMenu: Quit.");
   FrameLoop::Quit();
 }
 
 void MainMenuManager::OpenAboutPage() {
-  menusound::Click();
+  MenuSounds::Click();
   Show(AboutPanel, true);
 }
 
 void MainMenuManager::CloseAboutPage() {
-  menusound::Bad();
+  MenuSounds::Bad();
   Show(AboutPanel, false);
 }
 
 void MainMenuManager::OpenPatreonPage() {
-  menusound::Click();
+  MenuSounds::Click();
   Show(PatreonPanel, true);
 }
 
 void MainMenuManager::ClosePatreonPage() {
-  menusound::Bad();
+  MenuSounds::Bad();
   Show(PatreonPanel, false);
 }
 
 void MainMenuManager::OpenAnnouncementPanel() {
-  menusound::Click();
+  MenuSounds::Click();
   Play();
 }
 
 void MainMenuManager::DismissAlphaMessage() {
-  menusound::Click();
+  MenuSounds::Click();
   MainMenuOptions::SaveFlag("SHOW_ALPHA_MESSAGE", false);
   OptionsManager::Instance()->ShowAlphaMessage = false;
   Play();
@@ -248,15 +248,20 @@ void MainMenuManager::DismissAlphaMessage() {
 
 const char* MainMenuManager::LinkSetting(Link link) {
   switch (link) {
-    case Link::Supporter: return "supporter_page";
-    case Link::Social1: return "social_page_1";
-    case Link::Social2: return "social_page_2";
-    case Link::GameWebPage: return "game_web_page";
-    case Link::MakerWebPage: return "maker_web_page";
+    case Link::Supporter:
+      return "supporter_page";
+    case Link::Social1:
+      return "social_page_1";
+    case Link::Social2:
+      return "social_page_2";
+    case Link::GameWebPage:
+      return "game_web_page";
+    case Link::MakerWebPage:
+      return "maker_web_page";
   }
   return "";
 }
 
-void MainMenuManager::OpenLink(Link link) { ExternalLink::OpenSetting(LinkSetting(link)); }
+void MainMenuManager::OpenLink(Link link) { WebAddress::Open(Settings::Get(LinkSetting(link))); }
 
 }  // namespace kestrin

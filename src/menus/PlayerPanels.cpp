@@ -3,14 +3,15 @@
 #include <cstdio>
 
 #include "audio/KestrinAudio.h"
-#include "menus/MainMenuSounds.h"
 #include "core/LogManager.h"
+#include "equipment/MenuSounds.h"
 #include "formulas/Utility.h"
 #include "menus/MenuFlowMapper.h"
 #include "options/OptionsManager.h"
 #include "persistence/PlayRecords.h"
-#include "platform/ExternalLink.h"
 #include "platform/SceneObject.h"
+#include "platform/Settings.h"
+#include "platform/WebAddress.h"
 #include "platform/services/RewardedAds.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
@@ -38,9 +39,12 @@ std::string TwoDigits(int value) {
 PlayerData& Player() { return PlayerManager::Instance()->CurrentPlayer; }
 int& AttributeField(PlayerData& player, PlayerPanels::Attribute attribute) {
   switch (attribute) {
-    case PlayerPanels::Attribute::Accuracy: return player.Accuracy;
-    case PlayerPanels::Attribute::Putting: return player.Putting;
-    default: return player.Power;
+    case PlayerPanels::Attribute::Accuracy:
+      return player.Accuracy;
+    case PlayerPanels::Attribute::Putting:
+      return player.Putting;
+    default:
+      return player.Power;
   }
 }
 constexpr PlayerPanels::Attribute kAttributes[] = {PlayerPanels::Attribute::Power, PlayerPanels::Attribute::Accuracy,
@@ -49,24 +53,30 @@ constexpr PlayerPanels::Attribute kAttributes[] = {PlayerPanels::Attribute::Powe
 
 const std::array<const char*, 14>& PlayerPanels::StatisticsLabels() {
   static const std::array<const char*, 14> labels = {
-      "Holes Played", "Aces",  "Birdies",     "Pars",    "Bogeys",      "Double Bogeys", "Worse",
-      "Total Throws", "Average Throws", "Drives", "Approaches", "Putts", "Out of Bounds", "Videos Watched"};
+      "Holes Played", "Aces",           "Birdies", "Pars",       "Bogeys", "Double Bogeys", "Worse",
+      "Total Throws", "Average Throws", "Drives",  "Approaches", "Putts",  "Out of Bounds", "Videos Watched"};
   return labels;
 }
 
 int PlayerPanels::AttributeValue(const PlayerData& player, Attribute attribute) {
   switch (attribute) {
-    case Attribute::Accuracy: return player.Accuracy;
-    case Attribute::Putting: return player.Putting;
-    default: return player.Power;
+    case Attribute::Accuracy:
+      return player.Accuracy;
+    case Attribute::Putting:
+      return player.Putting;
+    default:
+      return player.Power;
   }
 }
 
 std::string PlayerPanels::AttributeName(Attribute attribute) {
   switch (attribute) {
-    case Attribute::Accuracy: return "Accuracy";
-    case Attribute::Putting: return "Putting";
-    default: return "Power";
+    case Attribute::Accuracy:
+      return "Accuracy";
+    case Attribute::Putting:
+      return "Putting";
+    default:
+      return "Power";
   }
 }
 
@@ -87,20 +97,21 @@ void PlayerPanels::RefreshPlayerData() {
 }
 
 void PlayerPanels::OpenEditPlayer() {
-  menusound::Click();
+  MenuSounds::Click();
   const PlayerData& p = Player();
   if (UiInputField* name = EditPlayerName.Get()) name->SetTextWithoutNotify(p.Name);
-  for (auto* t : {&HandednessLeftToggle, &HandednessRightToggle, &PreferredThrowBackhandToggle,
-                  &PreferredThrowSidearmToggle})
+  for (auto* t :
+       {&HandednessLeftToggle, &HandednessRightToggle, &PreferredThrowBackhandToggle, &PreferredThrowSidearmToggle})
     if (UiToggle* toggle = t->Get()) toggle->SetIsOnWithoutNotify(false);
-  if (UiToggle* t = (p.Handedness == 1 ? HandednessLeftToggle : HandednessRightToggle).Get()) t->SetIsOnWithoutNotify(true);
+  if (UiToggle* t = (p.Handedness == 1 ? HandednessLeftToggle : HandednessRightToggle).Get())
+    t->SetIsOnWithoutNotify(true);
   if (UiToggle* t = (p.PreferredThrow == 1 ? PreferredThrowSidearmToggle : PreferredThrowBackhandToggle).Get())
     t->SetIsOnWithoutNotify(true);
   Show(EditPlayerPanel, true);
 }
 
 void PlayerPanels::CloseEditPlayer() {
-  menusound::Click();
+  MenuSounds::Click();
   PlayerData& p = Player();
   if (UiInputField* name = EditPlayerName.Get()) p.Name = name->Text();
   auto on = [](const Handle<UiToggle>& t) { return t.Get() && t.Get()->IsOn(); };
@@ -135,40 +146,40 @@ void PlayerPanels::RefreshEditPlayerAttributeButtons() {
 }
 
 void PlayerPanels::OpenEditPlayerAttributes() {
-  menusound::Click();
+  MenuSounds::Click();
   RefreshEditPlayerAttributeButtons();
   Show(EditPlayerAttributesPanel, true);
 }
 
 void PlayerPanels::CloseEditPlayerAttributes() {
-  menusound::Click();
+  MenuSounds::Click();
   Show(EditPlayerAttributesPanel, false);
   RefreshPlayerData();
 }
 
 void PlayerPanels::OpenPlayerAttributes() {
-  menusound::Click();
+  MenuSounds::Click();
   RefreshEditPlayerAttributeButtons();
   if (MenuFlowMapper* flow = MenuFlow.Get()) flow->OpenPlayerAttributesPanel();
 }
 
 void PlayerPanels::ClosePlayerAttributes() {
-  menusound::Bad();
+  MenuSounds::Bad();
   if (MenuFlowMapper* flow = MenuFlow.Get()) flow->ClosePlayerAttributesPanel();
 }
 
 void PlayerPanels::OpenAttributePurchaseConfirmation(Attribute attribute) {
-  menusound::Click();
+  MenuSounds::Click();
   Show(AttributeRows[static_cast<size_t>(attribute)].ConfirmationPanel, true);
 }
 
 void PlayerPanels::CloseAttributePurchaseConfirmation(Attribute attribute) {
-  menusound::Bad();
+  MenuSounds::Bad();
   Show(AttributeRows[static_cast<size_t>(attribute)].ConfirmationPanel, false);
 }
 
 void PlayerPanels::UpgradeAttribute(Attribute attribute) {
-  menusound::Purchase();
+  MenuSounds::Purchase();
   PlayerData& p = Player();
   int& value = AttributeField(p, attribute);
   int price = Utility::AttributeToCost(value + 1);
@@ -183,65 +194,64 @@ void PlayerPanels::UpgradeAttribute(Attribute attribute) {
 void PlayerPanels::RefreshPlayerStatistics() {
   StatisticsManager& s = *StatisticsManager::Instance();
   s.Init();
-  const std::string values[14] = {std::to_string(s.HolesPlayed),      std::to_string(s.HoleResultAces),
-                                  std::to_string(s.HoleResultBirdies), std::to_string(s.HoleResultPars),
-                                  std::to_string(s.HoleResultBogeys),  std::to_string(s.HoleResultDoubleBogeys),
-                                  std::to_string(s.HoleResultMore),    std::to_string(s.ThrowsTotal),
-                                  s.AverageThrowsText(),               std::to_string(s.ThrowsDrives),
-                                  std::to_string(s.ThrowsApproaches),  std::to_string(s.ThrowsPutts),
-                                  std::to_string(s.ThrowsOB),          std::to_string(s.VideosWatched)};
+  const std::string values[14] = {
+      std::to_string(s.HolesPlayed),    std::to_string(s.HoleResultAces),   std::to_string(s.HoleResultBirdies),
+      std::to_string(s.HoleResultPars), std::to_string(s.HoleResultBogeys), std::to_string(s.HoleResultDoubleBogeys),
+      std::to_string(s.HoleResultMore), std::to_string(s.ThrowsTotal),      s.AverageThrowsText(),
+      std::to_string(s.ThrowsDrives),   std::to_string(s.ThrowsApproaches), std::to_string(s.ThrowsPutts),
+      std::to_string(s.ThrowsOB),       std::to_string(s.VideosWatched)};
   for (size_t i = 0; i < StatisticsTexts.size(); ++i) SetText(StatisticsTexts[i], values[i]);
 }
 
 void PlayerPanels::OpenPlayerStatistics() {
-  menusound::Click();
+  MenuSounds::Click();
   RefreshPlayerStatistics();
   if (MenuFlowMapper* flow = MenuFlow.Get()) flow->OpenStatsPanel();
 }
 
 void PlayerPanels::ClosePlayerStatistics() {
-  menusound::Bad();
+  MenuSounds::Bad();
   if (MenuFlowMapper* flow = MenuFlow.Get()) flow->CloseStatsPanel();
 }
 
 void PlayerPanels::OpenMyDiscs() {
-  menusound::Click();
+  MenuSounds::Click();
   if (LoadMyDiscs) LoadMyDiscs();
   Show(MyDiscsPanel, true);
 }
 
 void PlayerPanels::CloseMyDiscs() {
-  menusound::Bad();
+  MenuSounds::Bad();
   Show(MyDiscsPanel, false);
   if (UnloadMyDiscs) UnloadMyDiscs();
 }
 
 void PlayerPanels::OpenProShopMolds() {
-  menusound::Click();
+  MenuSounds::Click();
   if (LoadProShopMolds) LoadProShopMolds();
   Show(ProShopMoldsPanel, true);
 }
 
 void PlayerPanels::CloseProShopMolds() {
-  menusound::Bad();
+  MenuSounds::Bad();
   Show(ProShopMoldsPanel, false);
   if (UnloadProShopMolds) UnloadProShopMolds();
 }
 
 void PlayerPanels::CloseProShopStack() {
-  menusound::Bad();
+  MenuSounds::Bad();
   Show(ProShopPanel, false);
   if (UnloadProShopStack) UnloadProShopStack();
 }
 
 void PlayerPanels::OpenPurchaseCurrencyPanel() {
-  menusound::Click();
+  MenuSounds::Click();
   Show(PlayMenuPanel, false);
   Show(PurchaseCurrencyPanel, true);
 }
 
 void PlayerPanels::ClosePurchaseCurrencyPanel() {
-  menusound::Bad();
+  MenuSounds::Bad();
   Show(PlayMenuPanel, true);
   Show(PurchaseCurrencyPanel, false);
   RefreshPlayerData();
@@ -290,36 +300,36 @@ void PlayerPanels::OnDestroy() { DropAdHandlers(); }
 void PlayerPanels::ShowSurvey() { RewardedAds::Surveys().ShowRewardCentre(); }
 
 void PlayerPanels::OpenKestrinFAQPanel() {
-  menusound::Click();
+  MenuSounds::Click();
   Show(KestrinFAQPanel, true);
 }
 
 void PlayerPanels::CloseKestrinFAQPanel() {
-  menusound::Bad();
+  MenuSounds::Bad();
   Show(KestrinFAQPanel, false);
 }
 
-void PlayerPanels::OpenKestrinFAQSite() { ExternalLink::OpenSetting("faq_page"); }
+void PlayerPanels::OpenKestrinFAQSite() { WebAddress::Open(Settings::Get("faq_page")); }
 
 void PlayerPanels::OpenWelcomePanel1() {
-  menusound::Click();
+  MenuSounds::Click();
   Show(WelcomePanel1, true);
   Show(WelcomePanel2, false);
 }
 
 void PlayerPanels::CloseWelcomePanel1() {
-  menusound::Bad();
+  MenuSounds::Bad();
   Show(WelcomePanel1, false);
 }
 
 void PlayerPanels::OpenWelcomePanel2() {
-  menusound::Click();
+  MenuSounds::Click();
   Show(WelcomePanel1, false);
   Show(WelcomePanel2, true);
 }
 
 void PlayerPanels::CloseWelcomePanel2() {
-  menusound::Bad();
+  MenuSounds::Bad();
   Show(WelcomePanel2, false);
 }
 

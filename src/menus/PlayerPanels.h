@@ -29,10 +29,10 @@ class PlayerPanels : public Component {
   enum class Attribute { Power, Accuracy, Putting };
 
   struct AttributeRow {
-    Handle<UiText> ValueText;    // EditPlayerAttributes<Name>Text
-    Handle<UiButton> Button;     // EditPlayerAttributes<Name>Button
-    Handle<UiText> ButtonText;   // its price
-    Handle<UiImage> CoinImage;   // its coin
+    Handle<UiText> ValueText;   // EditPlayerAttributes<Name>Text
+    Handle<UiButton> Button;    // EditPlayerAttributes<Name>Button
+    Handle<UiText> ButtonText;  // its price
+    Handle<UiImage> CoinImage;  // its coin
     Handle<SceneObject> ConfirmationPanel;
   };
 

@@ -1,8 +1,8 @@
 #include "menus/SettingsPanels.h"
 
 #include "audio/KestrinAudio.h"
-#include "menus/MainMenuSounds.h"
 #include "core/LogManager.h"
+#include "equipment/MenuSounds.h"
 #include "menus/MainMenuOptions.h"
 #include "options/OptionsManager.h"
 #include "persistence/DataAccess.h"
@@ -32,13 +32,13 @@ void SettingsPanels::Awake() {
 }
 
 void SettingsPanels::OpenGameServicesPanel() {
-  menusound::Click();
+  MenuSounds::Click();
   RefreshGameServicesButtons();
   Show(GameServicesPanel, true);
 }
 
 void SettingsPanels::CloseGameServicesPanel() {
-  menusound::Bad();
+  MenuSounds::Bad();
   Show(GameServicesPanel, false);
 }
 
@@ -55,7 +55,7 @@ void SettingsPanels::RefreshGameServicesButtons() {
 }
 
 void SettingsPanels::DisableGameServices(bool disableGameServices) {
-  menusound::Click();
+  MenuSounds::Click();
   DataAccess::SaveOption("DISABLE_GAME_SERVICES", disableGameServices ? "True" : "False");
   Options().DisableGameServices = disableGameServices;
   GameServicesProvider& services = GameServices::Provider();
@@ -67,17 +67,17 @@ void SettingsPanels::DisableGameServices(bool disableGameServices) {
 }
 
 void SettingsPanels::ShowLeaderBoardsUI() {
-  menusound::Click();
+  MenuSounds::Click();
   GameServices::Provider().ShowLeaderboards();
 }
 
 void SettingsPanels::ShowAchievementsUI() {
-  menusound::Click();
+  MenuSounds::Click();
   GameServices::Provider().ShowAchievements();
 }
 
 void SettingsPanels::ShowSavedGamesUI() {
-  menusound::Click();
+  MenuSounds::Click();
   if (Options().DisableGameServices)
     Show(GameServicesConnectConfirmationPanel, true);
   else
@@ -90,64 +90,68 @@ void SettingsPanels::AcceptGameServicesConnect() {
 }
 
 void SettingsPanels::CloseGameServicesConnect() {
-  menusound::Bad();
+  MenuSounds::Bad();
   Show(GameServicesConnectConfirmationPanel, false);
 }
 
 void SettingsPanels::BindAudioSliders() {
-  menusound::Click();
+  MenuSounds::Click();
   if (UiSlider* s = MusicVolumeSlider.Get()) s->SetValueWithoutNotify(Options().MusicVolume);
   if (UiSlider* s = SFXVolumeSlider.Get()) s->SetValueWithoutNotify(Options().SFXVolume);
 }
 
 void SettingsPanels::SaveAudio() {
-  menusound::Bad();
+  MenuSounds::Bad();
   MainMenuOptions::SaveVolumes();
 }
 
 void SettingsPanels::BindControlSliders() {
-  menusound::Click();
+  MenuSounds::Click();
   if (UiSlider* s = TwistSpeedSlider.Get()) s->SetValueWithoutNotify(Options().TwistSensitivity);
   if (UiSlider* s = PinchSpeedSlider.Get()) s->SetValueWithoutNotify(Options().PinchSensitivity);
 }
 
 void SettingsPanels::SaveControls() {
-  menusound::Bad();
+  MenuSounds::Bad();
   MainMenuOptions::SaveSensitivities();
 }
 
 void SettingsPanels::OpenDisableTooltipsConfirmationPanel() {
-  menusound::Click();
+  MenuSounds::Click();
   Show(DisableTooltipsNotificationPanel, true);
 }
 
 void SettingsPanels::CloseDisableTooltipsConfirmationPanel() {
-  menusound::Bad();
+  MenuSounds::Bad();
   Show(DisableTooltipsNotificationPanel, false);
 }
 
 void SettingsPanels::DisableTooltips() {
-  menusound::Good();
+  MenuSounds::Good();
   MainMenuOptions::SetTooltips(false);
   Show(DisableTooltipsNotificationPanel, false);
 }
 
 Handle<SceneObject>& SettingsPanels::TooltipPanel(Tooltip tooltip) {
   switch (tooltip) {
-    case Tooltip::Biomes: return TooltipPanelBiomes;
-    case Tooltip::Courses: return TooltipPanelCourses;
-    case Tooltip::TeePin: return TooltipPanelTeePin;
-    default: return TooltipPanelGameMode;
+    case Tooltip::Biomes:
+      return TooltipPanelBiomes;
+    case Tooltip::Courses:
+      return TooltipPanelCourses;
+    case Tooltip::TeePin:
+      return TooltipPanelTeePin;
+    default:
+      return TooltipPanelGameMode;
   }
 }
 
 void SettingsPanels::OpenTooltip(Tooltip tooltip) {
-  menusound::Click();
+  MenuSounds::Click();
   Show(TooltipPanel(tooltip), true);
 }
 
 void SettingsPanels::CloseTooltip(Tooltip tooltip) {
-  menusound::Click();
+  MenuSounds::Click();
   struct Shown {
     const char* key;
     bool OptionsManager::*field;

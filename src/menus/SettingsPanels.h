@@ -28,8 +28,8 @@ class SettingsPanels : public Component {
 
   Handle<UiSlider> MusicVolumeSlider, SFXVolumeSlider, TwistSpeedSlider, PinchSpeedSlider;
 
-  Handle<SceneObject> DisableTooltipsNotificationPanel, TooltipPanelGameMode, TooltipPanelBiomes,
-      TooltipPanelCourses, TooltipPanelTeePin;
+  Handle<SceneObject> DisableTooltipsNotificationPanel, TooltipPanelGameMode, TooltipPanelBiomes, TooltipPanelCourses,
+      TooltipPanelTeePin;
 
   void OpenGameServicesPanel();
   void CloseGameServicesPanel();

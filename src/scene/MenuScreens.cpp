@@ -1,9 +1,17 @@
 #include "scene/MenuScreens.h"
 
+#include "scene/EquipmentScreens.h"
+
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <algorithm>
+
+#include "equipment/DiscsUI.h"
+#include "equipment/MoldShopOffer.h"
+#include "equipment/MoldsUI.h"
+#include "formulas/Utility.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuFlowMapper.h"
 #include "menus/MenuManager.h"
@@ -49,6 +57,7 @@ using Action = std::function<void()>;
 class Kit {
  public:
   explicit Kit(World& world) : w(world) {}
+  kestrin::World& Scene() { return w; }
 
   SceneObject* Object(const std::string& name, SceneObject* parent) {
     return w.CreateObject(name, parent ? &parent->GetTransform() : nullptr);
@@ -73,8 +82,8 @@ class Kit {
     return &p->Object();
   }
   // A full-screen dimmer holding a small box with a message and two answers.
-  SceneObject* Dialog(const std::string& name, SceneObject* parent, const std::string& message,
-                      const std::string& yes, Action onYes, const std::string& no, Action onNo) {
+  SceneObject* Dialog(const std::string& name, SceneObject* parent, const std::string& message, const std::string& yes,
+                      Action onYes, const std::string& no, Action onNo) {
     auto* dim = Add<UiPanel>(name, parent);
     dim->Color = kDim;
     dim->CornerRadius = 0;
@@ -82,7 +91,8 @@ class Kit {
     auto* box = Add<UiPanel>("Box", &dim->Object());
     box->Place({0.5f, 0.5f}, {720, 340});
     Text("Message", &box->Object(), message, {0.5f, 0}, {660, 150}, {0, 24}, 36, {0.5f, 0});
-    if (!yes.empty()) Button("YesButton", &box->Object(), yes, {0.5f, 1}, {300, 84}, {-165, -28}, std::move(onYes), {0.5f, 1});
+    if (!yes.empty())
+      Button("YesButton", &box->Object(), yes, {0.5f, 1}, {300, 84}, {-165, -28}, std::move(onYes), {0.5f, 1});
     Button("NoButton", &box->Object(), no, {0.5f, 1}, {300, 84}, {yes.empty() ? 0.0f : 165.0f, -28}, std::move(onNo),
            {0.5f, 1})
         ->Color = kBackColor;
@@ -147,15 +157,21 @@ void BuildMainMenu(Kit& k, MainMenuManager& m, SceneObject* canvas) {
   screen->Stretch(0);
   k.Text("TitleText", &screen->Object(), "Kestrin Disc Golf", {0.5f, 0}, {1100, 120}, {0, 40}, 72, {0.5f, 0})->Bold =
       true;
-  m.VersionText = k.Text("VersionText", &screen->Object(), std::string("Version ") + KESTRIN_VERSION, {1, 1},
-                         {360, 40}, {-20, -16}, 22, {1, 1});
+  m.VersionText = k.Text("VersionText", &screen->Object(), std::string("Version ") + KESTRIN_VERSION, {1, 1}, {360, 40},
+                         {-20, -16}, 22, {1, 1});
   m.Screen = &screen->Object();
 
   SceneObject* main = k.Group("MainMenu", canvas);
-  k.ColumnButton("PlayButton", main, "Play", 0, [&m] { m.Play(); }, 200)->FontSize = 40;
-  k.ColumnButton("OptionsButton", main, "Options", 1, [&m] { m.OpenOptions(); }, 200);
-  k.ColumnButton("AboutButton", main, "About", 2, [&m] { m.OpenAboutPage(); }, 200);
-  k.ColumnButton("QuitButton", main, "Quit", 3, [&m] { m.OpenQuitConfirmation(); }, 200)->Color = kBackColor;
+  k.ColumnButton(
+       "PlayButton", main, "Play", 0, [&m] { m.Play(); }, 200)
+      ->FontSize = 40;
+  k.ColumnButton(
+      "OptionsButton", main, "Options", 1, [&m] { m.OpenOptions(); }, 200);
+  k.ColumnButton(
+      "AboutButton", main, "About", 2, [&m] { m.OpenAboutPage(); }, 200);
+  k.ColumnButton(
+       "QuitButton", main, "Quit", 3, [&m] { m.OpenQuitConfirmation(); }, 200)
+      ->Color = kBackColor;
   struct LinkButton {
     const char* name;
     const char* label;
@@ -171,18 +187,22 @@ void BuildMainMenu(Kit& k, MainMenuManager& m, SceneObject* canvas) {
              [&m, link] { m.OpenLink(link); }, {0, 1})
         ->FontSize = 24;
   }
-  k.Button("SupporterButton", main, "Support us", {1, 1}, {240, 64}, {-24, -70}, [&m] { m.OpenPatreonPage(); },
-           {1, 1})
+  k.Button("SupporterButton", main, "Support us", {1, 1}, {240, 64}, {-24, -70}, [&m] { m.OpenPatreonPage(); }, {1, 1})
       ->FontSize = 24;
   m.MainMenuPanel = main;
 
   SceneObject* options = k.Page("Options", canvas, "Options", {900, 680});
-  k.ColumnButton("AudioButton", options, "Audio", 0, [&m] { m.OpenAudioOptions(); }, 100);
-  k.ColumnButton("TouchButton", options, "Touch", 1, [&m] { m.OpenTouchOptions(); }, 100);
-  k.ColumnButton("DatabaseButton", options, "Database", 2, [&m] { m.OpenDatabase(); }, 100);
-  k.ColumnButton("TooltipsButton", options, "Tooltips", 3, [&m] { m.OpenToggleTooltipsConfirmation(); }, 100);
-  k.ColumnButton("ResetButton", options, "Reset Game", 4, [&m] { m.OpenResetConfirmation(); }, 100)->Color =
-      kBackColor;
+  k.ColumnButton(
+      "AudioButton", options, "Audio", 0, [&m] { m.OpenAudioOptions(); }, 100);
+  k.ColumnButton(
+      "TouchButton", options, "Touch", 1, [&m] { m.OpenTouchOptions(); }, 100);
+  k.ColumnButton(
+      "DatabaseButton", options, "Database", 2, [&m] { m.OpenDatabase(); }, 100);
+  k.ColumnButton(
+      "TooltipsButton", options, "Tooltips", 3, [&m] { m.OpenToggleTooltipsConfirmation(); }, 100);
+  k.ColumnButton(
+       "ResetButton", options, "Reset Game", 4, [&m] { m.OpenResetConfirmation(); }, 100)
+      ->Color = kBackColor;
   k.Back(options, [&m] { m.CloseOptions(); });
   m.OptionsMenuPanel = options;
 
@@ -218,7 +238,8 @@ void BuildMainMenu(Kit& k, MainMenuManager& m, SceneObject* canvas) {
   SceneObject* about = k.Page("About", canvas, "About", {900, 560});
   k.Text("Text", about, "Disc golf on generated holes: eight biomes, seven courses and a billion quick-play holes.",
          {0.5f, 0}, {800, 260}, {0, 110}, 30, {0.5f, 0});
-  k.Back(about, [&m] { m.CloseAboutPage(); }, "Close");
+  k.Back(
+      about, [&m] { m.CloseAboutPage(); }, "Close");
   m.AboutPanel = about;
 
   SceneObject* supporter = k.Page("Supporter", canvas, "Support Kestrin", {900, 560});
@@ -226,7 +247,8 @@ void BuildMainMenu(Kit& k, MainMenuManager& m, SceneObject* canvas) {
          {800, 200}, {0, 110}, 30, {0.5f, 0});
   k.Button("OpenButton", supporter, "Open Page", {1, 1}, {280, 84}, {-24, -24},
            [&m] { m.OpenLink(MainMenuManager::Link::Supporter); }, {1, 1});
-  k.Back(supporter, [&m] { m.ClosePatreonPage(); }, "Close");
+  k.Back(
+      supporter, [&m] { m.ClosePatreonPage(); }, "Close");
   m.PatreonPanel = supporter;
 
   SceneObject* tooltips = k.Dialog(
@@ -388,27 +410,48 @@ void BuildPlayer(Kit& k, SceneObject* canvas, MenuFlowMapper& flow, PlayerPanels
 
 void BuildDiscs(Kit& k, SceneObject* canvas, MenuFlowMapper& flow, PlayerPanels& p) {
   SceneObject* discs = k.Page("Discs", canvas, "Discs");
-  k.ColumnButton("MyBagButton", discs, "My Bag", 0, [&p] { p.OpenMyDiscs(); }, 160);
-  k.ColumnButton("ProShopButton", discs, "Pro Shop", 1, [&p] { p.OpenProShopMolds(); }, 160);
+  k.ColumnButton(
+      "MyBagButton", discs, "My Bag", 0, [&p] { p.OpenMyDiscs(); }, 160);
+  k.ColumnButton(
+      "ProShopButton", discs, "Pro Shop", 1, [&p] { p.OpenProShopMolds(); }, 160);
   k.Back(discs, [&flow] { flow.CloseDiscsPanel(); });
   flow.DiscsPanel = discs;
 
-  // The bag and shop lists fill these pages when their screens are in the scene.
-  struct List {
-    const char* name;
-    const char* title;
-    Handle<SceneObject>* panel;
-    Action close;
+  // The bag, the mold list and a mold's offer: the equipment screens, opened from here.
+  EquipmentScreens e = AddEquipmentScreens(k.Scene());
+  p.MyDiscsPanel = e.MyDiscsPanel;
+  p.ProShopMoldsPanel = e.ProShopMoldsPanel;
+  p.ProShopPanel = e.ProShopPanel;
+  p.LoadMyDiscs = [bag = e.MyDiscsUI] {
+    if (bag) bag->ShowPlayerDiscs();
   };
-  const List lists[] = {{"MyDiscs", "My Bag", &p.MyDiscsPanel, [&p] { p.CloseMyDiscs(); }},
-                        {"ProShopMolds", "Pro Shop", &p.ProShopMoldsPanel, [&p] { p.CloseProShopMolds(); }},
-                        {"ProShop", "Pro Shop", &p.ProShopPanel, [&p] { p.CloseProShopStack(); }}};
-  for (const List& l : lists) {
-    SceneObject* page = k.Page(l.name, canvas, l.title);
-    k.Back(page, l.close);
-    page->SetActive(false);
-    *l.panel = page;
-  }
+  p.UnloadMyDiscs = [bag = e.MyDiscsUI] {
+    if (bag) bag->Unload();
+  };
+  p.LoadProShopMolds = [molds = e.ProShopMoldsUI] {
+    if (molds) molds->ShowUnlocked(Utility::XPToLevel(PlayerManager::Instance()->CurrentPlayer.XP));
+  };
+  p.UnloadProShopMolds = [molds = e.ProShopMoldsUI] {
+    if (molds) molds->Unload();
+  };
+  p.UnloadProShopStack = [shop = e.ProShopDiscsUI] {
+    if (shop) shop->Unload();
+  };
+  if (e.ProShopMoldsUI)
+    e.ProShopMoldsUI->OnSelectMold.Add([&p, e](const MoldData& mold) {
+      // The offer for one mold: more discs the longer it has been unlocked, at most 40.
+      const PlayerData& player = PlayerManager::Instance()->CurrentPlayer;
+      int level = Utility::XPToLevel(player.XP);
+      int quantity = std::min(level - mold.UnlockLevel + 2, 40);
+      if (DiscsUI* shop = e.ProShopDiscsUI.Get())
+        shop->ShowOffer(MoldShopOffer::GetRandomMoldDiscs(mold, quantity, level, player.XP / 10));
+      if (UiText* title = e.ProShopTitleText.Get()) title->SetText(mold.MoldName);
+      if (SceneObject* panel = p.ProShopPanel.Get()) panel->SetActive(true);
+    });
+  for (auto [button, close] : {std::pair{e.MyDiscsBackButton, Action([&p] { p.CloseMyDiscs(); })},
+                               std::pair{e.ProShopMoldsBackButton, Action([&p] { p.CloseProShopMolds(); })},
+                               std::pair{e.ProShopBackButton, Action([&p] { p.CloseProShopStack(); })}})
+    if (UiButton* b = button.Get()) b->OnClick.Add(close);
 }
 
 void BuildSettings(Kit& k, SceneObject* canvas, MenuFlowMapper& flow, SettingsPanels& s) {
@@ -460,9 +503,12 @@ void BuildSettings(Kit& k, SceneObject* canvas, MenuFlowMapper& flow, SettingsPa
     out.Image = icon;
     out.Text = k.Text("Text", &b->Object(), label, {0.5f, 0.5f}, {300, 70}, {20, 0}, 30, {0.5f, 0.5f});
   };
-  serviceButton("AchievementsButton", "Achievements", 0, [&s] { s.ShowAchievementsUI(); }, s.AchievementsButton);
-  serviceButton("LeaderboardsButton", "Leaderboards", 1, [&s] { s.ShowLeaderBoardsUI(); }, s.LeaderboardsButton);
-  serviceButton("SavedGamesButton", "Saved Games", 2, [&s] { s.ShowSavedGamesUI(); }, s.SavedGamesButton);
+  serviceButton(
+      "AchievementsButton", "Achievements", 0, [&s] { s.ShowAchievementsUI(); }, s.AchievementsButton);
+  serviceButton(
+      "LeaderboardsButton", "Leaderboards", 1, [&s] { s.ShowLeaderBoardsUI(); }, s.LeaderboardsButton);
+  serviceButton(
+      "SavedGamesButton", "Saved Games", 2, [&s] { s.ShowSavedGamesUI(); }, s.SavedGamesButton);
   s.DisableGameServicesButton =
       &k.ColumnButton("DisableButton", services, "Switch Off", 3, [&s] { s.DisableGameServices(true); })->Object();
   s.EnableGameServicesButton =
@@ -500,8 +546,10 @@ void BuildSettings(Kit& k, SceneObject* canvas, MenuFlowMapper& flow, SettingsPa
 
 void BuildInfoAndCoins(Kit& k, SceneObject* canvas, MenuFlowMapper& flow, PlayerPanels& p) {
   SceneObject* info = k.Page("Info", canvas, "Info");
-  k.ColumnButton("FAQButton", info, "FAQ", 0, [&p] { p.OpenKestrinFAQPanel(); }, 160);
-  k.ColumnButton("WelcomeButton", info, "Welcome", 1, [&p] { p.OpenWelcomePanel1(); }, 160);
+  k.ColumnButton(
+      "FAQButton", info, "FAQ", 0, [&p] { p.OpenKestrinFAQPanel(); }, 160);
+  k.ColumnButton(
+      "WelcomeButton", info, "Welcome", 1, [&p] { p.OpenWelcomePanel1(); }, 160);
   k.Back(info, [&flow] { flow.CloseInfoPanel(); });
   flow.InfoPanel = info;
 
@@ -510,8 +558,7 @@ void BuildInfoAndCoins(Kit& k, SceneObject* canvas, MenuFlowMapper& flow, Player
          "Hold the meter's button to set power, then press again for accuracy. Discs wear with every hit; "
          "buy new ones in the pro shop.",
          {0.5f, 0}, {1000, 300}, {0, 110}, 30, {0.5f, 0});
-  k.Button("SiteButton", faq, "Open FAQ Site", {1, 1}, {300, 84}, {-24, -24}, [&p] { p.OpenKestrinFAQSite(); },
-           {1, 1});
+  k.Button("SiteButton", faq, "Open FAQ Site", {1, 1}, {300, 84}, {-24, -24}, [&p] { p.OpenKestrinFAQSite(); }, {1, 1});
   k.Back(faq, [&p] { p.CloseKestrinFAQPanel(); });
   faq->SetActive(false);
   p.KestrinFAQPanel = faq;
@@ -520,20 +567,24 @@ void BuildInfoAndCoins(Kit& k, SceneObject* canvas, MenuFlowMapper& flow, Player
   k.Text("Text", welcome1, "Play practice rounds over seven courses or quick-play holes from a billion seeds.",
          {0.5f, 0}, {1000, 300}, {0, 110}, 32, {0.5f, 0});
   k.Button("NextButton", welcome1, "Next", {1, 1}, {240, 84}, {-24, -24}, [&p] { p.OpenWelcomePanel2(); }, {1, 1});
-  k.Back(welcome1, [&p] { p.CloseWelcomePanel1(); }, "Close");
+  k.Back(
+      welcome1, [&p] { p.CloseWelcomePanel1(); }, "Close");
   welcome1->SetActive(false);
   p.WelcomePanel1 = welcome1;
   SceneObject* welcome2 = k.Page("Welcome2", canvas, "Coins and Discs");
   k.Text("Text", welcome2, "Every hole pays coins and experience. Spend them on discs, courses and attributes.",
          {0.5f, 0}, {1000, 300}, {0, 110}, 32, {0.5f, 0});
-  k.Back(welcome2, [&p] { p.CloseWelcomePanel2(); }, "Close");
+  k.Back(
+      welcome2, [&p] { p.CloseWelcomePanel2(); }, "Close");
   welcome2->SetActive(false);
   p.WelcomePanel2 = welcome2;
 
   SceneObject* coins = k.Page("GetCoins", canvas, "Get Coins");
   k.Text("Text", coins, "Watch a short video for 5 coins.", {0.5f, 0}, {900, 60}, {0, 100}, 30, {0.5f, 0});
-  k.ColumnButton("WatchVideoButton", coins, "Watch Video", 0, [&p] { p.ShowRewardedAd(); }, 190);
-  flow.SurveyForCoinButton = k.ColumnButton("SurveyButton", coins, "Take a Survey", 1, [&p] { p.ShowSurvey(); }, 190);
+  k.ColumnButton(
+      "WatchVideoButton", coins, "Watch Video", 0, [&p] { p.ShowRewardedAd(); }, 190);
+  flow.SurveyForCoinButton = k.ColumnButton(
+      "SurveyButton", coins, "Take a Survey", 1, [&p] { p.ShowSurvey(); }, 190);
   k.Back(coins, [&flow, &p] {
     flow.CloseGetCoinPanel();
     p.RefreshPlayerData();
@@ -602,15 +653,23 @@ MenuScreens AddMenuScreens(World& world, MenuManager& menus) {
   BuildHeader(k, global, *flow);
   flow->GlobalPanel = global;
   SceneObject* home = k.Group("Home", c);
-  k.ColumnButton("PlayButton", home, "Play", 0, [f = flow] { f->OpenPlayMenuPanel(); }, 150)->FontSize = 40;
-  k.ColumnButton("PlayerButton", home, "Player", 1, [f = flow, player] {
-    player->RefreshPlayerData();
-    f->OpenPlayerMenuPanel();
-  }, 150);
-  k.ColumnButton("DiscsButton", home, "Discs", 2, [f = flow] { f->OpenDiscsPanel(); }, 150);
-  k.ColumnButton("SettingsButton", home, "Settings", 3, [f = flow] { f->OpenSettingsPanel(); }, 150);
+  k.ColumnButton(
+       "PlayButton", home, "Play", 0, [f = flow] { f->OpenPlayMenuPanel(); }, 150)
+      ->FontSize = 40;
+  k.ColumnButton(
+      "PlayerButton", home, "Player", 1,
+      [f = flow, player] {
+        player->RefreshPlayerData();
+        f->OpenPlayerMenuPanel();
+      },
+      150);
+  k.ColumnButton(
+      "DiscsButton", home, "Discs", 2, [f = flow] { f->OpenDiscsPanel(); }, 150);
+  k.ColumnButton(
+      "SettingsButton", home, "Settings", 3, [f = flow] { f->OpenSettingsPanel(); }, 150);
   k.Button("InfoButton", home, "Info", {1, 1}, {200, 84}, {-24, -24}, [f = flow] { f->OpenInfoPanel(); }, {1, 1});
-  k.Back(home, [&world] { BackToMainMenu(world); }, "Main Menu");
+  k.Back(
+      home, [&world] { BackToMainMenu(world); }, "Main Menu");
   flow->MainMenuPanel = home;
 
   BuildPlayer(k, c, *flow, *player);

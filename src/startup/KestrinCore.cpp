@@ -1,16 +1,24 @@
 #include "startup/KestrinCore.h"
 
+#include <cctype>
+#include <cstdio>
+
 #include "audio/KestrinAudio.h"
 #include "core/LogManager.h"
+#include "core/MessageFeed.h"
+#include "core/UIManager.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuFlowMapper.h"
 #include "menus/MenuManager.h"
 #include "options/OptionsManager.h"
 #include "persistence/DataAccess.h"
 #include "persistence/KestrinDatabaseManager.h"
+#include "platform/Files.h"
+#include "platform/FrameLoop.h"
 #include "platform/SceneObject.h"
 #include "platform/Transform.h"
 #include "platform/World.h"
+#include "platform/ui/UiText.h"
 #include "progression/PlayerManager.h"
 #include "progression/StatisticsManager.h"
 // The play menu and the hole session join the flow as they arrive in the game.
@@ -26,6 +34,15 @@
 namespace kestrin {
 
 namespace {
+std::string startFailure;
+
+std::string WithCase(std::string text, bool upper) {
+  if (!text.empty())
+    text[0] = static_cast<char>(upper ? std::toupper(static_cast<unsigned char>(text[0]))
+                                      : std::tolower(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
 MainMenuManager* MainMenu() { return MenuManager::Instance()->MainMenuManager; }
 
 #ifndef KESTRIN_HAS_PLAY_MENU
@@ -42,7 +59,38 @@ void ShowPlayMenuCanvas(bool on) {
 #endif
 }  // namespace
 
-void KestrinCore::Start() { StartRoutine(StartSequence()); }
+const std::string& KestrinCore::StartFailure() { return startFailure; }
+
+void KestrinCore::Start() {
+  startFailure.clear();
+  StartRoutine(StartSequence());
+}
+
+void KestrinCore::ReportStartFailure(const std::string& why) {
+  startFailure = why;
+  std::fprintf(stderr, "kestrin: the game cannot start: %s\n", WithCase(why, false).c_str());
+  // Over everything, until the player closes the window.
+  UIManager* ui = UIManager::Instance();
+  if (UiText* text = ui ? ui->MessageText.Get() : nullptr) {
+    text->Value = "The game cannot start.\n\n" + WithCase(why, true);
+    text->FontSize = 24;
+    text->Bold = false;
+  }
+  if (SceneObject* canvas = ui ? ui->MessageCanvas.Get() : nullptr) canvas->SetActive(true);
+  if (QuitWhenStartFails) FrameLoop::Quit();
+}
+
+void KestrinCore::ReportRecoveredFile() {
+  auto* database = KestrinDatabaseManager::Instance();
+  if (!database->RecoveredFromBadFile) return;
+  std::string message =
+      "Your game data could not be read and was set aside as " + database->BadFilePath + "; a fresh game was started.";
+  std::fprintf(stderr, "kestrin: %s\n", message.c_str());
+  if (UIManager* ui = UIManager::Instance()) {
+    ui->FlashMessage(message, 8.0f);
+    if (MessageFeed* feed = ui->MessageFeed.Get()) feed->AddMessage(message);
+  }
+}
 
 Routine KestrinCore::StartSequence() {
   // Stage 1.
@@ -65,16 +113,20 @@ Routine KestrinCore::StartSequence() {
   try {
     Init();
   } catch (const std::exception& e) {
-    // A failed step ends the start routine there; the session log gets the stack trace.
+    // A failed step ends the start routine there; the session log gets the stack trace and
+    // the player is told why.
     Log::Exception(e);
+    ReportStartFailure(e.what());
     co_return;
   }
+  ReportRecoveredFile();
   OpenMainMenu();
   if (MainMenuManager* main = MainMenu()) main->Play();
   started = true;
 }
 
 void KestrinCore::Init() {
+  if (std::string problem = Files::DataFolderProblem(); !problem.empty()) throw Error(problem + ".");
   DataAccess::databasePath = KestrinDatabaseManager::DatabasePath();
   // The copy step completes before InitializeDatabase returns, so Initialized is already set
   // here and the wait of the start sequence is not needed.

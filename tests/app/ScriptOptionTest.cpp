@@ -16,9 +16,8 @@ const std::string kGame = std::string(KESTRIN_BINARY_DIR) + "/app/kestrin";
 class ScriptOptionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("kestrin-script-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() / ("kestrin-script-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -27,8 +26,8 @@ class ScriptOptionTest : public ::testing::Test {
   int Run(const std::string& script, const std::string& extra = {}) {
     std::ofstream(dir / "walk.txt") << script;
     std::string command = kGame + " --headless --fixed-dt 0.0166 --frames 3000 --data-dir " + (dir / "data").string() +
-                          " --script " + (dir / "walk.txt").string() + " " + extra + " >" +
-                          (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
+                          " --script " + (dir / "walk.txt").string() + " " + extra + " >" + (dir / "out.txt").string() +
+                          " 2>" + (dir / "err.txt").string();
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }

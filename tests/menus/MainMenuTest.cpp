@@ -102,7 +102,8 @@ TEST_F(MainMenuTest, EnablingTooltipsResetsEveryShownFlagAndDisablingResetsNone)
     const char* stored;
     bool flagsAfter;
   };
-  for (const Case& c : {Case{false, "Enable Tooltips?", "true", false}, Case{true, "Disable Tooltips?", "false", true}}) {
+  for (const Case& c :
+       {Case{false, "Enable Tooltips?", "true", false}, Case{true, "Disable Tooltips?", "false", true}}) {
     SCOPED_TRACE(c.question);
     markAllShown();
     o.ShowTooltips = c.startOn;

@@ -17,12 +17,18 @@ class MenuFlowMapperTest : public MenuFixture {
     return state;
   }
   std::vector<std::pair<std::string, Handle<SceneObject>*>> Panels() {
-    return {{"Global", &flow->GlobalPanel},         {"Home", &flow->MainMenuPanel},
-            {"PlayMenu", &flow->PlayMenuPanel},     {"Player", &flow->PlayerMenuPanel},
-            {"GetCoins", &flow->GetCoinPanel},      {"Discs", &flow->DiscsPanel},
-            {"Attributes", &flow->PlayerAttributesPanel}, {"Settings", &flow->SettingsPanel},
-            {"Info", &flow->InfoPanel},             {"Audio", &flow->AudioPanel},
-            {"Controls", &flow->ControlsPanel},     {"Stats", &flow->StatsPanel},
+    return {{"Global", &flow->GlobalPanel},
+            {"Home", &flow->MainMenuPanel},
+            {"PlayMenu", &flow->PlayMenuPanel},
+            {"Player", &flow->PlayerMenuPanel},
+            {"GetCoins", &flow->GetCoinPanel},
+            {"Discs", &flow->DiscsPanel},
+            {"Attributes", &flow->PlayerAttributesPanel},
+            {"Settings", &flow->SettingsPanel},
+            {"Info", &flow->InfoPanel},
+            {"Audio", &flow->AudioPanel},
+            {"Controls", &flow->ControlsPanel},
+            {"Stats", &flow->StatsPanel},
             {"FlyBy", &flow->FlyByPanel}};
   }
 };
@@ -47,11 +53,19 @@ TEST_F(MenuFlowMapperTest, EveryOpenShowsItsPanelHidesItsParentAndItsCloseRestor
       {"discs", none, [&f] { f.OpenDiscsPanel(); }, [&f] { f.CloseDiscsPanel(); }, {"Global", "Home"}, "Discs"},
       {"settings", none, toSettings, [&f] { f.CloseSettingsPanel(); }, {"Global", "Home"}, "Settings"},
       {"info", none, [&f] { f.OpenInfoPanel(); }, [&f] { f.CloseInfoPanel(); }, {"Global", "Home"}, "Info"},
-      {"attributes", toPlayer, [&f] { f.OpenPlayerAttributesPanel(); }, [&f] { f.ClosePlayerAttributesPanel(); },
-       {"Player"}, "Attributes"},
+      {"attributes",
+       toPlayer,
+       [&f] { f.OpenPlayerAttributesPanel(); },
+       [&f] { f.ClosePlayerAttributesPanel(); },
+       {"Player"},
+       "Attributes"},
       {"stats", toPlayer, [&f] { f.OpenStatsPanel(); }, [&f] { f.CloseStatsPanel(); }, {"Player"}, "Stats"},
       {"audio", toSettings, [&f] { f.OpenAudioPanel(); }, [&f] { f.CloseAudioPanel(); }, {"Settings"}, "Audio"},
-      {"controls", toSettings, [&f] { f.OpenControlsPanel(); }, [&f] { f.CloseControlsPanel(); }, {"Settings"},
+      {"controls",
+       toSettings,
+       [&f] { f.OpenControlsPanel(); },
+       [&f] { f.CloseControlsPanel(); },
+       {"Settings"},
        "Controls"},
       {"coins", none, [&f] { f.OpenGetCoinPanel(); }, [&f] { f.CloseGetCoinPanel(); }, {}, "GetCoins"},
   };

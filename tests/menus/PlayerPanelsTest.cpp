@@ -107,14 +107,13 @@ TEST_F(PlayerPanelsTest, StatisticsShowTheCountsAndAverageInOrder) {
   Press("Stats/BackButton");
 
   const std::vector<std::pair<const char*, int>> rows = {
-      {"HOLERESULT_ACES", 1},   {"HOLERESULT_PARS", 2},      {"THROWS_DRIVES", 4},
-      {"THROWS_APPROACHES", 3}, {"THROWS_PUTTS", 2},         {"THROWS_OB", 1},
-      {"VIDEOS_WATCHED", 6}};
+      {"HOLERESULT_ACES", 1}, {"HOLERESULT_PARS", 2}, {"THROWS_DRIVES", 4}, {"THROWS_APPROACHES", 3},
+      {"THROWS_PUTTS", 2},    {"THROWS_OB", 1},       {"VIDEOS_WATCHED", 6}};
   for (auto& [key, value] : rows) DataAccess::SaveStatistic(key, std::to_string(value));
   Press("Player/StatisticsButton");
   // Three holes, ten throws.
   const std::vector<std::pair<const char*, const char*>> shown = {
-      {"HolesPlayedText", "3"}, {"AcesText", "1"},       {"ParsText", "2"},       {"TotalThrowsText", "10"},
+      {"HolesPlayedText", "3"},      {"AcesText", "1"},   {"ParsText", "2"},        {"TotalThrowsText", "10"},
       {"AverageThrowsText", "3.33"}, {"DrivesText", "4"}, {"OutofBoundsText", "1"}, {"VideosWatchedText", "6"}};
   for (auto& [name, value] : shown) EXPECT_EQ(Text(std::string("Stats/") + name), value) << name;
   Press("Stats/BackButton");
@@ -230,6 +229,26 @@ TEST_F(PlayerPanelsTest, AClosedTooltipStaysClosedAndTheSettingsSwitchTurnsToolt
   EXPECT_EQ(StoredOption("SHOW_TOOLTIPS"), "false");
   EXPECT_FALSE(OptionsManager::Instance()->ShowTooltips);
   EXPECT_FALSE(Shown("DisableTooltips"));
+}
+
+}  // namespace
+}  // namespace kestrin::testing
+
+namespace kestrin::testing {
+namespace {
+
+TEST_F(PlayerPanelsTest, TheDiscsPageOpensTheBagAndTheShopAndTheirBackButtonsCloseThem) {
+  for (auto [opener, panel] :
+       {std::pair{"Discs/MyBagButton", "MyDiscsPanel"}, std::pair{"Discs/ProShopButton", "ProShopMoldsPanel"}}) {
+    SCOPED_TRACE(panel);
+    Press("Home/DiscsButton");
+    Press(opener);
+    EXPECT_TRUE(Shown(panel));
+    Press(std::string(panel) + "/BackButton");
+    EXPECT_FALSE(Shown(panel));
+    Press("Discs/BackButton");
+    EXPECT_TRUE(Shown("Home/PlayButton"));
+  }
 }
 
 }  // namespace
