@@ -1,5 +1,8 @@
 // kestrin: the game. Opens a window by default; --headless runs the same frames without one.
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -11,7 +14,7 @@
 #include "platform/World.h"
 #include "scene/Biomes.h"
 #include "scene/GameScene.h"
-#include "scene/VisualsViewer.h"
+#include "scene/HoleSessionScene.h"
 
 using namespace kestrin;
 
@@ -25,11 +28,14 @@ std::string UsageText() {
              "  --frames N         stop after N frames\n"
              "  --fixed-dt S       advance game time by exactly S seconds per frame\n"
              "  --screenshot FILE  write the last frame as PNG (with --frames)\n"
-             "  --view-hole SEED   show the hole built from SEED with a free camera: space throws,\n"
-             "                     R back to the tee, O overview, B basket beam, 1-4 disc type,\n"
-             "                     WASD/arrows move, Z/X down/up, left drag turns, wheel zooms,\n"
-             "                     F follows the disc, N night, Esc quits\n"
-             "  --biome B          the viewer's biome: 0-") +
+             "  --play-hole SEED   play the hole built from SEED (quick play)\n"
+             "  --tee T            with --play-hole: red, white, blue or gold (default white)\n"
+             "  --basket B         with --play-hole: red, white, blue or gold (default white)\n"
+             "  --bot              with --play-hole: a bot plays the hole through the player's inputs\n"
+             "                     and prints one JSON line per throw (exit 1 if not holed in 30)\n"
+             "  --bot-seed N       the bot's own draws (default 0)\n"
+             "  --shots DIR        with --play-hole in a window: a screenshot on each state entry\n"
+             "  --biome B          the hole's biome: 0-") +
          std::to_string(BiomeTypeCount() - 1) + " or a name (" + BiomeTypeList(false) +
          ");\n"
          "                     default from the seed\n"
@@ -39,11 +45,24 @@ const std::string kUsage = UsageText();
 
 struct Arguments {
   bool headless = false;
-  bool viewHole = false;
+  bool playHole = false;
   int seed = 0;
   int biome = -1;
+  int tee = -1, basket = -1;
+  bool bot = false;
+  bool botSeedGiven = false;
+  int botSeed = 0;
+  bool dataDirGiven = false;
+  std::string shots;
   FrameLoop::Options loop;
 };
+
+int ParseLength(const std::string& text) {
+  static const char* names[] = {"red", "white", "blue", "gold"};
+  for (int i = 0; i < 4; ++i)
+    if (text == names[i]) return i;
+  return -1;
+}
 
 bool ParseNumber(const std::string& text, double& out) {
   try {
@@ -78,6 +97,7 @@ int Parse(int argc, char** argv, Arguments& args) {
     } else if (opt == "--data-dir") {
       if (!value(v)) return 2;
       Files::SetDataFolder(v);
+      args.dataDirGiven = true;
     } else if (opt == "--frames") {
       if (!value(v)) return 2;
       if (!ParseNumber(v, number) || number < 0 || number != static_cast<long long>(number)) {
@@ -94,16 +114,33 @@ int Parse(int argc, char** argv, Arguments& args) {
       args.loop.fixedDt = number;
     } else if (opt == "--screenshot") {
       if (!value(args.loop.screenshot)) return 2;
-    } else if (opt == "--view-hole") {
+    } else if (opt == "--play-hole" || opt == "--bot-seed") {
       if (!value(v)) return 2;
       // Hole seeds run up to a billion; anything that is not a whole number in int range is refused.
       if (!ParseNumber(v, number) || number != static_cast<long long>(number) || number < -2147483648.0 ||
           number > 2147483647.0) {
-        std::fprintf(stderr, "kestrin: --view-hole needs a whole-number seed, not '%s'.\n", v.c_str());
+        std::fprintf(stderr, "kestrin: %s needs a whole-number seed, not '%s'.\n", opt.c_str(), v.c_str());
         return 2;
       }
-      args.viewHole = true;
-      args.seed = static_cast<int>(number);
+      if (opt == "--play-hole") {
+        args.playHole = true;
+        args.seed = static_cast<int>(number);
+      } else {
+        args.botSeedGiven = true;
+        args.botSeed = static_cast<int>(number);
+      }
+    } else if (opt == "--tee" || opt == "--basket") {
+      if (!value(v)) return 2;
+      const int length = ParseLength(v);
+      if (length < 0) {
+        std::fprintf(stderr, "kestrin: %s needs red, white, blue or gold, not '%s'.\n", opt.c_str(), v.c_str());
+        return 2;
+      }
+      (opt == "--tee" ? args.tee : args.basket) = length;
+    } else if (opt == "--bot") {
+      args.bot = true;
+    } else if (opt == "--shots") {
+      if (!value(args.shots)) return 2;
     } else if (opt == "--biome") {
       if (!value(v)) return 2;
       args.biome = ParseBiome(v);
@@ -117,8 +154,18 @@ int Parse(int argc, char** argv, Arguments& args) {
       return 2;
     }
   }
-  if (args.biome >= 0 && !args.viewHole) {
-    std::fprintf(stderr, "kestrin: --biome goes with --view-hole.\n");
+  const bool holeOptions = args.biome >= 0 || args.tee >= 0 || args.basket >= 0 || args.bot || args.botSeedGiven ||
+                           !args.shots.empty();
+  if (holeOptions && !args.playHole) {
+    std::fprintf(stderr, "kestrin: --biome, --tee, --basket, --bot, --bot-seed and --shots go with --play-hole.\n");
+    return 2;
+  }
+  if (args.botSeedGiven && !args.bot) {
+    std::fprintf(stderr, "kestrin: --bot-seed goes with --bot.\n");
+    return 2;
+  }
+  if (!args.shots.empty() && args.headless) {
+    std::fprintf(stderr, "kestrin: --shots needs a window (drop --headless).\n");
     return 2;
   }
   return -1;
@@ -141,15 +188,44 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The bot plays with a bag of its own: its wear and lies go to a folder that is removed at
+  // the end, so every run starts from the same discs and the player's are never touched.
+  std::filesystem::path botFolder;
+  if (args.bot && !args.dataDirGiven) {
+    botFolder = std::filesystem::temp_directory_path() / ("kestrin-bot-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(botFolder);
+    std::filesystem::create_directories(botFolder);
+    Files::SetDataFolder(botFolder);
+  }
+  struct RemoveFolder {
+    std::filesystem::path path;
+    ~RemoveFolder() {
+      std::error_code ignored;
+      if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+  } cleanup{botFolder};
+
   World& world = World::Get();
-  if (args.viewHole)
-    RegisterHoleViewerScene(world, args.seed, args.biome);
-  else
+  if (args.playHole) {
+    PlayHoleOptions options;
+    const int biomes = BiomeTypeCount();
+    options.Request = HoleRequest::Generated(
+        args.seed, args.biome >= 0 ? args.biome : static_cast<int>(static_cast<unsigned>(args.seed) % static_cast<unsigned>(biomes)));
+    if (args.tee >= 0) options.Request.Tee = static_cast<TeeLength>(args.tee);
+    if (args.basket >= 0) options.Request.Basket = static_cast<BasketLength>(args.basket);
+    options.Bot = args.bot;
+    options.BotSeed = args.botSeed;
+    options.ShotsFolder = args.shots;
+    options.Backend = backend.get();
+    RegisterPlayHoleScenes(world, options);
+  } else {
     RegisterGameScenes(world);
+  }
   try {
     world.LoadSceneNow(0);
     FrameLoop loop(world, backend.get());
     int code = loop.Run(args.loop);
+    if (code == 0 && args.bot) code = PlayHoleExitCode();
     world.Reset();
     return code;
   } catch (const std::exception& e) {

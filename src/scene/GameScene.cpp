@@ -16,7 +16,8 @@
 #include "scene/FlightTemplates.h"
 #include "scene/HoleTemplates.h"
 #include "scene/InputTemplates.h"
-#include "scene/VisualsViewer.h"
+#include "scene/HoleSessionScene.h"
+#include "scene/VisualsDresser.h"
 
 namespace kestrin {
 
@@ -72,6 +73,8 @@ void AddMessageObjects(World& world) {
   messages->MessageText = panelText;
 }
 
+}  // namespace
+
 void BuildGameScene(World& world) {
   // The log first, so every later manager's messages have a prepared file.
   world.CreateObject("LogManager")->AddComponent<LogManager>();
@@ -81,8 +84,8 @@ void BuildGameScene(World& world) {
   world.CreateObject("KestrinCore")->AddComponent<KestrinCore>();
   AddHoleScene(world);
   AddSceneVisuals(world);
+  AddHoleSession(world);
 }
-}  // namespace
 
 void RegisterGameScenes(World& world) {
   world.RegisterScene(0, BuildLoaderScene);
