@@ -16,8 +16,9 @@
 #include "scene/FlightTemplates.h"
 #include "scene/HoleTemplates.h"
 #include "scene/InputTemplates.h"
+#include "scene/HoleSessionScene.h"
 #include "scene/MenuScreens.h"
-#include "scene/VisualsViewer.h"
+#include "scene/VisualsDresser.h"
 
 namespace kestrin {
 
@@ -73,6 +74,8 @@ void AddMessageObjects(World& world) {
   messages->MessageText = panelText;
 }
 
+}  // namespace
+
 void BuildGameScene(World& world) {
   // The log first, so every later manager's messages have a prepared file.
   world.CreateObject("LogManager")->AddComponent<LogManager>();
@@ -83,8 +86,8 @@ void BuildGameScene(World& world) {
   world.CreateObject("KestrinCore")->AddComponent<KestrinCore>();
   AddHoleScene(world);
   AddSceneVisuals(world);
+  AddHoleSession(world);
 }
-}  // namespace
 
 void RegisterGameScenes(World& world) {
   world.RegisterScene(0, BuildLoaderScene);
