@@ -246,6 +246,7 @@ void HoleManager::EnterRoundResults() {
   audio->PlayResultMusic();
   ClearPanels();
   Show(Screen.RoundResultsPanel, true);
+  BindScorecard(Screen.RoundResultsScorecard.Get());
   Show(Screen.GameServicesSubmitScoreButton, true);
   BindRoundTexts();
 }

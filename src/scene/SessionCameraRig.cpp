@@ -23,6 +23,8 @@ CameraShotValues SessionCameraRig::ValuesOf(HoleCameraShot shot) {
     case HoleCameraShot::FlightBasket: return {6, 4, -2, 0, false, true, true, 0.5f, 2, true, true};
     case HoleCameraShot::FlightBirdsEye: return {0, 0, 0, 0, false, true, false, 0.1f, 10, true, true};
     case HoleCameraShot::PostThrow: return {10, 4, 3, 0, false, true, true, 2, 2, true, true};
+    case HoleCameraShot::Replay: return {1, 0, 0, 0.2f, true, true, true, 4, 3, true, false};
+    case HoleCameraShot::ReplayBasket: return {6, 4, -2, 0, false, true, true, 0.5f, 2, true, true};
   }
   return {12, 4, 2, 4, false, true, true, 1, 1, true, false};
 }
