@@ -104,6 +104,11 @@ class RoundRun : public Component {
     bot = next;
     closed = false;
     restoredThrows = rounds->CurrentRound.HoleThrows;
+    // Said at once: a run may be cut at any moment, and what it opened is what a later run's
+    // resume is checked against.
+    std::fprintf(Options.Out, "{\"open\": %d, \"seed\": %d, \"restored_throws\": %d}\n",
+                 rounds->CurrentRound.CurrentHoleNumber, holeSeed, restoredThrows);
+    std::fflush(Options.Out);
     HoleManager::Instance()->OpenHole();
   }
 
