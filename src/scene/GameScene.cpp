@@ -16,6 +16,7 @@
 #include "scene/FlightTemplates.h"
 #include "scene/HoleTemplates.h"
 #include "scene/InputTemplates.h"
+#include "scene/PlayMenuScreens.h"
 #include "scene/VisualsViewer.h"
 
 namespace kestrin {
@@ -80,6 +81,7 @@ void BuildGameScene(World& world) {
   AddMessageObjects(world);
   world.CreateObject("KestrinCore")->AddComponent<KestrinCore>();
   AddHoleScene(world);
+  AddPlayMenuScreens(world);
   AddSceneVisuals(world);
 }
 }  // namespace
