@@ -253,14 +253,16 @@ void PlayMenuManager::RefreshCurrentCourse(bool refreshHoleEngine) {
                         Best{CurrentCourseBestScoreWhiteBlueText, TeeLength::White, BasketLength::Blue},
                         Best{CurrentCourseBestScoreBlueWhiteText, TeeLength::Blue, BasketLength::White},
                         Best{CurrentCourseBestScoreBlueBlueText, TeeLength::Blue, BasketLength::Blue}}) {
-    int score = DataAccess::GetCourseStatisticsSummary(course.CourseId, static_cast<int>(b.tee),
-                                                       static_cast<int>(b.basket));
+    int score =
+        DataAccess::GetCourseStatisticsSummary(course.CourseId, static_cast<int>(b.tee), static_cast<int>(b.basket));
     SetText(b.text, score == -1 ? "-" : Utility::RoundScoreString(score, course.HoleCount * 3));
   }
 
   SetText(CurrentCourseTeeValueText, LengthName(round.CurrentTeeLength));
   SetText(CurrentCourseBasketValueText, LengthName(round.CurrentBasketLength));
-  SetText(PagesLabelText, std::to_string(CurrentCourseIndex + 1) + " of " + std::to_string(Courses.size()));
+  // Each pager writes the page text only in its own mode, so the box never shows the other's.
+  if (rounds->CurrentThrowMode != ThrowMode::QuickPlay)
+    SetText(PagesLabelText, std::to_string(CurrentCourseIndex + 1) + " of " + std::to_string(Courses.size()));
 
   if (course.Open) {
     Show(CurrentCourseNameText, true);
@@ -298,8 +300,10 @@ void PlayMenuManager::RefreshCurrentBiome() {
     return;
   }
   round.CurrentBiomeTypeId = CurrentBiome->BiomeTypeId;
-  SetText(PagesLabelText, std::to_string(round.CurrentBiomeTypeId + 1) + " of " +
-                              std::to_string(std::max<int>(0, static_cast<int>(Biomes.size()) - 1)));
+  const bool quickPlay = RoundEngine::Instance()->CurrentThrowMode == ThrowMode::QuickPlay;
+  if (quickPlay)
+    SetText(PagesLabelText, std::to_string(round.CurrentBiomeTypeId + 1) + " of " +
+                                std::to_string(std::max<int>(0, static_cast<int>(Biomes.size()) - 1)));
   SetText(CurrentCourseTeeValueText, LengthName(round.CurrentTeeLength));
   SetText(CurrentCourseBasketValueText, LengthName(round.CurrentBasketLength));
   Show(BiomeLabelText, CurrentBiome->Open);
@@ -313,7 +317,7 @@ void PlayMenuManager::BindBiomeData() {
   const int id = RoundEngine::Instance()->CurrentRound.CurrentBiomeTypeId;
   if (id == -1) {
     SetText(BiomeLabelText, "Random");
-    SetText(PagesLabelText, "");
+    if (RoundEngine::Instance()->CurrentThrowMode == ThrowMode::QuickPlay) SetText(PagesLabelText, "");
   } else {
     SetText(BiomeLabelText, BiomeName(id));
   }
@@ -425,11 +429,16 @@ void PlayMenuManager::CloseDevPanel() {
 
 std::string PlayMenuManager::LengthName(int length) {
   switch (length) {
-    case 0: return "Red";
-    case 1: return "White";
-    case 2: return "Blue";
-    case 3: return "Gold";
-    default: return std::to_string(length);
+    case 0:
+      return "Red";
+    case 1:
+      return "White";
+    case 2:
+      return "Blue";
+    case 3:
+      return "Gold";
+    default:
+      return std::to_string(length);
   }
 }
 

@@ -200,8 +200,8 @@ void PlayMenuManager::LoadHoleCamera(bool basketView) {
     t.LookAt(from);
   } else {
     // Behind and above the tee, the whole hole ahead.
-    t.SetPosition(from - along * 12.0f + vec3(0, 7, 0));
-    t.LookAt(from + (to - from) * 0.6f);
+    t.SetPosition(from - along * 16.0f + vec3(0, 10, 0));
+    t.LookAt(from + (to - from) * 0.5f);
   }
 }
 

@@ -65,8 +65,7 @@ void PlayMenuManager::OpenCourseSettingsPanel() {
                          CourseSettingsBlueTeePurchaseCoinImage.Get(), CourseManager::BlueTeePrice(course));
     Enable(CourseSettingsBlueBasketButton, course.BasketBlueOpen);
     Show(CourseSettingsBlueBasketPurchaseButton, !course.BasketBlueOpen);
-    ResetPurchaseDisplay(CourseSettingsBlueBasketPurchaseButton.Get(),
-                         CourseSettingsBlueBasketPurchaseValueText.Get(),
+    ResetPurchaseDisplay(CourseSettingsBlueBasketPurchaseButton.Get(), CourseSettingsBlueBasketPurchaseValueText.Get(),
                          CourseSettingsBlueBasketPurchaseCoinImage.Get(), CourseManager::BlueBasketPrice(course));
   }
   Show(CourseSettingsPanel, true);

@@ -26,6 +26,7 @@ constexpr float kRowHeight = 88;
 constexpr float kFont = 30;
 const vec4 kCard{0.07f, 0.09f, 0.11f, 0.9f};
 const vec4 kDim{0, 0, 0, 0.55f};
+const vec4 kModalCard{0.08f, 0.1f, 0.12f, 1};
 const vec4 kClear{0, 0, 0, 0};
 const vec4 kPlayGreen{0.16f, 0.62f, 0.32f, 1};
 const vec4 kBuyGold{0.55f, 0.42f, 0.1f, 1};
@@ -83,7 +84,7 @@ class Screens {
     cover->Color = kDim;
     cover->CornerRadius = 0;
     if (root) *root = cover;
-    UiPanel* card = Panel(name + "Card", &cover->Object(), {0.5f, 0.5f}, size, {0, 0}, {0.5f, 0.5f});
+    UiPanel* card = Panel(name + "Card", &cover->Object(), {0.5f, 0.5f}, size, {0, 0}, {0.5f, 0.5f}, kModalCard);
     if (!title.empty())
       Text(name + "Title", &card->Object(), title, 34, {0.5f, 0}, {size.x - 40, 60}, {0, 16}, {0.5f, 0})->Bold = true;
     cover->Object().SetActive(false);
@@ -126,25 +127,26 @@ SceneObject* AddPlayMenuScreens(World& world) {
 
   // The mode box, top left.
   SceneObject* modeBox = &s.Panel("ModeBox", pageObject, {0, 0}, {500, 440}, {24, 24}, {0, 0})->Object();
-  UiButton* modeButton =
-      s.Button("ThrowModeButton", modeBox, "", {0.5f, 0}, {460, kRowHeight}, {0, 20}, {0.5f, 0}, [m] { m->CycleThrowMode(); });
+  UiButton* modeButton = s.Button("ThrowModeButton", modeBox, "", {0.5f, 0}, {460, kRowHeight}, {0, 20}, {0.5f, 0},
+                                  [m] { m->CycleThrowMode(); });
   modeButton->Color = {0.2f, 0.3f, 0.42f, 1};
   UiText* modeText = s.Text("CurrentThrowModeText", &modeButton->Object(), "Quick Play", 36, {0.5f, 0.5f}, {440, 80},
                             {0, 0}, {0.5f, 0.5f});
   modeText->Bold = true;
   menu->CurrentThrowModeText = modeText;
-  s.Text("ThrowModeHint", &modeButton->Object(), "<  >", 30, {0.5f, 0.5f}, {440, 80}, {0, 0}, {0.5f, 0.5f})->Color =
+  // The mode button turns over between the two modes.
+  s.Text("ThrowModeHintLeft", &modeButton->Object(), "<", 30, {0, 0.5f}, {40, 80}, {16, 0}, {0, 0.5f})->Color = kMuted;
+  s.Text("ThrowModeHintRight", &modeButton->Object(), ">", 30, {1, 0.5f}, {40, 80}, {-16, 0}, {1, 0.5f})->Color =
       kMuted;
-  menu->CourseBoxLabelText = s.Text("CourseBoxLabelText", modeBox, "Biome", 24, {0, 0}, {460, 34}, {20, 118}, {0, 0},
-                                    UiAlign::Start);
+  menu->CourseBoxLabelText =
+      s.Text("CourseBoxLabelText", modeBox, "Biome", 24, {0, 0}, {460, 34}, {20, 118}, {0, 0}, UiAlign::Start);
 
   // The course chooser.
   SceneObject* courseBox = &s.Group("CourseButton", modeBox, {0, 0}, {460, 270}, {20, 156}, {0, 0})->Object();
   menu->CourseButton = courseBox->GetComponent<UiPanel>();
   s.Button("PreviousCourseButton", courseBox, "<", {0, 0}, {88, 100}, {0, 0}, {0, 0}, [m] { m->PreviousCourse(); });
   s.Button("NextCourseButton", courseBox, ">", {1, 0}, {88, 100}, {0, 0}, {1, 0}, [m] { m->NextCourse(); });
-  UiText* courseName =
-      s.Text("CurrentCourseNameText", courseBox, "", 28, {0.5f, 0}, {270, 100}, {0, 0}, {0.5f, 0});
+  UiText* courseName = s.Text("CurrentCourseNameText", courseBox, "", 28, {0.5f, 0}, {270, 100}, {0, 0}, {0.5f, 0});
   courseName->Bold = true;
   menu->CurrentCourseNameText = courseName;
   UiPanel* closed = s.Panel("CourseControlClosedScreen", courseBox, {0.5f, 0}, {270, 100}, {0, 0}, {0.5f, 0}, kLocked);
@@ -154,8 +156,8 @@ SceneObject* AddPlayMenuScreens(World& world) {
   menu->CourseControlClosedScreen = closed;
   menu->CourseSettingsButton = s.Button("CourseSettingsButton", courseBox, "Tee & Pin", {0, 0}, {222, kRowHeight},
                                         {0, 112}, {0, 0}, [m] { m->OpenCourseSettingsPanel(); });
-  menu->CourseDetailsButton = s.Button("CourseDetailsButton", courseBox, "Details", {1, 0}, {222, kRowHeight},
-                                       {0, 112}, {1, 0}, [m] { m->OpenCoursesPanel(); });
+  menu->CourseDetailsButton = s.Button("CourseDetailsButton", courseBox, "Details", {1, 0}, {222, kRowHeight}, {0, 112},
+                                       {1, 0}, [m] { m->OpenCoursesPanel(); });
   UiButton* buyCourse = s.Button("CourseControlPurchaseButton", courseBox, "", {0, 0}, {460, kRowHeight}, {0, 112},
                                  {0, 0}, [m] { m->OpenCoursePurchaseConfirmation(); });
   buyCourse->Color = kBuyGold;
@@ -188,10 +190,9 @@ SceneObject* AddPlayMenuScreens(World& world) {
   menu->BiomeControlClosedScreen = biomeClosed;
   menu->TeePinButton = s.Button("TeePinButton", biomeBox, "Tee & Pin", {0, 0}, {222, kRowHeight}, {0, 112}, {0, 0},
                                 [m] { m->OpenCourseSettingsPanel(); });
-  menu->ManualSeedButton = s.Button("ManualSeedButton", biomeBox, "Seed", {1, 0}, {222, kRowHeight}, {0, 112},
-                                    {1, 0}, [m] { m->OpenManualSeed(); });
-  menu->PagesLabelText =
-      s.Text("PagesLabelText", modeBox, "", 24, {0.5f, 1}, {460, 34}, {0, -14}, {0.5f, 1});
+  menu->ManualSeedButton = s.Button("ManualSeedButton", biomeBox, "Seed", {1, 0}, {222, kRowHeight}, {0, 112}, {1, 0},
+                                    [m] { m->OpenManualSeed(); });
+  menu->PagesLabelText = s.Text("PagesLabelText", modeBox, "", 24, {0.5f, 1}, {460, 34}, {0, -14}, {0.5f, 1});
   menu->PagesLabelText->Color = kMuted;
 
   // The hole on show, top right.
@@ -202,21 +203,20 @@ SceneObject* AddPlayMenuScreens(World& world) {
   menu->CurrentHoleNumberText =
       s.Text("CurrentHoleNumberText", info, "", 34, {0, 0}, {320, 44}, {20, 42}, {0, 0}, UiAlign::Start);
   menu->CurrentHoleNumberText->Bold = true;
-  s.Text("CurrentHoleDistanceCaption", info, "Distance (ft)", 22, {0, 0}, {200, 30}, {20, 92}, {0, 0},
-         UiAlign::Start)
+  s.Text("CurrentHoleDistanceCaption", info, "Distance (ft)", 22, {0, 0}, {200, 30}, {20, 92}, {0, 0}, UiAlign::Start)
       ->Color = kMuted;
   menu->CurrentHoleDistanceText =
-      s.Text("CurrentHoleDistanceText", info, "", 30, {0, 0}, {140, 40}, {220, 88}, {0, 0}, UiAlign::End);
+      s.Text("CurrentHoleDistanceText", info, "", 30, {1, 0}, {140, 40}, {-20, 88}, {1, 0}, UiAlign::End);
   menu->HoleInfoCurrentBiomeText =
       s.Text("HoleInfoCurrentBiomeText", info, "", 28, {0, 0}, {320, 40}, {20, 128}, {0, 0}, UiAlign::Start);
   s.Text("CurrentCourseTeeCaption", info, "Tee", 22, {0, 0}, {80, 30}, {20, 176}, {0, 0}, UiAlign::Start)->Color =
       kMuted;
   menu->CurrentCourseTeeValueText =
       s.Text("CurrentCourseTeeValueText", info, "White", 26, {0, 0}, {100, 30}, {70, 176}, {0, 0}, UiAlign::Start);
-  s.Text("CurrentCourseBasketCaption", info, "Pin", 22, {0, 0}, {80, 30}, {180, 176}, {0, 0}, UiAlign::Start)
-      ->Color = kMuted;
-  menu->CurrentCourseBasketValueText = s.Text("CurrentCourseBasketValueText", info, "White", 26, {0, 0}, {100, 30},
-                                              {230, 176}, {0, 0}, UiAlign::Start);
+  s.Text("CurrentCourseBasketCaption", info, "Pin", 22, {0, 0}, {80, 30}, {180, 176}, {0, 0}, UiAlign::Start)->Color =
+      kMuted;
+  menu->CurrentCourseBasketValueText =
+      s.Text("CurrentCourseBasketValueText", info, "White", 26, {0, 0}, {100, 30}, {230, 176}, {0, 0}, UiAlign::Start);
   UiButton* refresh = s.Button("RefreshHoleEngineButton", info, "New Hole", {0, 1}, {156, kRowHeight}, {16, -16},
                                {0, 1}, [m] { m->RefreshHoleEngineClick(); });
   menu->RefreshHoleEngineButton = refresh;
@@ -224,44 +224,43 @@ SceneObject* AddPlayMenuScreens(World& world) {
            [m] { m->HolePreiewCamera(); });
 
   // The play bar along the bottom.
-  s.Button("BackButton", pageObject, "Menu", {0, 1}, {200, kRowHeight}, {24, -24}, {0, 1}, [m] { m->Back(); })->Color =
-      {0.3f, 0.32f, 0.36f, 1};
+  s.Button("BackButton", pageObject, "Menu", {0, 1}, {200, kRowHeight}, {24, -24}, {0, 1}, [m] {
+     m->Back();
+   })->Color = {0.3f, 0.32f, 0.36f, 1};
   menu->MultiplayerButton = s.Button("MultiplayerButton", pageObject, "Head to Head", {0, 1}, {280, kRowHeight},
                                      {240, -24}, {0, 1}, [m] { m->OpenLobby(); });
-  UiButton* play =
-      s.Button("PlayButton", pageObject, "", {1, 1}, {320, 110}, {-24, -24}, {1, 1}, [m] { m->Field(); });
+  UiButton* play = s.Button("PlayButton", pageObject, "", {1, 1}, {320, 110}, {-24, -24}, {1, 1}, [m] { m->Field(); });
   play->Color = kPlayGreen;
   auto* playImage = s.Object("ThrowButtonImage", &play->Object())->AddComponent<UiImage>();
   playImage->Place({0, 0.5f}, {56, 56}, {30, 0}, {0, 0.5f});
   playImage->Circle = true;
   playImage->RaycastTarget = false;
-  UiText* playText = s.Text("ThrowButtonText", &play->Object(), "Play", 44, {0.5f, 0.5f}, {200, 100}, {30, 0},
-                            {0.5f, 0.5f});
+  UiText* playText =
+      s.Text("ThrowButtonText", &play->Object(), "Play", 44, {0.5f, 0.5f}, {200, 100}, {30, 0}, {0.5f, 0.5f});
   playText->Bold = true;
   menu->PlayButton = play;
   menu->ThrowButton = play;
   menu->ThrowButtonImage = playImage;
   menu->ThrowButtonText = playText;
   if (Settings::Get("developer_panel") == "true")
-    s.Button("DevButton", pageObject, "Dev", {1, 0}, {120, kRowHeight}, {-400, 24}, {1, 0},
-             [m] { m->OpenDevPanel(); });
+    s.Button("DevButton", pageObject, "Dev", {1, 0}, {120, kRowHeight}, {-400, 24}, {1, 0}, [m] { m->OpenDevPanel(); });
 
   // The unfinished round, above the play bar.
   SceneObject* roundPanel =
-      &s.Panel("RoundInProgressPanel", pageObject, {0.5f, 1}, {640, 236}, {0, -150}, {0.5f, 1})->Object();
+      &s.Panel("RoundInProgressPanel", pageObject, {0.5f, 1}, {620, 210}, {0, -24}, {0.5f, 1})->Object();
   s.Text("RoundInProgressTitle", roundPanel, "Round in progress", 30, {0.5f, 0}, {600, 40}, {0, 14}, {0.5f, 0})->Bold =
       true;
   menu->RoundInProgressCourseNameText =
-      s.Text("RoundInProgressCourseNameText", roundPanel, "", 28, {0.5f, 0}, {600, 40}, {0, 56}, {0.5f, 0});
-  UiButton* forward = s.Button("RoundInProgressForwardButton", roundPanel, "Continue", {0, 1}, {196, kRowHeight},
+      s.Text("RoundInProgressCourseNameText", roundPanel, "", 28, {0.5f, 0}, {600, 40}, {0, 52}, {0.5f, 0});
+  UiButton* forward = s.Button("RoundInProgressForwardButton", roundPanel, "Continue", {0, 1}, {184, kRowHeight},
                                {16, -16}, {0, 1}, [m] { m->ContinueCurrentRound(); });
   forward->Color = kPlayGreen;
   menu->RoundInProgressForwardButton = forward;
-  s.Button("RoundScorecardButton", roundPanel, "Scorecard", {0.5f, 1}, {196, kRowHeight}, {0, -16}, {0.5f, 1},
+  s.Button("RoundScorecardButton", roundPanel, "Scorecard", {0.5f, 1}, {184, kRowHeight}, {0, -16}, {0.5f, 1},
            [m] { m->OpenRoundScorecard(); });
-  s.Button("DiscardRoundButton", roundPanel, "Discard", {1, 1}, {196, kRowHeight}, {-16, -16}, {1, 1},
-           [m] { m->OpenDiscardRoundConfirmation(); })
-      ->Color = {0.55f, 0.2f, 0.16f, 1};
+  s.Button("DiscardRoundButton", roundPanel, "Discard", {1, 1}, {184, kRowHeight}, {-16, -16}, {1, 1}, [m] {
+     m->OpenDiscardRoundConfirmation();
+   })->Color = {0.55f, 0.2f, 0.16f, 1};
   menu->RoundInProgressPanel = roundPanel->GetComponent<UiPanel>();
 
   // The fly-by view: the hole from the basket, and the way back.
@@ -279,8 +278,7 @@ SceneObject* AddPlayMenuScreens(World& world) {
   // Course details with the best scores.
   SceneObject* details = s.Modal("CoursesPanel", canvasObject, {760, 540}, "Course", &root);
   menu->CoursesPanel = root;
-  menu->CourseNameText =
-      s.Text("CourseNameText", details, "", 32, {0.5f, 0}, {700, 44}, {0, 80}, {0.5f, 0});
+  menu->CourseNameText = s.Text("CourseNameText", details, "", 32, {0.5f, 0}, {700, 44}, {0, 80}, {0.5f, 0});
   menu->CurrentDetailCourseNameText =
       s.Text("CurrentDetailCourseNameText", details, "", 24, {0.5f, 0}, {700, 34}, {0, 124}, {0.5f, 0});
   menu->CurrentDetailCourseNameText->Color = kMuted;
@@ -296,15 +294,15 @@ SceneObject* AddPlayMenuScreens(World& world) {
     Handle<UiText>* text;
   };
   const BestRow rows[] = {
-      {"CurrentCourseBestScoreWhiteWhiteText", "Best, white tee, white pin", &menu->CurrentCourseBestScoreWhiteWhiteText},
+      {"CurrentCourseBestScoreWhiteWhiteText", "Best, white tee, white pin",
+       &menu->CurrentCourseBestScoreWhiteWhiteText},
       {"CurrentCourseBestScoreWhiteBlueText", "Best, white tee, blue pin", &menu->CurrentCourseBestScoreWhiteBlueText},
       {"CurrentCourseBestScoreBlueWhiteText", "Best, blue tee, white pin", &menu->CurrentCourseBestScoreBlueWhiteText},
       {"CurrentCourseBestScoreBlueBlueText", "Best, blue tee, blue pin", &menu->CurrentCourseBestScoreBlueBlueText},
   };
   float y = 220;
   for (const BestRow& r : rows) {
-    s.Text(std::string(r.name) + "Caption", details, r.caption, 26, {0, 0}, {460, 40}, {60, y}, {0, 0},
-           UiAlign::Start);
+    s.Text(std::string(r.name) + "Caption", details, r.caption, 26, {0, 0}, {460, 40}, {60, y}, {0, 0}, UiAlign::Start);
     *r.text = s.Text(r.name, details, "-", 28, {1, 0}, {160, 40}, {-60, y}, {1, 0}, UiAlign::End);
     y += 48;
   }
@@ -321,11 +319,11 @@ SceneObject* AddPlayMenuScreens(World& world) {
                                {0, 0}, [m] { m->SelectTee(static_cast<int>(TeeLength::Blue)); });
   blueTee->Color = {0.25f, 0.36f, 0.59f, 1};
   menu->CourseSettingsBlueTeeButton = blueTee;
-  UiButton* buyTee = s.Button("CourseSettingsBlueTeePurchaseButton", teePin, "", {0, 0}, {180, kRowHeight},
-                              {610, 90}, {0, 0}, [m] { m->OpenTeePurchaseConfirmation(); });
+  UiButton* buyTee = s.Button("CourseSettingsBlueTeePurchaseButton", teePin, "", {0, 0}, {180, kRowHeight}, {610, 90},
+                              {0, 0}, [m] { m->OpenTeePurchaseConfirmation(); });
   buyTee->Color = kBuyGold;
-  menu->CourseSettingsBlueTeePurchaseValueText = s.Text("CourseSettingsBlueTeePurchaseValueText", &buyTee->Object(),
-                                                        "", kFont, {0, 0.5f}, {100, 80}, {16, 0}, {0, 0.5f}, UiAlign::End);
+  menu->CourseSettingsBlueTeePurchaseValueText = s.Text("CourseSettingsBlueTeePurchaseValueText", &buyTee->Object(), "",
+                                                        kFont, {0, 0.5f}, {100, 80}, {16, 0}, {0, 0.5f}, UiAlign::End);
   auto* teeCoin = s.Object("CourseSettingsBlueTeePurchaseCoinImage", &buyTee->Object())->AddComponent<UiImage>();
   teeCoin->Place({1, 0.5f}, {40, 40}, {-20, 0}, {1, 0.5f});
   teeCoin->Circle = true;
@@ -365,7 +363,8 @@ SceneObject* AddPlayMenuScreens(World& world) {
   };
   const Question questions[] = {
       {"CoursePurchaseConfirmationPanel", "Buy this course? Its biome opens for quick play too.",
-       &menu->CoursePurchaseConfirmationPanel, [m] { m->PurchaseCourse(); }, [m] { m->CloseCoursePurchaseConfirmation(); }},
+       &menu->CoursePurchaseConfirmationPanel, [m] { m->PurchaseCourse(); },
+       [m] { m->CloseCoursePurchaseConfirmation(); }},
       {"TeePurchaseConfirmationPanel", "Buy the blue tee of this course?", &menu->TeePurchaseConfirmationPanel,
        [m] { m->PurchaseTee(); }, [m] { m->CloseTeePurchaseConfirmation(); }},
       {"BasketPurchaseConfirmationPanel", "Buy the blue pin of this course?", &menu->BasketPurchaseConfirmationPanel,
@@ -391,14 +390,13 @@ SceneObject* AddPlayMenuScreens(World& world) {
   input->Placeholder = "0 to 1000000000";
   input->OnEndEdit.Add([](const std::string&) {});
   menu->ManualSeedInput = input;
-  UiText* seedMessage =
-      s.Text("ManualSeedMessageText", seed, "", 24, {0.5f, 0}, {620, 70}, {0, 188}, {0.5f, 0});
+  UiText* seedMessage = s.Text("ManualSeedMessageText", seed, "", 24, {0.5f, 0}, {620, 70}, {0, 188}, {0.5f, 0});
   seedMessage->Color = {1, 0.6f, 0.45f, 1};
   seedMessage->Object().SetActive(false);
   menu->ManualSeedMessageText = seedMessage;
-  s.Button("SetSeedButton", seed, "Build", {0.5f, 1}, {220, kRowHeight}, {-124, -20}, {0.5f, 1},
-           [m] { m->SetSeed(); })
-      ->Color = kPlayGreen;
+  s.Button("SetSeedButton", seed, "Build", {0.5f, 1}, {220, kRowHeight}, {-124, -20}, {0.5f, 1}, [m] {
+     m->SetSeed();
+   })->Color = kPlayGreen;
   s.Button("CloseManualSeedButton", seed, "Cancel", {0.5f, 1}, {220, kRowHeight}, {124, -20}, {0.5f, 1},
            [m] { m->CloseManualSeed(); });
 
@@ -407,9 +405,9 @@ SceneObject* AddPlayMenuScreens(World& world) {
   menu->DiscardRoundConfirmationPanel = root;
   s.Text("DiscardRoundText", discard, "Throw the round in progress away? Its scores are lost.", 28, {0.5f, 0},
          {620, 100}, {0, 84}, {0.5f, 0});
-  s.Button("ConfirmButton", discard, "Discard", {0.5f, 1}, {220, kRowHeight}, {-124, -20}, {0.5f, 1},
-           [m] { m->DiscardCurrentRound(); })
-      ->Color = {0.55f, 0.2f, 0.16f, 1};
+  s.Button("ConfirmButton", discard, "Discard", {0.5f, 1}, {220, kRowHeight}, {-124, -20}, {0.5f, 1}, [m] {
+     m->DiscardCurrentRound();
+   })->Color = {0.55f, 0.2f, 0.16f, 1};
   s.Button("CancelButton", discard, "Keep", {0.5f, 1}, {220, kRowHeight}, {124, -20}, {0.5f, 1},
            [m] { m->CloseDiscardRoundConfirmation(); });
 
@@ -424,7 +422,8 @@ SceneObject* AddPlayMenuScreens(World& world) {
            [m] { m->CloseDevPanel(); });
 
   // The cover while a hole is built.
-  UiPanel* loading = s.Panel("LoadingScreen", canvasObject, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0.03f, 0.05f, 0.04f, 0.6f});
+  UiPanel* loading =
+      s.Panel("LoadingScreen", canvasObject, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0.03f, 0.05f, 0.04f, 0.6f});
   loading->Stretch(0);
   loading->CornerRadius = 0;
   s.Text("LoadingText", &loading->Object(), "Building the hole", 40, {0.5f, 0.5f}, {800, 60}, {0, -60}, {0.5f, 0.5f})
@@ -455,14 +454,27 @@ SceneObject* AddPlayMenuScreens(World& world) {
   for (int i = 0; i < ScorecardControl::Holes; ++i) {
     const float x = firstColumn + columnWidth * i;
     const std::string n = std::to_string(i + 1);
-    scorecard->HoleNumberTexts[i] = s.Text("HoleNumberText" + n, cardCover, n, 24, {0, 0}, {columnWidth, 44}, {x, 80}, {0, 0});
-    scorecard->HoleParTexts[i] = s.Text("HoleParText" + n, cardCover, "3", 24, {0, 0}, {columnWidth, 44}, {x, 130}, {0, 0});
+    scorecard->HoleNumberTexts[i] =
+        s.Text("HoleNumberText" + n, cardCover, n, 24, {0, 0}, {columnWidth, 44}, {x, 80}, {0, 0});
+    scorecard->HoleParTexts[i] =
+        s.Text("HoleParText" + n, cardCover, "3", 24, {0, 0}, {columnWidth, 44}, {x, 130}, {0, 0});
     scorecard->HoleResultsThrows[i] =
         s.Text("HoleResultsThrows" + n, cardCover, "", 26, {0, 0}, {columnWidth, 44}, {x, 180}, {0, 0});
   }
-  scorecard->RoundThrowsText = s.Text("RoundThrowsText", cardCover, "0", 26, {0, 0}, {200, 40}, {16, 240}, {0, 0}, UiAlign::Start);
-  scorecard->RoundParText = s.Text("RoundParText", cardCover, "0", 26, {0, 0}, {200, 40}, {236, 240}, {0, 0}, UiAlign::Start);
-  scorecard->RoundScoreText = s.Text("RoundScoreText", cardCover, "E", 30, {0, 0}, {200, 40}, {456, 240}, {0, 0}, UiAlign::Start);
+  struct Total {
+    const char* name;
+    const char* caption;
+    float x;
+    Handle<UiText>* text;
+  };
+  for (const Total& t : {Total{"RoundThrowsText", "Throws", 16, &scorecard->RoundThrowsText},
+                         Total{"RoundParText", "Par", 236, &scorecard->RoundParText},
+                         Total{"RoundScoreText", "Score", 456, &scorecard->RoundScoreText}}) {
+    s.Text(std::string(t.name) + "Caption", cardCover, t.caption, 24, {0, 0}, {110, 40}, {t.x, 240}, {0, 0},
+           UiAlign::Start)
+        ->Color = kMuted;
+    *t.text = s.Text(t.name, cardCover, "0", 28, {0, 0}, {90, 40}, {t.x + 110, 240}, {0, 0}, UiAlign::Start);
+  }
   auto* teeMark = s.Object("TeeLengthImage", cardCover)->AddComponent<UiImage>();
   teeMark->Place({0, 0}, {36, 36}, {700, 242}, {0, 0});
   teeMark->Circle = true;
@@ -477,16 +489,16 @@ SceneObject* AddPlayMenuScreens(World& world) {
   menu->RoundScorecard = scorecard;
   menu->RoundScorecardBackButton = s.Button("RoundScorecardBackButton", cardCover, "Back", {1, 1}, {200, kRowHeight},
                                             {-20, -16}, {1, 1}, [m] { m->CloseRoundScorecard(); });
-  UiText* cardLoading = s.Text("RoundScorecardLoadingImage", cardCover, "Loading...", 28, {1, 1}, {200, kRowHeight},
-                               {-20, -16}, {1, 1});
+  UiText* cardLoading =
+      s.Text("RoundScorecardLoadingImage", cardCover, "Loading...", 28, {1, 1}, {200, kRowHeight}, {-20, -16}, {1, 1});
   menu->RoundScorecardLoadingImage = cardLoading;
 
   // The demo reel has a canvas of its own, with only the way out.
   SceneObject* reelObject = world.CreateObject("DemoReel");
   reelObject->AddComponent<UiCanvas>()->SortOrder = 11;
-  s.Button("StopDemoReelButton", reelObject, "Stop", {1, 1}, {160, kRowHeight}, {-24, -24}, {1, 1},
-           [m] { m->StopDemoReel(); })
-      ->Color = {0.3f, 0.32f, 0.36f, 0.7f};
+  s.Button("StopDemoReelButton", reelObject, "Stop", {1, 1}, {160, kRowHeight}, {-24, -24}, {1, 1}, [m] {
+     m->StopDemoReel();
+   })->Color = {0.3f, 0.32f, 0.36f, 0.7f};
   reelObject->SetActive(false);
   menu->DemoReelCanvas = reelObject->GetComponent<UiCanvas>();
 

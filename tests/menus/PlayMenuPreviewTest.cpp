@@ -20,7 +20,9 @@ TEST_F(PlayMenuPreviewTest, TheLoadingBarRisesStageByStageAndTheHoleShows) {
   int frames = 0;
   while (menu->PreviewBuilding() && frames++ < 200) {
     // The cover stays up until the hole is whole (the routine then ends a frame later).
-    if (seen.back() < 1.0f) EXPECT_TRUE(Widget("PlayMenu/LoadingScreen")->Visible());
+    if (seen.back() < 1.0f) {
+      EXPECT_TRUE(Widget("PlayMenu/LoadingScreen")->Visible());
+    }
     loop.Step(1.0 / 60);
     if (slider->Value() != seen.back()) seen.push_back(slider->Value());
   }
@@ -71,8 +73,8 @@ TEST_F(PlayMenuPreviewTest, StartingTheHoleWaitsForTheBuildInProgress) {
   bool wholeWhenRaised = false;
   menu->OnAdvanceToHole.Add([&] {
     ++raised;
-    wholeWhenRaised = !menu->PreviewBuilding() && Engine().NextBuildStage() == HoleEngine::BuildStageCount() &&
-                      Engine().Seed == 4321;
+    wholeWhenRaised =
+        !menu->PreviewBuilding() && Engine().NextBuildStage() == HoleEngine::BuildStageCount() && Engine().Seed == 4321;
   });
   Frames(2);
   menu->Field();

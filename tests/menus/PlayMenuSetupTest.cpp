@@ -79,8 +79,9 @@ TEST_F(PlayMenuSetupTest, BestScoreTexts) {
   FinishStoredRound(StoreRound({}), 54);
   PracticeOn(0);
   EXPECT_EQ(TextOf("PlayMenu/CurrentCourseBestScoreWhiteWhiteText"), "E");
-  for (const char* other : {"PlayMenu/CurrentCourseBestScoreWhiteBlueText", "PlayMenu/CurrentCourseBestScoreBlueWhiteText",
-                            "PlayMenu/CurrentCourseBestScoreBlueBlueText"})
+  for (const char* other :
+       {"PlayMenu/CurrentCourseBestScoreWhiteBlueText", "PlayMenu/CurrentCourseBestScoreBlueWhiteText",
+        "PlayMenu/CurrentCourseBestScoreBlueBlueText"})
     EXPECT_EQ(TextOf(other), "-") << other;
 
   FinishStoredRound(StoreRound({}, 2, 2), 52);
