@@ -12,10 +12,14 @@
 #include <map>
 #include <string>
 
+#include "audio/KestrinAudio.h"
+#include "menus/MenuFlowMapper.h"
+#include "menus/MenuManager.h"
 #include "menus/PlayMenuManager.h"
 #include "options/OptionsManager.h"
 #include "persistence/DataAccess.h"
 #include "persistence/KestrinDatabaseManager.h"
+#include "platform/Audio.h"
 #include "platform/Files.h"
 #include "platform/FrameLoop.h"
 #include "platform/Settings.h"
@@ -24,6 +28,7 @@
 #include "progression/StatisticsManager.h"
 #include "scene/FlightTemplates.h"
 #include "scene/HoleTemplates.h"
+#include "scene/MenuScreens.h"
 #include "scene/PlayMenuScreens.h"
 
 namespace fs = std::filesystem;
@@ -55,10 +60,15 @@ struct MenuScene {
     OptionsManager::Instance()->Init();
     StatisticsManager::Instance()->Init();
     RegisterFlightTemplates();
-    AddHoleScene(World::Get());
-    AddPlayMenuScreens(World::Get());
+    Audio::UseNull();
+    World& w = World::Get();
+    auto* holder = w.CreateObject("MenuManager")->AddComponent<MenuManager>();
+    w.CreateObject("KestrinAudio")->AddComponent<KestrinAudio>();
+    const MenuScreens screens = AddMenuScreens(w, *holder);
+    AddHoleScene(w);
+    menu = AddPlayMenuScreens(w, screens);
+    w.FindObjectOfType<MenuFlowMapper>(true)->OpenPlayMenuPanel();
     UiDrawer::InitHeadless();
-    menu = PlayMenuManager::Instance();
   }
   ~MenuScene() {
     World::Get().Reset();

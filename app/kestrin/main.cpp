@@ -1,17 +1,23 @@
 // kestrin: the game. Opens a window by default; --headless runs the same frames without one.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/Files.h"
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
+#include "platform/SceneObject.h"
 #include "platform/WindowBackend.h"
 #include "platform/World.h"
+#include "platform/ui/UiScript.h"
 #include "scene/Biomes.h"
 #include "scene/GameScene.h"
 #include "scene/VisualsViewer.h"
+#include "startup/KestrinCore.h"
 
 using namespace kestrin;
 
@@ -24,7 +30,10 @@ std::string UsageText() {
              "                     (default: $XDG_DATA_HOME/kestrin or ~/.local/share/kestrin)\n"
              "  --frames N         stop after N frames\n"
              "  --fixed-dt S       advance game time by exactly S seconds per frame\n"
-             "  --screenshot FILE  write the last frame as PNG (with --frames)\n"
+             "  --screenshot FILE  write the last frame as PNG (with --frames; needs the window)\n"
+             "  --script FILE      operate the game by the UI script in FILE (press, type, wait,\n"
+             "                     expect ..., screenshot FILE, quit); a failed line exits 1\n"
+             "  --dump-ui FILE     write the widget tree as JSON when the game ends\n"
              "  --view-hole SEED   show the hole built from SEED with a free camera: space throws,\n"
              "                     R back to the tee, O overview, B basket beam, 1-4 disc type,\n"
              "                     WASD/arrows move, Z/X down/up, left drag turns, wheel zooms,\n"
@@ -39,9 +48,12 @@ const std::string kUsage = UsageText();
 
 struct Arguments {
   bool headless = false;
+  bool dataDir = false;
   bool viewHole = false;
   int seed = 0;
   int biome = -1;
+  std::string script;
+  std::string dumpUi;
   FrameLoop::Options loop;
 };
 
@@ -77,7 +89,12 @@ int Parse(int argc, char** argv, Arguments& args) {
       args.headless = true;
     } else if (opt == "--data-dir") {
       if (!value(v)) return 2;
+      if (v.empty()) {
+        std::fprintf(stderr, "kestrin: --data-dir needs a folder name, not an empty text.\n");
+        return 2;
+      }
       Files::SetDataFolder(v);
+      args.dataDir = true;
     } else if (opt == "--frames") {
       if (!value(v)) return 2;
       if (!ParseNumber(v, number) || number < 0 || number != static_cast<long long>(number)) {
@@ -94,6 +111,10 @@ int Parse(int argc, char** argv, Arguments& args) {
       args.loop.fixedDt = number;
     } else if (opt == "--screenshot") {
       if (!value(args.loop.screenshot)) return 2;
+    } else if (opt == "--script") {
+      if (!value(args.script)) return 2;
+    } else if (opt == "--dump-ui") {
+      if (!value(args.dumpUi)) return 2;
     } else if (opt == "--view-hole") {
       if (!value(v)) return 2;
       // Hole seeds run up to a billion; anything that is not a whole number in int range is refused.
@@ -121,7 +142,61 @@ int Parse(int argc, char** argv, Arguments& args) {
     std::fprintf(stderr, "kestrin: --biome goes with --view-hole.\n");
     return 2;
   }
+  if (const std::string& shot = args.loop.screenshot; !shot.empty()) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path folder = fs::absolute(shot, ec).parent_path();
+    if (args.headless) {
+      std::fprintf(stderr, "kestrin: --screenshot needs the window; a run with --headless draws nothing.\n");
+      return 2;
+    }
+    if (!fs::is_directory(folder, ec)) {
+      std::fprintf(stderr, "kestrin: --screenshot %s: the folder %s does not exist.\n", shot.c_str(), folder.c_str());
+      return 2;
+    }
+    if (fs::is_directory(shot, ec)) {
+      std::fprintf(stderr, "kestrin: --screenshot %s is a folder, not a file name.\n", shot.c_str());
+      return 2;
+    }
+  }
+  // A folder named on the command line that cannot hold the game's files is a wrong argument.
+  if (args.dataDir) {
+    if (std::string problem = Files::DataFolderProblem(); !problem.empty()) {
+      std::fprintf(stderr, "kestrin: --data-dir: %s.\n", problem.c_str());
+      return 2;
+    }
+  }
   return -1;
+}
+
+// A script that runs out of lines without quitting leaves a window open for the player; a
+// headless run has nobody to hand over to and ends there.
+class ScriptEnd : public Component {
+ public:
+  Handle<UiScript> Script;
+  void LateUpdate() override {
+    if (UiScript* s = Script.Get(); s && s->Finished()) FrameLoop::Quit();
+  }
+  int LateUpdateOrder() const override { return 1000; }
+};
+
+// The script object survives the loader scene, so it runs in the game scene from its first frame.
+UiScript* AddScript(World& world, const std::string& file, FrameBackend* backend, bool headless, std::string& error) {
+  SceneObject* object = world.CreateObject("UiScript");
+  world.DontDestroyOnLoad(object);
+  auto* script = object->AddComponent<UiScript>();
+  if (!script->Load(file, error)) return nullptr;
+  script->AddCommand("screenshot", [backend](const std::vector<std::string>& words, std::string& why) {
+    if (words.empty()) {
+      why = "screenshot needs a file";
+      return UiScript::Status::Failed;
+    }
+    if (backend && backend->Screenshot(words[0])) return UiScript::Status::Done;
+    why = "screenshot needs a window (no frame was drawn to write to " + words[0] + ")";
+    return UiScript::Status::Failed;
+  });
+  if (headless) object->AddComponent<ScriptEnd>()->Script = script;
+  return script;
 }
 }  // namespace
 
@@ -142,14 +217,42 @@ int main(int argc, char** argv) {
   }
 
   World& world = World::Get();
+  KestrinCore::QuitWhenStartFails = args.headless;
   if (args.viewHole)
     RegisterHoleViewerScene(world, args.seed, args.biome);
   else
     RegisterGameScenes(world);
   try {
+    Handle<UiScript> script;
+    if (!args.script.empty()) {
+      std::string error;
+      script = AddScript(world, args.script, backend.get(), args.headless, error);
+      if (!script) {
+        std::fprintf(stderr, "kestrin: %s\n", error.c_str());
+        return 1;
+      }
+    }
     world.LoadSceneNow(0);
     FrameLoop loop(world, backend.get());
     int code = loop.Run(args.loop);
+    if (code != 0 && !args.loop.screenshot.empty())
+      std::fprintf(stderr, "kestrin: the screenshot could not be written to %s%s.\n", args.loop.screenshot.c_str(),
+                   access(std::filesystem::absolute(args.loop.screenshot).parent_path().c_str(), W_OK) != 0
+                       ? " (its folder cannot be written)"
+                       : " (no frame was drawn, or the file cannot be written)");
+    // The reason was shown and printed when the start failed.
+    if (code == 0 && !KestrinCore::StartFailure().empty()) code = 1;
+    if (script && script->Failed()) {
+      std::fprintf(stderr, "kestrin: %s\n", script->FailureMessage().c_str());
+      code = 1;
+    }
+    if (!args.dumpUi.empty()) {
+      std::string error;
+      if (!UiScript::DumpTree(args.dumpUi, error)) {
+        std::fprintf(stderr, "kestrin: %s\n", error.c_str());
+        code = 1;
+      }
+    }
     world.Reset();
     return code;
   } catch (const std::exception& e) {

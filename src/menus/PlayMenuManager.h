@@ -13,6 +13,7 @@
 
 #include "core/GameEvents.h"
 #include "core/Singleton.h"
+#include "equipment/Purse.h"
 #include "holeplay/RoundEngine.h"
 #include "persistence/CourseRecords.h"
 #include "persistence/PlayRecords.h"
@@ -70,8 +71,6 @@ class PlayMenuManager : public Singleton<PlayMenuManager> {
   AdvanceToHoleEvent OnAdvanceToHole;
   // Raised with false by the back button.
   BackToMainMenuEvent OnBackToMainMenu;
-  // The menu came up on its home page: the player panels reset and show the player again.
-  Event<> OnPlayMenuHome;
 
   // Panels and controls, as the scene sets them.
   Handle<UiElement> PlayMenuCanvas, LoadingScreen, BackgroundImage;
@@ -154,8 +153,11 @@ class PlayMenuManager : public Singleton<PlayMenuManager> {
   void OpenBasketPurchaseConfirmation();
   void CloseBasketPurchaseConfirmation();
   void PurchaseBasket();
-  // Pays `levelCost` coins from the player record and stores it (also the disc shop's payment).
+  // Pays `levelCost` coins from the player record and stores it.
   void Purchase(int levelCost);
+  // The player's coins for the shop and the unlocks: a purchase stores its rows and the player
+  // less the price together, then the coins on show follow.
+  static Purse Wallet();
 
   // The seed panel.
   void OpenManualSeed();

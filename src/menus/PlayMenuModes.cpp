@@ -10,8 +10,10 @@
 #include "holeplay/ScorecardControl.h"
 #include "menus/PlayMenuManager.h"
 #include "menus/PlayMenuWidgets.h"
+#include "menus/PlayerPanels.h"
 #include "options/OptionsManager.h"
 #include "persistence/DataAccess.h"
+#include "platform/World.h"
 #include "platform/services/GameServices.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiElement.h"
@@ -74,8 +76,8 @@ void PlayMenuManager::OpenPlayMenu() {
   DataAccess::SaveOption("SHOW_TOOLTIPS", "false");
   options->ShowTooltips = false;
 
+  // The player summary shows with the menu flow's header, which the flow itself shows and hides.
   PlayerManager* player = PlayerManager::Instance();
-  if (player->PlayerCanvas) player->PlayerCanvas->SetActive(true);
 
   if (MatchConnected()) {
     CurrentTeeIndex = CurrentBasketIndex = 1;
@@ -85,8 +87,13 @@ void PlayMenuManager::OpenPlayMenu() {
     CurrentBasketIndex = options->CurrentBasketIndex;
   }
 
-  player->ReloadPlayer();
-  OnPlayMenuHome.Raise();
+  // The player side comes up on its home page with the player as stored.
+  if (PlayerPanels* panels = World::Get().FindObjectOfType<PlayerPanels>(true)) {
+    panels->RefreshPlayerData();
+    panels->RefreshEditPlayerAttributeButtons();
+  } else {
+    player->ReloadPlayer();
+  }
   PlayMenuLoad();
 }
 
@@ -94,8 +101,6 @@ void PlayMenuManager::ClosePlayMenu() {
   LogManager::Write("PlayMenu: Closing Play Menu.");
   UnsubscribeMatchHandlers();
   Show(PlayMenuCanvas, false);
-  PlayerManager* player = PlayerManager::Instance();
-  if (player->PlayerCanvas) player->PlayerCanvas->SetActive(false);
   open = false;
 }
 

@@ -39,13 +39,22 @@ void PlayMenuManager::SelectBasket(int basketIndex, bool refreshCourse) {
 }
 
 void PlayMenuManager::ResetPurchaseDisplay(UiButton* button, UiText* price, UiImage* coin, int cost) {
-  const bool affordable = PlayerManager::Instance()->CurrentPlayer.Money >= cost;
-  if (price) {
-    price->SetText(std::to_string(cost));
-    price->Color = affordable ? CoinColor : CoinDisabledColor;
-  }
-  if (coin) coin->Color = affordable ? CoinColor : CoinDisabledColor;
-  if (button) button->Interactable = affordable;
+  if (!button) return;
+  CourseManager* courses = CourseManager::Instance();
+  courses->CoinColor = CoinColor;
+  courses->CoinDisabledColor = CoinDisabledColor;
+  courses->BindPurchaseButton(*button, price, coin, cost, PlayerManager::Instance()->CurrentPlayer.Money);
+}
+
+Purse PlayMenuManager::Wallet() {
+  Purse purse;
+  purse.Player = [] { return &PlayerManager::Instance()->CurrentPlayer; };
+  purse.Paid = [](int price) {
+    PlayerManager::Instance()->BindPlayerControl();
+    LogManager::Write("PlayMenu: spent " + std::to_string(price) + " coins, " +
+                      std::to_string(PlayerManager::Instance()->CurrentPlayer.Money) + " left.");
+  };
+  return purse;
 }
 
 void PlayMenuManager::OpenCourseSettingsPanel() {
@@ -90,8 +99,8 @@ void PlayMenuManager::PurchaseCourse() {
   if (!CurrentCourse) return;
   Cha();
   const Course course = *CurrentCourse;
-  CourseManager::Instance()->PurchaseCourse(course.CourseId, course.BiomeTypeId);
-  Purchase(CourseManager::CoursePrice(course));
+  // The unlock and the coins go in together; a purse that cannot pay changes nothing.
+  if (!CourseManager::Instance()->BuyCourse(course, Wallet())) return;
   RoundData& round = RoundEngine::Instance()->CurrentRound;
   round.CurrentTeeLength = static_cast<int>(TeeLength::White);
   round.CurrentBasketLength = static_cast<int>(BasketLength::White);
@@ -116,8 +125,7 @@ void PlayMenuManager::PurchaseTee() {
   if (!CurrentCourse) return;
   Cha();
   const Course course = *CurrentCourse;
-  DataAccess::PurchaseTee(course.CourseId, TeeLength::Blue);
-  Purchase(CourseManager::BlueTeePrice(course));
+  if (!CourseManager::Instance()->BuyBlueTee(course, Wallet())) return;
   LoadCourses();
   BindCourseData();
   LoadBiomes();
@@ -140,8 +148,7 @@ void PlayMenuManager::PurchaseBasket() {
   if (!CurrentCourse) return;
   Cha();
   const Course course = *CurrentCourse;
-  DataAccess::PurchaseBasket(course.CourseId, BasketLength::Blue);
-  Purchase(CourseManager::BlueBasketPrice(course));
+  if (!CourseManager::Instance()->BuyBlueBasket(course, Wallet())) return;
   LoadCourses();
   BindCourseData();
   LoadBiomes();

@@ -1,13 +1,11 @@
 #include "scene/GameScene.h"
 
 #include "audio/KestrinAudio.h"
-#include "startup/KestrinCore.h"
-#include "startup/KestrinLoader.h"
 #include "core/LogManager.h"
-#include "menus/MenuManager.h"
 #include "core/MessageFeed.h"
 #include "core/MessageManager.h"
 #include "core/UIManager.h"
+#include "menus/MenuManager.h"
 #include "platform/World.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiImage.h"
@@ -16,8 +14,11 @@
 #include "scene/FlightTemplates.h"
 #include "scene/HoleTemplates.h"
 #include "scene/InputTemplates.h"
+#include "scene/MenuScreens.h"
 #include "scene/PlayMenuScreens.h"
 #include "scene/VisualsViewer.h"
+#include "startup/KestrinCore.h"
+#include "startup/KestrinLoader.h"
 
 namespace kestrin {
 
@@ -76,12 +77,13 @@ void AddMessageObjects(World& world) {
 void BuildGameScene(World& world) {
   // The log first, so every later manager's messages have a prepared file.
   world.CreateObject("LogManager")->AddComponent<LogManager>();
-  world.CreateObject("MenuManager")->AddComponent<MenuManager>();
+  auto* menus = world.CreateObject("MenuManager")->AddComponent<MenuManager>();
   world.CreateObject("KestrinAudio")->AddComponent<KestrinAudio>();
   AddMessageObjects(world);
+  const MenuScreens screens = AddMenuScreens(world, *menus);
   world.CreateObject("KestrinCore")->AddComponent<KestrinCore>();
   AddHoleScene(world);
-  AddPlayMenuScreens(world);
+  AddPlayMenuScreens(world, screens);
   AddSceneVisuals(world);
 }
 }  // namespace

@@ -1,8 +1,11 @@
 #include "scene/PlayMenuScreens.h"
 
+#include "scene/MenuScreens.h"
+
 #include <functional>
 #include <string>
 
+#include "equipment/DiscsUI.h"
 #include "holeplay/ScorecardControl.h"
 #include "menus/MenuManager.h"
 #include "menus/PlayMenuManager.h"
@@ -96,7 +99,7 @@ class Screens {
 };
 }  // namespace
 
-SceneObject* AddPlayMenuScreens(World& world) {
+PlayMenuManager* AddPlayMenuScreens(World& world, const MenuScreens& menus) {
   auto* menu = world.CreateObject("PlayMenuManager")->AddComponent<PlayMenuManager>();
   MenuManager::Instance()->PlayMenuManager = menu;
   PlayMenuManager* m = menu;
@@ -106,24 +109,19 @@ SceneObject* AddPlayMenuScreens(World& world) {
   auto* camera = world.CreateObject("PlayMenuPreviewCamera")->AddComponent<Camera>();
   menu->PreviewCamera = camera;
 
-  SceneObject* canvasObject = world.CreateObject("PlayMenu");
-  auto* canvas = canvasObject->AddComponent<UiCanvas>();
-  canvas->SortOrder = 10;
-  menu->PlayMenuCanvas = canvas;
+  // The setup goes into the play-menu canvas of the menu flow: its page and its fly-by view.
+  SceneObject* canvasObject = menus.PlayMenuCanvas;
+  SceneObject* pageObject = menus.PlayMenuPanel;
+  menu->PlayMenuCanvas = canvasObject->GetComponent<UiCanvas>();
+  menu->PlayMenuPanel = pageObject->GetComponent<UiElement>();
+  menu->FlyByPanel = menus.FlyByPanel->GetComponent<UiElement>();
 
-  // Behind everything: the backdrop while no hole exists yet.
-  auto* background = s.Object("BackgroundImage", canvasObject)->AddComponent<UiImage>();
+  // Behind the page's controls: the backdrop while no hole exists yet.
+  auto* background = s.Object("BackgroundImage", pageObject)->AddComponent<UiImage>();
   background->Stretch(0);
   background->Color = {0.12f, 0.22f, 0.16f, 1};
   background->RaycastTarget = false;
   menu->BackgroundImage = background;
-
-  // The setup page (the menu flow swaps it with the fly-by view).
-  UiPanel* page = s.Group("PlayMenuPanel", canvasObject, {0, 0}, {0, 0}, {0, 0}, {0, 0});
-  page->Stretch(0);
-  page->RaycastTarget = false;
-  SceneObject* pageObject = &page->Object();
-  menu->PlayMenuPanel = page;
 
   // The mode box, top left.
   SceneObject* modeBox = &s.Panel("ModeBox", pageObject, {0, 0}, {500, 440}, {24, 24}, {0, 0})->Object();
@@ -224,11 +222,9 @@ SceneObject* AddPlayMenuScreens(World& world) {
            [m] { m->HolePreiewCamera(); });
 
   // The play bar along the bottom.
-  s.Button("BackButton", pageObject, "Menu", {0, 1}, {200, kRowHeight}, {24, -24}, {0, 1}, [m] {
-     m->Back();
-   })->Color = {0.3f, 0.32f, 0.36f, 1};
-  menu->MultiplayerButton = s.Button("MultiplayerButton", pageObject, "Head to Head", {0, 1}, {280, kRowHeight},
-                                     {240, -24}, {0, 1}, [m] { m->OpenLobby(); });
+  // The page's back button (to the home screen) sits at the bottom left.
+  menu->MultiplayerButton = s.Button("MultiplayerButton", pageObject, "Head to Head", {0, 1}, {260, kRowHeight},
+                                     {284, -24}, {0, 1}, [m] { m->OpenLobby(); });
   UiButton* play = s.Button("PlayButton", pageObject, "", {1, 1}, {320, 110}, {-24, -24}, {1, 1}, [m] { m->Field(); });
   play->Color = kPlayGreen;
   auto* playImage = s.Object("ThrowButtonImage", &play->Object())->AddComponent<UiImage>();
@@ -264,19 +260,15 @@ SceneObject* AddPlayMenuScreens(World& world) {
   menu->RoundInProgressPanel = roundPanel->GetComponent<UiPanel>();
 
   // The fly-by view: the hole from the basket, and the way back.
-  UiPanel* flyBy = s.Group("FlyByPanel", canvasObject, {0, 0}, {0, 0}, {0, 0}, {0, 0});
-  flyBy->Stretch(0);
-  flyBy->RaycastTarget = false;
-  s.Text("FlyByTitle", &flyBy->Object(), "Fly-by", 36, {0.5f, 0}, {400, 60}, {0, 24}, {0.5f, 0})->Bold = true;
-  s.Button("FlyByBackButton", &flyBy->Object(), "Back to the tee", {1, 1}, {320, kRowHeight}, {-24, -24}, {1, 1},
+  SceneObject* flyBy = menus.FlyByPanel;
+  s.Text("FlyByTitle", flyBy, "Fly-by", 36, {0.5f, 0}, {400, 60}, {0, 24}, {0.5f, 0})->Bold = true;
+  s.Button("FlyByBackButton", flyBy, "Back to the tee", {1, 1}, {320, kRowHeight}, {-24, -24}, {1, 1},
            [m] { m->HolePreiewCamera(); });
-  flyBy->Object().SetActive(false);
-  menu->FlyByPanel = flyBy;
 
   UiElement* root = nullptr;
 
   // Course details with the best scores.
-  SceneObject* details = s.Modal("CoursesPanel", canvasObject, {760, 540}, "Course", &root);
+  SceneObject* details = s.Modal("CoursesPanel", pageObject, {760, 540}, "Course", &root);
   menu->CoursesPanel = root;
   menu->CourseNameText = s.Text("CourseNameText", details, "", 32, {0.5f, 0}, {700, 44}, {0, 80}, {0.5f, 0});
   menu->CurrentDetailCourseNameText =
@@ -310,7 +302,7 @@ SceneObject* AddPlayMenuScreens(World& world) {
            [m] { m->CloseCoursesPanel(); });
 
   // Tee and pin lengths, with the blue ones for sale on a course.
-  SceneObject* teePin = s.Modal("CourseSettingsPanel", canvasObject, {820, 470}, "Tee & Pin", &root);
+  SceneObject* teePin = s.Modal("CourseSettingsPanel", pageObject, {820, 470}, "Tee & Pin", &root);
   menu->CourseSettingsPanel = root;
   s.Text("TeeRowCaption", teePin, "Tee", 30, {0, 0}, {120, kRowHeight}, {40, 90}, {0, 0}, UiAlign::Start);
   s.Button("CourseSettingsWhiteTeeButton", teePin, "White", {0, 0}, {200, kRowHeight}, {170, 90}, {0, 0},
@@ -371,7 +363,7 @@ SceneObject* AddPlayMenuScreens(World& world) {
        [m] { m->PurchaseBasket(); }, [m] { m->CloseBasketPurchaseConfirmation(); }},
   };
   for (const Question& q : questions) {
-    SceneObject* card = s.Modal(q.name, canvasObject, {680, 320}, "Purchase", &root);
+    SceneObject* card = s.Modal(q.name, pageObject, {680, 320}, "Purchase", &root);
     *q.panel = root;
     s.Text(std::string(q.name) + "Text", card, q.text, 28, {0.5f, 0}, {620, 100}, {0, 84}, {0.5f, 0});
     s.Button("ConfirmButton", card, "Buy", {0.5f, 1}, {220, kRowHeight}, {-124, -20}, {0.5f, 1}, q.yes)->Color =
@@ -380,7 +372,7 @@ SceneObject* AddPlayMenuScreens(World& world) {
   }
 
   // The seed.
-  SceneObject* seed = s.Modal("ManualSeedPanel", canvasObject, {700, 400}, "Hole seed", &root);
+  SceneObject* seed = s.Modal("ManualSeedPanel", pageObject, {700, 400}, "Hole seed", &root);
   menu->ManualSeedPanel = root;
   auto* input = s.Object("ManualSeedInput", seed)->AddComponent<UiInputField>();
   input->Place({0.5f, 0}, {560, kRowHeight}, {0, 90}, {0.5f, 0});
@@ -401,7 +393,7 @@ SceneObject* AddPlayMenuScreens(World& world) {
            [m] { m->CloseManualSeed(); });
 
   // Throwing the round away.
-  SceneObject* discard = s.Modal("DiscardRoundConfirmationPanel", canvasObject, {680, 320}, "Discard round", &root);
+  SceneObject* discard = s.Modal("DiscardRoundConfirmationPanel", pageObject, {680, 320}, "Discard round", &root);
   menu->DiscardRoundConfirmationPanel = root;
   s.Text("DiscardRoundText", discard, "Throw the round in progress away? Its scores are lost.", 28, {0.5f, 0},
          {620, 100}, {0, 84}, {0.5f, 0});
@@ -412,7 +404,7 @@ SceneObject* AddPlayMenuScreens(World& world) {
            [m] { m->CloseDiscardRoundConfirmation(); });
 
   // The developer panel.
-  SceneObject* dev = s.Modal("DevPanel", canvasObject, {600, 400}, "Developer", &root);
+  SceneObject* dev = s.Modal("DevPanel", pageObject, {600, 400}, "Developer", &root);
   menu->DevPanel = root;
   s.Button("StartDemoReelButton", dev, "Demo reel", {0.5f, 0}, {400, kRowHeight}, {0, 90}, {0.5f, 0},
            [m] { m->StartDemoReel(); });
@@ -502,9 +494,13 @@ SceneObject* AddPlayMenuScreens(World& world) {
   reelObject->SetActive(false);
   menu->DemoReelCanvas = reelObject->GetComponent<UiCanvas>();
 
+  // The disc shop pays from the same purse as the unlocks.
+  for (DiscsUI* row : world.FindObjectsOfType<DiscsUI>(true))
+    if (!row->Wallet.Player) row->Wallet = PlayMenuManager::Wallet();
+
   // Hidden until KestrinCore opens the menu.
   canvasObject->SetActive(false);
-  return canvasObject;
+  return menu;
 }
 
 }  // namespace kestrin

@@ -9,10 +9,11 @@ namespace kestrin {
 class PlayMenuManager;
 class SceneObject;
 class World;
+struct MenuScreens;
 
-// Builds the screens and the PlayMenuManager that drives them, and hands the manager to the
-// menu holder. Returns the play menu's canvas ("PlayMenu"), under which the player-side panels
-// also go.
-SceneObject* AddPlayMenuScreens(World& world);
+// Builds the game-setup screens into the play-menu canvas of `menus` (its "PlayMenu" page and
+// its fly-by view) and the PlayMenuManager that drives them, and hands the manager to the menu
+// holder.
+PlayMenuManager* AddPlayMenuScreens(World& world, const MenuScreens& menus);
 
 }  // namespace kestrin

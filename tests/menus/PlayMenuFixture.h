@@ -6,11 +6,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "audio/KestrinAudio.h"
 #include "holegen/HoleEngine.h"
 #include "holeplay/RoundEngine.h"
+#include "menus/MenuFlowMapper.h"
+#include "menus/MenuManager.h"
 #include "menus/PlayMenuManager.h"
 #include "options/OptionsManager.h"
 #include "persistence/DatabaseFixture.h"
+#include "platform/Audio.h"
 #include "platform/FrameLoop.h"
 #include "platform/Time.h"
 #include "platform/ui/UiButton.h"
@@ -21,6 +25,7 @@
 #include "progression/StatisticsManager.h"
 #include "scene/FlightTemplates.h"
 #include "scene/HoleTemplates.h"
+#include "scene/MenuScreens.h"
 #include "scene/PlayMenuScreens.h"
 
 namespace kestrin::testing {
@@ -34,9 +39,15 @@ class PlayMenuFixture : public StartedDatabaseFixture {
     OptionsManager::Instance()->Init();
     StatisticsManager::Instance()->Init();
     RegisterFlightTemplates();
-    AddHoleScene(World::Get());
-    AddPlayMenuScreens(World::Get());
-    menu = PlayMenuManager::Instance();
+    Audio::UseNull();
+    World& w = World::Get();
+    auto* holder = w.CreateObject("MenuManager")->AddComponent<MenuManager>();
+    w.CreateObject("KestrinAudio")->AddComponent<KestrinAudio>();
+    screens = AddMenuScreens(w, *holder);
+    AddHoleScene(w);
+    menu = AddPlayMenuScreens(w, screens);
+    // The player has gone from the home screen to the game setup.
+    w.FindObjectOfType<MenuFlowMapper>(true)->OpenPlayMenuPanel();
     rounds = RoundEngine::Instance();
   }
 
@@ -84,6 +95,7 @@ class PlayMenuFixture : public StartedDatabaseFixture {
     while (menu->CurrentCourseIndex != index) menu->NextCourse();
   }
 
+  MenuScreens screens;
   PlayMenuManager* menu = nullptr;
   RoundEngine* rounds = nullptr;
   FrameLoop loop{World::Get()};

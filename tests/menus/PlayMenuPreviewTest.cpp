@@ -14,14 +14,14 @@ class PlayMenuPreviewTest : public PlayMenuFixture {
 TEST_F(PlayMenuPreviewTest, TheLoadingBarRisesStageByStageAndTheHoleShows) {
   menu->ManualSeed = 53235600;
   menu->OpenPlayMenu();
-  auto* slider = Widget<UiSlider>("PlayMenu/LoadingSlider");
+  auto* slider = Widget<UiSlider>("LoadingScreen/LoadingSlider");
   ASSERT_NE(slider, nullptr);
   std::vector<float> seen{slider->Value()};
   int frames = 0;
   while (menu->PreviewBuilding() && frames++ < 200) {
     // The cover stays up until the hole is whole (the routine then ends a frame later).
     if (seen.back() < 1.0f) {
-      EXPECT_TRUE(Widget("PlayMenu/LoadingScreen")->Visible());
+      EXPECT_TRUE(Widget("LoadingScreen")->Visible());
     }
     loop.Step(1.0 / 60);
     if (slider->Value() != seen.back()) seen.push_back(slider->Value());
@@ -31,7 +31,7 @@ TEST_F(PlayMenuPreviewTest, TheLoadingBarRisesStageByStageAndTheHoleShows) {
   EXPECT_GE(frames, HoleEngine::BuildStageCount() + 4);
   for (size_t i = 1; i < seen.size(); ++i) EXPECT_GT(seen[i], seen[i - 1]);
   EXPECT_FLOAT_EQ(seen.back(), 1.0f);
-  EXPECT_FALSE(Widget("PlayMenu/LoadingScreen")->Visible());
+  EXPECT_FALSE(Widget("LoadingScreen")->Visible());
   EXPECT_FALSE(Widget("PlayMenu/BackgroundImage")->Visible());
   EXPECT_EQ(Engine().Seed, 53235600);
   EXPECT_EQ(TextOf("PlayMenu/CurrentHoleNumberText"), "53235600");
@@ -113,25 +113,25 @@ TEST_F(PlayMenuPreviewTest, TheFlyBySwapsThePanelsAndComesBack) {
   FinishPreview();
   ASSERT_TRUE(Widget<UiButton>("PlayMenu/FlyByButton")->Press());
   EXPECT_EQ(menu->CurrentCameraView, PlayMenuCameraView::BasketCam);
-  EXPECT_FALSE(Widget("PlayMenu/PlayMenuPanel")->Visible());
-  EXPECT_TRUE(Widget("PlayMenu/FlyByPanel")->Visible());
-  ASSERT_TRUE(Widget<UiButton>("PlayMenu/FlyByBackButton")->Press());
+  EXPECT_FALSE(Widget("PlayMenu")->Visible());
+  EXPECT_TRUE(Widget("FlyBy")->Visible());
+  ASSERT_TRUE(Widget<UiButton>("FlyBy/FlyByBackButton")->Press());
   EXPECT_EQ(menu->CurrentCameraView, PlayMenuCameraView::HoleCameraStart);
-  EXPECT_TRUE(Widget("PlayMenu/PlayMenuPanel")->Visible());
-  EXPECT_FALSE(Widget("PlayMenu/FlyByPanel")->Visible());
+  EXPECT_TRUE(Widget("PlayMenu")->Visible());
+  EXPECT_FALSE(Widget("FlyBy")->Visible());
 }
 
 TEST_F(PlayMenuPreviewTest, TheDemoReelRebuildsUntilStopped) {
   menu->OpenPlayMenu();
   FinishPreview();
   menu->StartDemoReel();
-  EXPECT_FALSE(Widget("PlayMenu/PlayMenuPanel")->Visible());
+  EXPECT_FALSE(Widget("PlayMenu")->Visible());
   EXPECT_TRUE(Widget("DemoReel/StopDemoReelButton")->Visible());
   Frames(3);
   EXPECT_TRUE(menu->PreviewBuilding());
   ASSERT_TRUE(Widget<UiButton>("DemoReel/StopDemoReelButton")->Press());
   EXPECT_FALSE(menu->DemoReelRunning());
-  EXPECT_TRUE(Widget("PlayMenu/PlayMenuPanel")->Visible());
+  EXPECT_TRUE(Widget("PlayMenu")->Visible());
   EXPECT_FALSE(Widget("DemoReel/StopDemoReelButton")->Visible());
 }
 

@@ -57,8 +57,8 @@ TEST_F(PlayMenuSetupTest, AnUnfinishedRoundIsOfferedAndBlocksANewOne) {
   EXPECT_EQ(menu->CurrentTeeIndex, 2);
   EXPECT_TRUE(Widget("PlayMenu/RoundInProgressPanel")->Visible());
   EXPECT_EQ(TextOf("PlayMenu/RoundInProgressCourseNameText"), "Sudden Valley DGC");
-  EXPECT_EQ(TextOf("PlayMenu/RoundScorecardPanel/RoundScoreText"), "E");
-  EXPECT_EQ(TextOf("PlayMenu/RoundScorecardPanel/HoleResultsThrows2"), "4");
+  EXPECT_EQ(TextOf("RoundScorecardPanel/RoundScoreText"), "E");
+  EXPECT_EQ(TextOf("RoundScorecardPanel/HoleResultsThrows2"), "4");
   EXPECT_FALSE(Widget("PlayMenu/PlayButton")->Visible());
   EXPECT_FALSE(Widget("PlayMenu/MultiplayerButton")->Visible());
   EXPECT_FALSE(menu->ValidateThrowSettings());
