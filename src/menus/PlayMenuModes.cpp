@@ -72,8 +72,9 @@ void PlayMenuManager::OpenPlayMenu() {
   }
 
   // The menu's tooltips have had their one showing once the menu opens.
+  // (Stored only when it changes: an opening that changes nothing writes nothing.)
   Good();
-  DataAccess::SaveOption("SHOW_TOOLTIPS", "false");
+  if (options->ShowTooltips) DataAccess::SaveOption("SHOW_TOOLTIPS", "false");
   options->ShowTooltips = false;
 
   // The player summary shows with the menu flow's header, which the flow itself shows and hides.

@@ -18,8 +18,10 @@ using namespace playmenu;
 
 void PlayMenuManager::SelectTee(int teeIndex, bool refreshCourse) {
   CurrentTeeIndex = teeIndex;
-  DataAccess::SaveOption("CURRENT_TEE_INDEX", std::to_string(teeIndex));
-  OptionsManager::Instance()->CurrentTeeIndex = teeIndex;
+  OptionsManager* options = OptionsManager::Instance();
+  // The stored choice is written when it changes, so reopening the menu writes nothing.
+  if (options->CurrentTeeIndex != teeIndex) DataAccess::SaveOption("CURRENT_TEE_INDEX", std::to_string(teeIndex));
+  options->CurrentTeeIndex = teeIndex;
   if (teeIndex < 0 || teeIndex > 3) return;
   RoundEngine::Instance()->CurrentRound.CurrentTeeLength = teeIndex;
   RefreshCurrentCourse(refreshCourse);
@@ -29,8 +31,10 @@ void PlayMenuManager::SelectTee(int teeIndex, bool refreshCourse) {
 
 void PlayMenuManager::SelectBasket(int basketIndex, bool refreshCourse) {
   CurrentBasketIndex = basketIndex;
-  DataAccess::SaveOption("CURRENT_BASKET_INDEX", std::to_string(basketIndex));
-  OptionsManager::Instance()->CurrentBasketIndex = basketIndex;
+  OptionsManager* options = OptionsManager::Instance();
+  if (options->CurrentBasketIndex != basketIndex)
+    DataAccess::SaveOption("CURRENT_BASKET_INDEX", std::to_string(basketIndex));
+  options->CurrentBasketIndex = basketIndex;
   if (basketIndex < 0 || basketIndex > 3) return;
   RoundEngine::Instance()->CurrentRound.CurrentBasketLength = basketIndex;
   RefreshCurrentCourse(refreshCourse);

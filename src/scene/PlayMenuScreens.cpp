@@ -413,9 +413,8 @@ PlayMenuManager* AddPlayMenuScreens(World& world, const MenuScreens& menus) {
   s.Button("CloseDevPanelButton", dev, "Close", {0.5f, 1}, {240, kRowHeight}, {0, -20}, {0.5f, 1},
            [m] { m->CloseDevPanel(); });
 
-  // The cover while a hole is built.
-  UiPanel* loading =
-      s.Panel("LoadingScreen", canvasObject, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0.03f, 0.05f, 0.04f, 0.6f});
+  // The cover while a hole is built (over the setup page only: the home screen stays usable).
+  UiPanel* loading = s.Panel("LoadingScreen", pageObject, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0.03f, 0.05f, 0.04f, 0.6f});
   loading->Stretch(0);
   loading->CornerRadius = 0;
   s.Text("LoadingText", &loading->Object(), "Building the hole", 40, {0.5f, 0.5f}, {800, 60}, {0, -60}, {0.5f, 0.5f})
@@ -433,7 +432,7 @@ PlayMenuManager* AddPlayMenuScreens(World& world, const MenuScreens& menus) {
   menu->LoadingScreen = loading;
 
   // The round's scorecard: over the loading cover while a started round's hole is built.
-  SceneObject* cardCover = s.Modal("RoundScorecardPanel", canvasObject, {1240, 420}, "", &root);
+  SceneObject* cardCover = s.Modal("RoundScorecardPanel", pageObject, {1240, 420}, "", &root);
   menu->RoundScorecardPanel = root;
   auto* scorecard = cardCover->AddComponent<ScorecardControl>();
   scorecard->CourseNameText =
