@@ -223,6 +223,11 @@ class PlayMenuManager : public Singleton<PlayMenuManager> {
   void Awake() override;
 
  private:
+  // Pages with wrap-around; the course pager also puts tee and basket back to white.
+  void PageCourse(int step);
+  void PageBiome(int step);
+  // After a blue length is bought: the lists again and the tee and pin panel refreshed.
+  void ShowBoughtLength(const Handle<UiElement>& confirmation);
   Routine BuildHoleAsync(bool notify);
   Routine LoadHole();
   Routine DemoReel();

@@ -329,10 +329,10 @@ void PlayMenuManager::BindBiomeData() {
   }
 }
 
-void PlayMenuManager::NextCourse() {
+void PlayMenuManager::PageCourse(int step) {
   Click();
   if (Courses.empty()) return;
-  CurrentCourseIndex = Wrapped(CurrentCourseIndex + 1, Courses.size());
+  CurrentCourseIndex = Wrapped(CurrentCourseIndex + step, Courses.size());
   CurrentCourse = Courses[static_cast<size_t>(CurrentCourseIndex)];
   RoundData& round = RoundEngine::Instance()->CurrentRound;
   round.CurrentTeeLength = static_cast<int>(TeeLength::White);
@@ -341,35 +341,19 @@ void PlayMenuManager::NextCourse() {
   RefreshHoleEngine(false);
 }
 
-void PlayMenuManager::PreviousCourse() {
-  Click();
-  if (Courses.empty()) return;
-  CurrentCourseIndex = Wrapped(CurrentCourseIndex - 1, Courses.size());
-  CurrentCourse = Courses[static_cast<size_t>(CurrentCourseIndex)];
-  RoundData& round = RoundEngine::Instance()->CurrentRound;
-  round.CurrentTeeLength = static_cast<int>(TeeLength::White);
-  round.CurrentBasketLength = static_cast<int>(BasketLength::White);
-  BindCourseData();
-  RefreshHoleEngine(false);
-}
-
-void PlayMenuManager::NextBiome() {
+void PlayMenuManager::PageBiome(int step) {
   Click();
   if (Biomes.empty()) return;
-  CurrentBiomeIndex = Wrapped(CurrentBiomeIndex + 1, Biomes.size());
+  CurrentBiomeIndex = Wrapped(CurrentBiomeIndex + step, Biomes.size());
   CurrentBiome = Biomes[static_cast<size_t>(CurrentBiomeIndex)];
   BindBiomeData();
   RefreshHoleEngine(false);
 }
 
-void PlayMenuManager::PreviousBiome() {
-  Click();
-  if (Biomes.empty()) return;
-  CurrentBiomeIndex = Wrapped(CurrentBiomeIndex - 1, Biomes.size());
-  CurrentBiome = Biomes[static_cast<size_t>(CurrentBiomeIndex)];
-  BindBiomeData();
-  RefreshHoleEngine(false);
-}
+void PlayMenuManager::NextCourse() { PageCourse(1); }
+void PlayMenuManager::PreviousCourse() { PageCourse(-1); }
+void PlayMenuManager::NextBiome() { PageBiome(1); }
+void PlayMenuManager::PreviousBiome() { PageBiome(-1); }
 
 bool PlayMenuManager::ValidateThrowSettings() {
   roundData = DataAccess::GetRoundInProgress();

@@ -129,13 +129,7 @@ void PlayMenuManager::PurchaseTee() {
   if (!CurrentCourse) return;
   Cha();
   const Course course = *CurrentCourse;
-  if (!CourseManager::Instance()->BuyBlueTee(course, Wallet())) return;
-  LoadCourses();
-  BindCourseData();
-  LoadBiomes();
-  BindBiomeData();
-  OpenCourseSettingsPanel();
-  Show(TeePurchaseConfirmationPanel, false);
+  if (CourseManager::Instance()->BuyBlueTee(course, Wallet())) ShowBoughtLength(TeePurchaseConfirmationPanel);
 }
 
 void PlayMenuManager::OpenBasketPurchaseConfirmation() {
@@ -152,13 +146,16 @@ void PlayMenuManager::PurchaseBasket() {
   if (!CurrentCourse) return;
   Cha();
   const Course course = *CurrentCourse;
-  if (!CourseManager::Instance()->BuyBlueBasket(course, Wallet())) return;
+  if (CourseManager::Instance()->BuyBlueBasket(course, Wallet())) ShowBoughtLength(BasketPurchaseConfirmationPanel);
+}
+
+void PlayMenuManager::ShowBoughtLength(const Handle<UiElement>& confirmation) {
   LoadCourses();
   BindCourseData();
   LoadBiomes();
   BindBiomeData();
   OpenCourseSettingsPanel();
-  Show(BasketPurchaseConfirmationPanel, false);
+  Show(confirmation, false);
 }
 
 void PlayMenuManager::Purchase(int levelCost) {
