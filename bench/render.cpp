@@ -1,4 +1,4 @@
-// CPU cost of a frame of the hole viewer's scene without a GPU: the whole frame (every
+// CPU cost of a frame of a played hole's scene without a GPU: the whole frame (every
 // component's update, the flight, the draw-list gathering of the null renderer) and the
 // gathering alone, at rest and with a disc in flight. The ratio gather / frame says how much
 // of the scene update the renderer's walk over the scene takes.
@@ -8,7 +8,10 @@
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/render/Renderer.h"
-#include "scene/VisualsViewer.h"
+#include "holeplay/HoleManager.h"
+#include "input/TripleClickMeter.h"
+#include "platform/ui/UiSlider.h"
+#include "scene/HoleSessionScene.h"
 
 using namespace kestrin;
 
@@ -23,11 +26,25 @@ class GatherOnly : public FrameBackend {
 struct ViewerScene {
   ViewerScene() {
     World::Get().Reset();
-    RegisterHoleViewerScene(World::Get(), 53235600, 0);
+    PlayHoleOptions options;
+    options.Request = HoleRequest::Generated(53235600, 0);
+    RegisterPlayHoleScenes(World::Get(), options);
     World::Get().LoadSceneNow(0);
     loop = std::make_unique<FrameLoop>(World::Get(), &backend);
-    for (int i = 0; i < 3; ++i) loop->Step(1.0 / 60.0);
-    viewer = World::Get().FindObjectOfType<HoleViewer>();
+    for (int i = 0; i < 200 && !(HoleManager::Instantiated() && HoleManager::Instance()->WatchingFlights()); ++i)
+      loop->Step(1.0 / 60.0);
+    session = HoleManager::Instance();
+  }
+  // Back to a throw setup, then the meter's presses with the power taken at 85 %.
+  void Throw() {
+    if (session->CurrentHoleSceneState == HoleSceneState::ThrowResults) session->NextThrow();
+    if (session->CurrentHoleSceneState != HoleSceneState::PreThrow) return;
+    TripleClickMeter* meter = session->TripleClickMeter.Get();
+    meter->PressThrowButton();
+    meter->PressThrowButton();
+    meter->Slider->SetValue(0.85f);
+    meter->PressThrowButton();
+    meter->PressThrowButton();
   }
   ~ViewerScene() {
     loop.reset();
@@ -35,7 +52,7 @@ struct ViewerScene {
   }
   GatherOnly backend;
   std::unique_ptr<FrameLoop> loop;
-  HoleViewer* viewer = nullptr;
+  HoleManager* session = nullptr;
 };
 
 void BM_ViewerFrameAtRest(benchmark::State& state) {
@@ -51,8 +68,7 @@ void BM_ViewerFrameInFlight(benchmark::State& state) {
   for (auto _ : state) {
     if (frames++ % 240 == 0) {
       state.PauseTiming();
-      scene.viewer->ResetToTee();
-      scene.viewer->ThrowDisc();
+      scene.Throw();
       state.ResumeTiming();
     }
     scene.loop->Step(1.0 / 60.0);

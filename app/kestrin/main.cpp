@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -16,7 +17,7 @@
 #include "platform/ui/UiScript.h"
 #include "scene/Biomes.h"
 #include "scene/GameScene.h"
-#include "scene/VisualsViewer.h"
+#include "scene/HoleSessionScene.h"
 #include "startup/KestrinCore.h"
 
 using namespace kestrin;
@@ -34,11 +35,14 @@ std::string UsageText() {
              "  --script FILE      operate the game by the UI script in FILE (press, type, wait,\n"
              "                     expect ..., screenshot FILE, quit); a failed line exits 1\n"
              "  --dump-ui FILE     write the widget tree as JSON when the game ends\n"
-             "  --view-hole SEED   show the hole built from SEED with a free camera: space throws,\n"
-             "                     R back to the tee, O overview, B basket beam, 1-4 disc type,\n"
-             "                     WASD/arrows move, Z/X down/up, left drag turns, wheel zooms,\n"
-             "                     F follows the disc, N night, Esc quits\n"
-             "  --biome B          the viewer's biome: 0-") +
+             "  --play-hole SEED   play the hole built from SEED (quick play)\n"
+             "  --tee T            with --play-hole: red, white, blue or gold (default white)\n"
+             "  --basket B         with --play-hole: red, white, blue or gold (default white)\n"
+             "  --bot              with --play-hole: a bot plays the hole through the player's inputs\n"
+             "                     and prints one JSON line per throw (exit 1 if not holed in 30)\n"
+             "  --bot-seed N       the bot's own draws (default 0)\n"
+             "  --shots DIR        with --play-hole in a window: a screenshot on each state entry\n"
+             "  --biome B          the hole's biome: 0-") +
          std::to_string(BiomeTypeCount() - 1) + " or a name (" + BiomeTypeList(false) +
          ");\n"
          "                     default from the seed\n"
@@ -48,14 +52,26 @@ const std::string kUsage = UsageText();
 
 struct Arguments {
   bool headless = false;
-  bool dataDir = false;
-  bool viewHole = false;
-  int seed = 0;
-  int biome = -1;
+  bool dataDirGiven = false;
   std::string script;
   std::string dumpUi;
+  bool playHole = false;
+  int seed = 0;
+  int biome = -1;
+  int tee = -1, basket = -1;
+  bool bot = false;
+  bool botSeedGiven = false;
+  int botSeed = 0;
+  std::string shots;
   FrameLoop::Options loop;
 };
+
+int ParseLength(const std::string& text) {
+  static const char* names[] = {"red", "white", "blue", "gold"};
+  for (int i = 0; i < 4; ++i)
+    if (text == names[i]) return i;
+  return -1;
+}
 
 bool ParseNumber(const std::string& text, double& out) {
   try {
@@ -94,7 +110,7 @@ int Parse(int argc, char** argv, Arguments& args) {
         return 2;
       }
       Files::SetDataFolder(v);
-      args.dataDir = true;
+      args.dataDirGiven = true;
     } else if (opt == "--frames") {
       if (!value(v)) return 2;
       if (!ParseNumber(v, number) || number < 0 || number != static_cast<long long>(number)) {
@@ -115,16 +131,33 @@ int Parse(int argc, char** argv, Arguments& args) {
       if (!value(args.script)) return 2;
     } else if (opt == "--dump-ui") {
       if (!value(args.dumpUi)) return 2;
-    } else if (opt == "--view-hole") {
+    } else if (opt == "--play-hole" || opt == "--bot-seed") {
       if (!value(v)) return 2;
       // Hole seeds run up to a billion; anything that is not a whole number in int range is refused.
       if (!ParseNumber(v, number) || number != static_cast<long long>(number) || number < -2147483648.0 ||
           number > 2147483647.0) {
-        std::fprintf(stderr, "kestrin: --view-hole needs a whole-number seed, not '%s'.\n", v.c_str());
+        std::fprintf(stderr, "kestrin: %s needs a whole-number seed, not '%s'.\n", opt.c_str(), v.c_str());
         return 2;
       }
-      args.viewHole = true;
-      args.seed = static_cast<int>(number);
+      if (opt == "--play-hole") {
+        args.playHole = true;
+        args.seed = static_cast<int>(number);
+      } else {
+        args.botSeedGiven = true;
+        args.botSeed = static_cast<int>(number);
+      }
+    } else if (opt == "--tee" || opt == "--basket") {
+      if (!value(v)) return 2;
+      const int length = ParseLength(v);
+      if (length < 0) {
+        std::fprintf(stderr, "kestrin: %s needs red, white, blue or gold, not '%s'.\n", opt.c_str(), v.c_str());
+        return 2;
+      }
+      (opt == "--tee" ? args.tee : args.basket) = length;
+    } else if (opt == "--bot") {
+      args.bot = true;
+    } else if (opt == "--shots") {
+      if (!value(args.shots)) return 2;
     } else if (opt == "--biome") {
       if (!value(v)) return 2;
       args.biome = ParseBiome(v);
@@ -138,8 +171,18 @@ int Parse(int argc, char** argv, Arguments& args) {
       return 2;
     }
   }
-  if (args.biome >= 0 && !args.viewHole) {
-    std::fprintf(stderr, "kestrin: --biome goes with --view-hole.\n");
+  const bool holeOptions = args.biome >= 0 || args.tee >= 0 || args.basket >= 0 || args.bot || args.botSeedGiven ||
+                           !args.shots.empty();
+  if (holeOptions && !args.playHole) {
+    std::fprintf(stderr, "kestrin: --biome, --tee, --basket, --bot, --bot-seed and --shots go with --play-hole.\n");
+    return 2;
+  }
+  if (args.botSeedGiven && !args.bot) {
+    std::fprintf(stderr, "kestrin: --bot-seed goes with --bot.\n");
+    return 2;
+  }
+  if (!args.shots.empty() && args.headless) {
+    std::fprintf(stderr, "kestrin: --shots needs a window (drop --headless).\n");
     return 2;
   }
   if (const std::string& shot = args.loop.screenshot; !shot.empty()) {
@@ -160,7 +203,7 @@ int Parse(int argc, char** argv, Arguments& args) {
     }
   }
   // A folder named on the command line that cannot hold the game's files is a wrong argument.
-  if (args.dataDir) {
+  if (args.dataDirGiven) {
     if (std::string problem = Files::DataFolderProblem(); !problem.empty()) {
       std::fprintf(stderr, "kestrin: --data-dir: %s.\n", problem.c_str());
       return 2;
@@ -216,12 +259,40 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The bot plays with a bag of its own: its wear and lies go to a folder that is removed at
+  // the end, so every run starts from the same discs and the player's are never touched.
+  std::filesystem::path botFolder;
+  if (args.bot && !args.dataDirGiven) {
+    botFolder = std::filesystem::temp_directory_path() / ("kestrin-bot-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(botFolder);
+    std::filesystem::create_directories(botFolder);
+    Files::SetDataFolder(botFolder);
+  }
+  struct RemoveFolder {
+    std::filesystem::path path;
+    ~RemoveFolder() {
+      std::error_code ignored;
+      if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+  } cleanup{botFolder};
+
   World& world = World::Get();
   KestrinCore::QuitWhenStartFails = args.headless;
-  if (args.viewHole)
-    RegisterHoleViewerScene(world, args.seed, args.biome);
-  else
+  if (args.playHole) {
+    PlayHoleOptions options;
+    const int biomes = BiomeTypeCount();
+    options.Request = HoleRequest::Generated(
+        args.seed, args.biome >= 0 ? args.biome : static_cast<int>(static_cast<unsigned>(args.seed) % static_cast<unsigned>(biomes)));
+    if (args.tee >= 0) options.Request.Tee = static_cast<TeeLength>(args.tee);
+    if (args.basket >= 0) options.Request.Basket = static_cast<BasketLength>(args.basket);
+    options.Bot = args.bot;
+    options.BotSeed = args.botSeed;
+    options.ShotsFolder = args.shots;
+    options.Backend = backend.get();
+    RegisterPlayHoleScenes(world, options);
+  } else {
     RegisterGameScenes(world);
+  }
   try {
     Handle<UiScript> script;
     if (!args.script.empty()) {
@@ -235,6 +306,7 @@ int main(int argc, char** argv) {
     world.LoadSceneNow(0);
     FrameLoop loop(world, backend.get());
     int code = loop.Run(args.loop);
+    if (code == 0 && args.bot) code = PlayHoleExitCode();
     if (code != 0 && !args.loop.screenshot.empty())
       std::fprintf(stderr, "kestrin: the screenshot could not be written to %s%s.\n", args.loop.screenshot.c_str(),
                    access(std::filesystem::absolute(args.loop.screenshot).parent_path().c_str(), W_OK) != 0

@@ -37,6 +37,8 @@ class FlightLine : public Component {
   void SetColor(Color color);
   // Rebuilds the ribbon; without a throw, a disc with its record or a hand the old one stays.
   void UpdateLine();
+  // The last built path, in the hand's frame at the time of the build (as the ribbon is drawn).
+  const std::vector<vec3>& Points() const { return points; }
 
   void Start() override;
   void Update() override;

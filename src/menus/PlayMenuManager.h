@@ -179,6 +179,8 @@ class PlayMenuManager : public Singleton<PlayMenuManager> {
 
   // The preview and the way to the hole.
   void RefreshHoleEngine(bool notify = false);
+  // Stops a preview build and the demo reel (the hole session owns the hole now).
+  void StopPreview();
   bool PreviewBuilding() const;
   // How many preview builds were started and how many ran to their end (a stopped one does not).
   int PreviewBuildsStarted() const { return buildsStarted; }
@@ -240,7 +242,8 @@ class PlayMenuManager : public Singleton<PlayMenuManager> {
   void ShowSeedMessage(const std::string& message);
 
   bool open = false;
-  bool buildRealCourse = false;  // the developer token builds the fixed hole instead
+  bool buildRealCourse = false;
+  EventToken holeSessionToken = 0;  // the developer token builds the fixed hole instead
   RoutineHandle previewRoutine, engineBuild, loadHoleRoutine, demoReelRoutine;
   int buildsStarted = 0;
   int buildsFinished = 0;

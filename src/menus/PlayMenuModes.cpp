@@ -7,6 +7,7 @@
 #include "core/LogManager.h"
 #include "formulas/Utility.h"
 #include "holegen/HoleEngine.h"
+#include "holeplay/HoleManager.h"
 #include "holeplay/ScorecardControl.h"
 #include "menus/PlayMenuManager.h"
 #include "menus/PlayMenuWidgets.h"
@@ -14,6 +15,7 @@
 #include "options/OptionsManager.h"
 #include "persistence/DataAccess.h"
 #include "platform/World.h"
+#include "platform/render/Camera.h"
 #include "platform/services/GameServices.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiElement.h"
@@ -49,7 +51,11 @@ void PlayMenuManager::Awake() {
 void PlayMenuManager::OpenPlayMenu() {
   LogManager::Write("PlayMenu: Opening Play Menu.");
   SubscribeMatchHandlers();
+  // A hole session that starts while the menu is up owns the hole: the preview lets go of it.
+  if (HoleManager::Instantiated() && !holeSessionToken)
+    holeSessionToken = HoleManager::Instance()->OnStateEntered.Add([this](HoleSceneState) { StopPreview(); });
   Show(PlayMenuCanvas, true);
+  Show(PreviewCamera, true);
   open = true;
 
   RoundEngine* rounds = RoundEngine::Instance();
@@ -101,7 +107,13 @@ void PlayMenuManager::OpenPlayMenu() {
 void PlayMenuManager::ClosePlayMenu() {
   LogManager::Write("PlayMenu: Closing Play Menu.");
   UnsubscribeMatchHandlers();
+  if (holeSessionToken && HoleManager::Instantiated()) HoleManager::Instance()->OnStateEntered.Remove(holeSessionToken);
+  holeSessionToken = 0;
+  // Nothing builds behind a closed menu: the hole handed on is whole by now, and a reopening
+  // builds afresh.
+  StopPreview();
   Show(PlayMenuCanvas, false);
+  Show(PreviewCamera, false);
   open = false;
 }
 

@@ -56,6 +56,14 @@ void PlayMenuManager::RefreshHoleEngine(bool notify) {
   previewRoutine = StartRoutine(BuildHoleAsync(notify));
 }
 
+void PlayMenuManager::StopPreview() {
+  previewRoutine.Stop();
+  engineBuild.Stop();
+  demoReelRoutine.Stop();
+  loadHoleRoutine.Stop();
+  Show(LoadingScreen, false);
+}
+
 bool PlayMenuManager::PreviewBuilding() const { return previewRoutine.IsRunning(); }
 
 void PlayMenuManager::ShowPreviewBuildStage(float done, const std::string& next) {

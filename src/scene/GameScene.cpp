@@ -1,11 +1,13 @@
 #include "scene/GameScene.h"
 
 #include "audio/KestrinAudio.h"
+#include "startup/KestrinCore.h"
+#include "startup/KestrinLoader.h"
 #include "core/LogManager.h"
+#include "menus/MenuManager.h"
 #include "core/MessageFeed.h"
 #include "core/MessageManager.h"
 #include "core/UIManager.h"
-#include "menus/MenuManager.h"
 #include "platform/World.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiImage.h"
@@ -14,11 +16,10 @@
 #include "scene/FlightTemplates.h"
 #include "scene/HoleTemplates.h"
 #include "scene/InputTemplates.h"
+#include "scene/HoleSessionScene.h"
 #include "scene/MenuScreens.h"
 #include "scene/PlayMenuScreens.h"
-#include "scene/VisualsViewer.h"
-#include "startup/KestrinCore.h"
-#include "startup/KestrinLoader.h"
+#include "scene/VisualsDresser.h"
 
 namespace kestrin {
 
@@ -74,6 +75,8 @@ void AddMessageObjects(World& world) {
   messages->MessageText = panelText;
 }
 
+}  // namespace
+
 void BuildGameScene(World& world) {
   // The log first, so every later manager's messages have a prepared file.
   world.CreateObject("LogManager")->AddComponent<LogManager>();
@@ -85,8 +88,8 @@ void BuildGameScene(World& world) {
   AddHoleScene(world);
   AddPlayMenuScreens(world, screens);
   AddSceneVisuals(world);
+  AddHoleSession(world);
 }
-}  // namespace
 
 void RegisterGameScenes(World& world) {
   world.RegisterScene(0, BuildLoaderScene);

@@ -7,5 +7,7 @@ class World;
 
 // Registers both scenes and every object template with the world.
 void RegisterGameScenes(World& world);
+// The game scene's objects (scene 1).
+void BuildGameScene(World& world);
 
 }  // namespace kestrin

@@ -106,7 +106,9 @@ PlayMenuManager* AddPlayMenuScreens(World& world, const MenuScreens& menus) {
   Screens s(world, *menu);
 
   // The preview camera looks at the hole behind the panels.
+  // It is there only while the menu is open (the menu switches it), so no other view finds it.
   auto* camera = world.CreateObject("PlayMenuPreviewCamera")->AddComponent<Camera>();
+  camera->Object().SetActive(false);
   menu->PreviewCamera = camera;
 
   // The setup goes into the play-menu canvas of the menu flow: its page and its fly-by view.

@@ -7,6 +7,7 @@
 #include "core/LogManager.h"
 #include "core/MessageFeed.h"
 #include "core/UIManager.h"
+#include "holeplay/HoleManager.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuFlowMapper.h"
 #include "menus/MenuManager.h"
@@ -25,10 +26,6 @@
 #if __has_include("menus/PlayMenuManager.h")
 #include "menus/PlayMenuManager.h"
 #define KESTRIN_HAS_PLAY_MENU 1
-#endif
-#if __has_include("holeplay/HoleManager.h")
-#include "holeplay/HoleManager.h"
-#define KESTRIN_HAS_HOLE_MANAGER 1
 #endif
 
 namespace kestrin {
@@ -105,10 +102,8 @@ Routine KestrinCore::StartSequence() {
     play->OnAdvanceToHole.Add([this] { AdvanceToHole(); });
   }
 #endif
-#ifdef KESTRIN_HAS_HOLE_MANAGER
   HoleManager::Instance()->Touch();
   HoleManager::Instance()->OnBackToPlayMenu.Add([this] { BackToPlayMenu(); });
-#endif
   // The match session and the game services subscribe their events here as they join the game.
   try {
     Init();
@@ -120,8 +115,10 @@ Routine KestrinCore::StartSequence() {
     co_return;
   }
   ReportRecoveredFile();
-  OpenMainMenu();
-  if (MainMenuManager* main = MainMenu()) main->Play();
+  if (OpenMenus) {
+    OpenMainMenu();
+    if (MainMenuManager* main = MainMenu()) main->Play();
+  }
   started = true;
 }
 
@@ -171,16 +168,12 @@ void KestrinCore::BackToMainMenu(bool reset) {
 
 void KestrinCore::AdvanceToHole() {
   ClosePlayMenu();
-#ifdef KESTRIN_HAS_HOLE_MANAGER
   HoleManager::Instance()->OpenHole();
-#endif
 }
 
 void KestrinCore::BackToPlayMenu() {
-#ifdef KESTRIN_HAS_HOLE_MANAGER
   HoleManager::Instance()->CloseHole();
-#endif
-  OpenPlayMenu();
+  if (OpenMenus) OpenPlayMenu();
 }
 
 void KestrinCore::ResetGameFromPlayMenu() {

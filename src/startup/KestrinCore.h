@@ -32,6 +32,9 @@ class KestrinCore : public Component {
   // run without a window) the frame loop ends at once.
   static const std::string& StartFailure();
   static inline bool QuitWhenStartFails = false;
+  // Off when a run plays one hole without the menus (kestrin --play-hole): start-up then ends
+  // with no menu on screen and leaving the hole opens none.
+  static inline bool OpenMenus = true;
 
   void Start() override;
 

@@ -1,5 +1,5 @@
-// The hole viewer's scene, headless: the hole is built and dressed, a throw flies from the
-// hand and the camera follows the disc.
+// A hole played in the session, headless: the hole is built and dressed, a throw flies from
+// the hand and the camera follows the disc.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,7 +14,16 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "scene/Visuals.h"
-#include "scene/VisualsViewer.h"
+#include "flight/Disc.h"
+#include "holeplay/HoleManager.h"
+#include "input/TripleClickMeter.h"
+#include "platform/ui/UiSlider.h"
+#include "scene/HoleSessionScene.h"
+#include "scene/VisualsDresser.h"
+#include "platform/Files.h"
+#include "platform/Settings.h"
+#include <filesystem>
+#include <unistd.h>
 
 using namespace kestrin;
 
@@ -22,23 +31,35 @@ namespace {
 class HoleViewerScene : public ::testing::Test {
  protected:
   void SetUp() override {
+    dir = std::filesystem::temp_directory_path() / ("kestrin-played-hole-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    Files::SetDataFolder(dir);
     World::Get().Reset();
-    RegisterHoleViewerScene(World::Get(), 53235600, 0);
+    PlayHoleOptions options;
+    options.Request = HoleRequest::Generated(53235600, 0);
+    RegisterPlayHoleScenes(World::Get(), options);
     World::Get().LoadSceneNow(0);
     loop = std::make_unique<FrameLoop>(World::Get());
-    Frames(2);
-    viewer = World::Get().FindObjectOfType<HoleViewer>();
-    ASSERT_NE(viewer, nullptr);
+    for (int i = 0; i < 200 && !Playing(); ++i) Frames(1);
+    ASSERT_TRUE(Playing());
+    session = HoleManager::Instance();
   }
   void TearDown() override {
     loop.reset();
     World::Get().Reset();
+    std::filesystem::remove_all(dir);
+  }
+  static bool Playing() {
+    return HoleManager::Instantiated() && HoleManager::Instance()->WatchingFlights() &&
+           HoleManager::Instance()->CurrentHoleSceneState == HoleSceneState::PreThrow;
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) loop->Step(1.0 / 60.0);
   }
+  std::filesystem::path dir;
   std::unique_ptr<FrameLoop> loop;
-  HoleViewer* viewer = nullptr;
+  HoleManager* session = nullptr;
 };
 }  // namespace
 
@@ -51,9 +72,11 @@ TEST_F(HoleViewerScene, EveryTeeAndBasketIsDressedOnceAndTheCameraSeesTheHole) {
   for (Basket* b : baskets) EXPECT_NE(b->Object().GetComponentInChildren<MeshRenderer>(), nullptr);
   EXPECT_EQ(VisualsDresser::DressAll(World::Get()), 0) << "dressing twice would stack models";
 
-  Camera* cam = viewer->ViewCamera();
+  // The preview frames the tee towards the basket.
+  session->QuitHole();
+  Frames(400);
+  Camera* cam = Camera::Main();
   ASSERT_NE(cam, nullptr);
-  EXPECT_EQ(Camera::Main(), cam);
   vec3 tee = tees.front()->GetTransform().Position();
   vec3 basket = baskets.front()->GetTransform().Position();
   for (vec3 p : {tee, basket}) {
@@ -67,25 +90,32 @@ TEST_F(HoleViewerScene, EveryTeeAndBasketIsDressedOnceAndTheCameraSeesTheHole) {
 }
 
 TEST_F(HoleViewerScene, AThrowLeavesTheHandFliesAwayAndTheCameraFollows) {
-  viewer->ResetToTee();
-  viewer->ThrowDisc();
-  SceneObject* disc = viewer->ThrownDisc();
+  auto* meter = session->TripleClickMeter.Get();
+  ASSERT_TRUE(meter->PressThrowButton());
+  ASSERT_TRUE(meter->PressThrowButton());
+  for (int i = 0; i < 200 && meter->Slider->Value() < 0.85f; ++i) Frames(1);
+  ASSERT_TRUE(meter->PressThrowButton());  // power at 85 %
+  for (int i = 0; i < 300 && session->CurrentHoleSceneState != HoleSceneState::Flight; ++i) Frames(1);
+  SceneObject* disc = session->Disc.Get();
   ASSERT_NE(disc, nullptr);
   vec3 start = disc->GetTransform().Position();
   ASSERT_NE(disc->GetComponent<Flyer>(), nullptr);
   EXPECT_TRUE(disc->GetComponent<Flyer>()->Flying);
   Frames(90);
   vec3 now = disc->GetTransform().Position();
-  EXPECT_GT(Distance(now, start), 20.0f) << "a driver thrown at 85 % covers ground in 1.5 s";
-  EXPECT_LT(Distance(viewer->ViewCamera()->GetTransform().Position(), now), 15.0f);
+  EXPECT_GT(Distance(now, start), 20.0f) << "a drive thrown at 85 % covers ground in 1.5 s";
+  EXPECT_LT(Distance(Camera::Main()->GetTransform().Position(), now), 15.0f);
   auto* filter = disc->GetComponentInChildren<MeshFilter>();
   ASSERT_NE(filter, nullptr) << "the thrown disc is drawn";
-  EXPECT_EQ(filter->SharedMesh->Vertices.size(), Visuals::DiscMesh(viewer->MoldType)->Vertices.size())
-      << "with its mold's shape";
+  const int mold = disc->GetComponent<Disc>()->DiscData->MoldTypeId;
+  EXPECT_EQ(filter->SharedMesh->Vertices.size(), Visuals::DiscMesh(mold)->Vertices.size()) << "with its mold's shape";
 
-  viewer->ResetToTee();
-  Frames(1);
-  EXPECT_EQ(viewer->ThrownDisc(), nullptr);
+  for (int i = 0; i < 3000 && session->CurrentHoleSceneState == HoleSceneState::Flight; ++i) Frames(1);
+  if (session->CurrentHoleSceneState == HoleSceneState::ThrowResults) {
+    session->NextThrow();
+    Frames(1);
+    EXPECT_EQ(session->Disc.Get(), nullptr);
+  }
 }
 
 TEST(Visuals, ShapesFaceOutwardsInTheGamesWinding) {

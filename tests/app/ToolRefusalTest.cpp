@@ -94,8 +94,8 @@ TEST_F(ToolRefusal, EachRefusalSaysWhyAndChangesNothing) {
       {"kestrin-tool hole --seed 5 --biome ''", 2, "--biome must be a whole number"},
       {"kestrin-tool hole --seed 5 --biome -1", 2, "--biome must be 0 to 7"},
       {"kestrin-tool hole --seed 5 --biome 1 --png plain.txt", 2, "--png needs a folder; plain.txt is a file"},
-      {"kestrin --headless --view-hole 5 --biome -1", 2, "--biome needs 0-7 or a biome name, not '-1'"},
-      {"kestrin --headless --view-hole 5 --biome ''", 2, "--biome needs 0-7 or a biome name"},
+      {"kestrin --headless --play-hole 5 --biome -1", 2, "--biome needs 0-7 or a biome name, not '-1'"},
+      {"kestrin --headless --play-hole 5 --biome ''", 2, "--biome needs 0-7 or a biome name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

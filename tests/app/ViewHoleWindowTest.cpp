@@ -1,4 +1,4 @@
-// The hole viewer in a real window (under Xvfb in CI): the screenshot must show a scene, with
+// A played hole in a real window (under Xvfb in CI): the screenshot must show a scene, with
 // sky above the ground, at the window's size.
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -59,7 +59,7 @@ class ViewHoleWindow : public ::testing::Test {
 TEST_F(ViewHoleWindow, ScreenshotShowsSkyAboveAVariedGround) {
   fs::path shot = dir / "shot.png";
   ASSERT_EQ(
-      RunKestrin("--view-hole 53235600 --frames 120 --screenshot " + shot.string() + " --data-dir " + dir.string()), 0);
+      RunKestrin("--play-hole 53235600 --frames 120 --screenshot " + shot.string() + " --data-dir " + dir.string()), 0);
   int w = 0, h = 0, channels = 0;
   unsigned char* px = stbi_load(shot.string().c_str(), &w, &h, &channels, 4);
   ASSERT_NE(px, nullptr) << "not a readable PNG";
@@ -84,17 +84,20 @@ TEST_F(ViewHoleWindow, ScreenshotShowsSkyAboveAVariedGround) {
 
 TEST(ViewHole, RunsHeadlessAndRefusesBadArguments) {
   fs::path dir = fs::temp_directory_path() / ("kestrin-view-headless-" + std::to_string(::getpid()));
-  EXPECT_EQ(RunKestrin("--view-hole 7 --biome glacier --headless --frames 3 --data-dir " + dir.string()), 0);
+  EXPECT_EQ(RunKestrin("--play-hole 7 --biome glacier --tee blue --basket red --headless --frames 3 --data-dir " +
+                       dir.string()),
+            0);
   fs::remove_all(dir);
-  for (const char* args : {"--view-hole", "--view-hole seven", "--view-hole 1.5", "--view-hole 99999999999",
-                           "--view-hole 7 --biome moon", "--biome 2"})
+  for (const char* args : {"--play-hole", "--play-hole seven", "--play-hole 1.5", "--play-hole 99999999999",
+                           "--play-hole 7 --biome moon", "--biome 2", "--play-hole 7 --tee purple", "--bot",
+                           "--play-hole 7 --bot-seed 3", "--play-hole 7 --shots dir"})
     EXPECT_EQ(RunKestrin(std::string("--headless ") + args), 2) << args;
 }
 
 TEST(ViewHole, WithoutADisplayTheGameSaysSoAndSuggestsHeadless) {
   fs::path dir = fs::temp_directory_path() / ("kestrin-nodisplay-" + std::to_string(::getpid()));
   std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + kGame +
-                    " --view-hole 7 --frames 2 --data-dir " + dir.string() + " 2>&1";
+                    " --play-hole 7 --frames 2 --data-dir " + dir.string() + " 2>&1";
   FILE* pipe = ::popen(cmd.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string output;

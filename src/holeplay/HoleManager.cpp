@@ -1,0 +1,300 @@
+// Opening and closing a hole, its staged set-up, the state switch and the per-frame work.
+#include "holeplay/HoleManager.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "audio/KestrinAudio.h"
+#include "core/LogManager.h"
+#include "flight/FlightLine.h"
+#include "flight/Flyer.h"
+#include "formulas/Utility.h"
+#include "holegen/Basket.h"
+#include "holegen/HoleEngine.h"
+#include "holegen/Tee.h"
+#include "holeplay/HoleScreenShow.h"
+#include "holeplay/RoundEngine.h"
+#include "input/Player.h"
+#include "input/SwipeInput.h"
+#include "input/TouchController.h"
+#include "input/TripleClickMeter.h"
+#include "persistence/DataAccess.h"
+#include "platform/SceneObject.h"
+#include "platform/Time.h"
+#include "platform/World.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiPanel.h"
+#include "platform/ui/UiSlider.h"
+#include "platform/ui/UiText.h"
+#include "progression/PlayerManager.h"
+
+namespace kestrin {
+
+Event<>& MatchSessionEvents::OnRoundCompleted() {
+  static Event<> e;
+  return e;
+}
+Event<>& MatchSessionEvents::OnForfeit() {
+  static Event<> e;
+  return e;
+}
+Event<>& MatchSessionEvents::OnReplayRequested() {
+  static Event<> e;
+  return e;
+}
+Event<>& MatchSessionEvents::OnInviteAccepted() {
+  static Event<> e;
+  return e;
+}
+
+const char* ToString(HoleSceneState state) {
+  switch (state) {
+    case HoleSceneState::HolePreview: return "HolePreview";
+    case HoleSceneState::PreThrow: return "PreThrow";
+    case HoleSceneState::ThrowInput: return "ThrowInput";
+    case HoleSceneState::Flight: return "Flight";
+    case HoleSceneState::ThrowResults: return "ThrowResults";
+    case HoleSceneState::HoleResults: return "HoleResults";
+    case HoleSceneState::Discs: return "Discs";
+    case HoleSceneState::RoundResults: return "RoundResults";
+  }
+  return "";
+}
+
+void HoleManager::Awake() {
+  Singleton<HoleManager>::Awake();
+  Show(Screen.HoleCanvas, false);
+}
+
+void HoleManager::OnDestroy() {
+  UnsubscribeMatchEvents();
+  if (touch) {
+    touch->OnZoom.Remove(zoomToken);
+    touch->OnExitZoom.Remove(exitZoomToken);
+  }
+  Singleton<HoleManager>::OnDestroy();
+}
+
+Tee* HoleManager::FirstTee() const {
+  HoleEngine* engine = HoleEngine::Instance();
+  return engine && !engine->Tees.empty() ? engine->Tees.front().Get() : nullptr;
+}
+
+Basket* HoleManager::FirstBasket() const {
+  HoleEngine* engine = HoleEngine::Instance();
+  return engine && !engine->Baskets.empty() ? engine->Baskets.front().Get() : nullptr;
+}
+
+SceneObject* HoleManager::TeeFocus() const {
+  Tee* t = CurrentTee.Get();
+  return t ? (t->Focus ? t->Focus.Get() : &t->Object()) : nullptr;
+}
+
+SceneObject* HoleManager::BasketFocus() const {
+  Basket* b = CurrentBasket.Get();
+  return b ? (b->Focus ? b->Focus.Get() : &b->Object()) : nullptr;
+}
+
+void HoleManager::LoadShot(HoleCameraShot shot, SceneObject* anchor, SceneObject* target, SceneObject* look,
+                           bool bump) {
+  if (!Camera) return;
+  Camera->Load(shot, anchor, target, look);
+  if (bump) Camera->Bump();
+}
+
+int HoleManager::HoleThrows() const { return RoundEngine::Instance()->CurrentHoleResult.Throws; }
+
+float HoleManager::SceneDistanceToPin() const {
+  if (!Player || !CurrentBasket) return 0;
+  return Magnitude(Player->GetTransform().Position() - CurrentBasket->GetTransform().Position());
+}
+
+void HoleManager::SubscribeMatchEvents() {
+  if (matchSubscribed) return;
+  matchTokens[0] = MatchSessionEvents::OnRoundCompleted().Add([this] { CompleteRound(); });
+  matchTokens[1] = MatchSessionEvents::OnForfeit().Add([this] { BackToPlayMenu(); });
+  matchTokens[2] = MatchSessionEvents::OnReplayRequested().Add([] {});  // the replay panel comes later
+  matchTokens[3] = MatchSessionEvents::OnInviteAccepted().Add([this] { DiscardCurrentRound(); });
+  matchSubscribed = true;
+}
+
+void HoleManager::UnsubscribeMatchEvents() {
+  if (!matchSubscribed) return;
+  MatchSessionEvents::OnRoundCompleted().Remove(matchTokens[0]);
+  MatchSessionEvents::OnForfeit().Remove(matchTokens[1]);
+  MatchSessionEvents::OnReplayRequested().Remove(matchTokens[2]);
+  MatchSessionEvents::OnInviteAccepted().Remove(matchTokens[3]);
+  matchSubscribed = false;
+}
+
+void HoleManager::OpenHole() {
+  LogManager::Write("Opening Hole.");
+  SubscribeMatchEvents();
+  if (touch && !zoomToken) {
+    zoomToken = touch->OnZoom.Add([this] { Zoom(); });
+    exitZoomToken = touch->OnExitZoom.Add([this] { ExitZoom(); });
+  }
+  Show(Screen.HoleCanvas, true);
+  if (touch) touch->TouchEnabled = true;
+  Show(Screen.LoadingScreen, true);
+
+  KestrinAudio* audio = KestrinAudio::Instance();
+  audio->StopMusic();
+  audio->PlayRandomHoleMusic();
+  HoleEngine* engine = HoleEngine::Instance();
+  engine->RefreshSkybox();
+  engine->RefreshSun();
+
+  PlayerManager::Instance()->CurrentPlayer = DataAccess::GetPlayerData();
+
+  // The flight watch waits for this hole's own throw setup: a state left over from a hole
+  // closed in flight must not count here.
+  setUp = false;
+  RoundEngine* rounds = RoundEngine::Instance();
+  if (rounds->RoundOver)
+    SwitchState(HoleSceneState::RoundResults);
+  else
+    buildRoutine = StartRoutine(BuildHoleAsync());
+
+  SetText(Screen.HoleThrowsText, std::to_string(rounds->CurrentHoleResult.Throws));
+  Show(Screen.TapInButton, false);
+  if (TripleClickMeter) TripleClickMeter->Reset();
+  if (Player && Player->FlightLine) Player->FlightLine->Activate();
+
+  tappedIn = false;
+  Active = true;
+}
+
+Routine HoleManager::BuildHoleAsync() {
+  co_await Seconds(0.01);
+
+  ClearPanels();
+  withinTapInDistance = false;
+  CurrentThrowInputMethod = ThrowInputMethod::Meter;
+  RoundEngine* rounds = RoundEngine::Instance();
+  CurrentCourse = DataAccess::GetCourse(rounds->CurrentRound.CourseId);
+  co_await Seconds(0.01);
+
+  co_await Seconds(0.01);
+
+  HoleEngine* engine = HoleEngine::Instance();
+  CurrentHole = engine->CurrentHole;
+  CurrentTee = FirstTee();
+  CurrentBasket = FirstBasket();
+  Show(Screen.LoadingScreen, false);
+  BindHoleTexts();
+  const int h = rounds->CurrentRound.HoleThrows;
+  PlayHole();
+  if (h > 0) {
+    // A resumed hole: a disc at the stored lie, which NextThrow walks the thrower to.
+    SetText(Screen.HoleThrowsText, std::to_string(rounds->CurrentHoleResult.Throws));
+    DestroyThrownDisc();
+    SceneObject* disc = Templates::Instantiate(DiscTemplate, Object().GetWorld());
+    if (disc) {
+      const vec2 lie = rounds->CurrentRound.CurrentPosition;
+      disc->GetTransform().SetPosition(vec3(lie.x, engine->GetHeight(lie.x, lie.y), lie.y));
+      Disc = disc;
+    }
+    NextThrow();
+  }
+}
+
+void HoleManager::CloseHole() {
+  LogManager::Write("Closing Hole.");
+  UnsubscribeMatchEvents();
+  buildRoutine.Stop();
+  // A hole left in flight ends its flight here: the flight state, the flight camera and the
+  // delayed meter go with the disc, so nothing of it reaches the next hole.
+  flightCameraRoutine.Stop();
+  delayedMeterRoutine.Stop();
+  if (DiscFlyer && DiscFlyer->Flying) DiscFlyer->StopFlight();
+  HoleEngine::Instance()->EndFlight();
+  Show(Screen.HoleCanvas, false);
+  if (touch) touch->TouchEnabled = false;
+  DestroyThrownDisc();
+  if (Camera) Camera->ShowWind(false);
+  if (Player && Player->FlightLine) Player->FlightLine->Deactivate();
+  setUp = false;
+  Active = false;
+}
+
+void HoleManager::DestroyThrownDisc() {
+  if (Disc) Object().GetWorld().Destroy(Disc.Get());
+  Disc = Handle<SceneObject>();
+  DiscFlyer = Handle<Flyer>();
+}
+
+void HoleManager::SwitchState(int state) {
+  if (state < 0 || state > 7) {
+    if (touch) touch->SetEnabled(false);
+    return;
+  }
+  SwitchState(static_cast<HoleSceneState>(state));
+}
+
+void HoleManager::SwitchState(HoleSceneState state) {
+  if (touch) touch->SetEnabled(false);
+  switch (state) {
+    case HoleSceneState::HolePreview: EnterHolePreview(); break;
+    case HoleSceneState::PreThrow: EnterPreThrow(); break;
+    case HoleSceneState::ThrowInput: EnterThrowInput(); break;
+    case HoleSceneState::Flight: EnterFlight(); break;
+    case HoleSceneState::ThrowResults: EnterThrowResults(); break;
+    case HoleSceneState::HoleResults: EnterHoleResults(); break;
+    case HoleSceneState::Discs: EnterDiscs(); break;
+    case HoleSceneState::RoundResults: EnterRoundResults(); break;
+    default: return;
+  }
+  OnStateEntered.Raise(state);
+}
+
+void HoleManager::Update() {
+  if (!Active) return;
+  ++frameCount;
+  dt += Time::DeltaTime();
+  if (dt > 1.0f / updateRate) {
+    fps = static_cast<float>(frameCount) / dt;
+    dt -= 1.0f / updateRate;
+    frameCount = 0;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", static_cast<int>(std::lround(fps)));
+    SetText(Screen.FPSText, text);
+  }
+  if (setUp) {
+    if (CurrentHoleSceneState == HoleSceneState::ThrowInput) ReleaseFromInput();
+    if (CurrentHoleSceneState == HoleSceneState::Flight) WatchFlight();
+    if (CurrentHoleSceneState == HoleSceneState::PreThrow) RefreshPreviewIfChanged();
+  }
+  HoleEngine* engine = HoleEngine::Instance();
+  if (Camera && Camera->WindShown()) Camera->SetWind(engine->Wind);
+  if (Screen.WaterFilter) {
+    const bool under = engine->WaterEnabled && engine->CurrentBiome && Camera &&
+                       Camera->Height() < engine->CurrentBiome->WaterHeight;
+    Show(Screen.WaterFilter, under);
+  }
+}
+
+void HoleManager::LoadNextHole() {
+  KestrinAudio::Instance()->PlayMenuGood();
+  RoundEngine* rounds = RoundEngine::Instance();
+  switch (rounds->CurrentThrowMode) {
+    case ThrowMode::PracticeRound:
+      if (CurrentHole.HoleNumber == CurrentCourse.HoleCount) {
+        if (Outcomes) Outcomes->FinishRound();
+        SwitchState(HoleSceneState::RoundResults);
+        return;
+      }
+      rounds->CurrentRound.CurrentHoleNumber = CurrentHole.HoleNumber + 1;
+      KestrinAudio::Instance()->StopMusic();
+      OnBackToPlayMenu.Raise();
+      return;
+    case ThrowMode::QuickPlay:
+      if (Outcomes) Outcomes->FinishRound();
+      KestrinAudio::Instance()->StopMusic();
+      OnBackToPlayMenu.Raise();
+      return;
+    case ThrowMode::HeadToHead: return;
+  }
+}
+
+}  // namespace kestrin

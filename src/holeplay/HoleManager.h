@@ -1,0 +1,244 @@
+#pragma once
+// The hole session: one hole played from a hole already built in the scene, through eight
+// screen states, each with its panel, its camera framing and its enabled controls. OpenHole
+// starts it, CloseHole ends it; OnBackToPlayMenu asks whoever opened it to close it.
+//
+// The chapters live in their own files: opening, closing and the per-frame work here
+// (HoleManager.cpp), the state entries (HoleManagerStates.cpp), the throw cycle
+// (HoleManagerThrow.cpp) and the panel controls (HoleManagerControls.cpp).
+#include <memory>
+#include <string>
+
+#include "core/GameEvents.h"
+#include "core/Singleton.h"
+#include "flight/ThrowSettings.h"
+#include "holeplay/HoleCameraShot.h"
+#include "holeplay/HoleOutcomes.h"
+#include "holeplay/HoleSceneState.h"
+#include "holeplay/HoleScreen.h"
+#include "persistence/CourseRecords.h"
+#include "persistence/EquipmentRecords.h"
+#include "platform/Event.h"
+#include "platform/Handle.h"
+#include "platform/Math.h"
+#include "platform/Physics.h"
+#include "platform/Routine.h"
+
+namespace kestrin {
+
+class Basket;
+class Flyer;
+class Player;
+class SwipeInput;
+class Tee;
+class TouchController;
+class TripleClickMeter;
+
+// The match session's events the hole session answers. The match session raises them; the
+// hole session subscribes while a hole is open.
+struct MatchSessionEvents {
+  static Event<>& OnRoundCompleted();
+  static Event<>& OnForfeit();
+  static Event<>& OnReplayRequested();
+  static Event<>& OnInviteAccepted();
+};
+
+class HoleManager : public Singleton<HoleManager> {
+ public:
+  BackToPlayMenuEvent OnBackToPlayMenu;
+  // Raised after every state entry, with the new state (screenshots, the bot, tests).
+  Event<HoleSceneState> OnStateEntered;
+
+  bool Active = false;
+  HoleSceneState CurrentHoleSceneState = HoleSceneState::HolePreview;
+  HolePreviewCameraView CurrentCameraView = HolePreviewCameraView::TeeCam;
+  FlightCameraView CurrentFlightCameraView = FlightCameraView::FlightStart;
+  ReplayCameraView CurrentReplayCameraView = ReplayCameraView::Default;
+  Course CurrentCourse;
+  Hole CurrentHole;
+  Handle<Tee> CurrentTee;
+  Handle<Basket> CurrentBasket;
+  Handle<kestrin::Player> Player;
+  DiscData CurrentDisc;
+  ThrowInputMethod CurrentThrowInputMethod = ThrowInputMethod::Meter;
+  Handle<SceneObject> Disc;
+  Handle<Flyer> DiscFlyer;
+  float DistanceToPin = 0;
+  vec3 LastGroundPosition{0, 0, 0};
+  bool DiscHasHit = false;
+  bool OB = false;
+  float LeanTranslation = 0;
+  // The latest release: the aim error it flew with and where it left the hand.
+  float LastAimError = 0;
+  vec3 LastThrowStart{0, 0, 0};
+  int frameCount = 0;
+  float dt = 0, fps = 0, updateRate = 4;
+
+  // Scene settings.
+  std::string DiscTemplate = "Disc";
+  std::string PlayerTemplate = "Player";
+  LayerMask GroundMask = Layers::All;
+  vec4 OverParColor{0.9f, 0.3f, 0.25f, 1}, UnderParColor{0.3f, 0.8f, 0.4f, 1}, ParColor{1, 1, 1, 1};
+  // The game's web page, opened by the FAQ button; only https addresses are opened.
+  std::string FAQAddress;
+
+  // Scene references.
+  HoleScreen Screen;
+  Handle<TouchController> touch;
+  Handle<kestrin::TripleClickMeter> TripleClickMeter;
+  Handle<kestrin::SwipeInput> SwipeInput;
+  HoleCameraRig* Camera = nullptr;      // not owned; none: no framing
+  HoleOutcomes* Outcomes = nullptr;     // not owned; none: nothing beyond the throw count
+  Handle<SceneObject> AvatarAnchor;
+
+  // Opening and closing.
+  void OpenHole();
+  void CloseHole();
+  void SwitchState(HoleSceneState state);
+  void SwitchState(int state);
+  void LoadNextHole();
+  // Hooks the screen's buttons and sliders to their handlers (by the buttons' object names).
+  void BindControls();
+
+  // The throw cycle.
+  void PlayHole();
+  void NextThrow();
+  void TapIn();
+  void NextTripleClickMeterState();
+  void SwitchThrowInputMethod();
+  void CycleThrowType();
+  void CycleThrowPace();
+  void CycleThrowScale();
+  void UpdateThrowSettings();
+  void UpdateLean();
+  void Zoom();
+  void ExitZoom();
+  void CycleFlightCamera();
+  void CloseDiscBreakPanel();
+  void SetupDisc();
+  void SetupThrow();
+  void UpdateThrowLine();
+  void IncreaseThrowStatistics();
+  // Wears `disc` by `amount`; true when this wear broke it (the break panel is shown).
+  bool BeatUpDisc(DiscData& disc, float amount);
+
+  // Controls of the session.
+  void OpenHolePreviewMenu();
+  void CloseHolePreviewMenu();
+  void OpenPreThrowMenu();
+  void ClosePreThrowMenu();
+  void OpenHoleSceneQuitConfirmation();
+  void CloseHoleSceneQuitConfirmation();
+  void HolePreiewCamera();
+  void QuitHole();
+  void OpenThrowInput();
+  void OpenDiscs();
+  void BackToPreThrow();
+  // Equips a disc of the bag (the Discs state's list) and returns to the throw setup.
+  void EquipDisc(int discId);
+  void RoundResultsForward();
+  void Back();
+  void BackToPlayMenu();
+  void SaveAndExit();
+  void DiscardCurrentRound();
+  void CompleteRound();
+  void OpenKestrinFAQPanel();
+  void CloseKestrinFAQPanel();
+  void OpenKestrinFAQSite();
+  void OpenHelpPanel1();
+  void CloseHelpPanel1();
+  void OpenHelpPanel2();
+  void CloseHelpPanel2();
+  void OpenDisableTooltipsConfirmationPanel();
+  void CloseDisableTooltipsConfirmationPanel();
+  void DisableTooltips();
+  void OpenTooltipPowerMeter();
+  void CloseTooltipPowerMeter();
+  void OpenTooltipThrowSettings();
+  void CloseTooltipThrowSettings();
+  void OpenTooltipSliders();
+  void CloseTooltipSliders();
+
+  // Whether QuitHole is offered in the current state (the states whose menus show it).
+  bool QuitHoleOffered() const;
+  bool WithinTapInDistance() const { return withinTapInDistance; }
+  bool TappedIn() const { return tappedIn; }
+  // The hole's throws so far (every throw and penalty).
+  int HoleThrows() const;
+  // The flight watch runs: a hole is open and has entered PreThrow since it opened.
+  bool WatchingFlights() const { return Active && setUp; }
+  // Rebuilds of the predicted line so far (it is rebuilt only when one of its inputs changes).
+  int PreviewRebuilds() const { return previewRebuilds; }
+  // The scene distance from the thrower to the basket.
+  float SceneDistanceToPin() const;
+
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  Routine BuildHoleAsync();
+  Routine StartFlightCamera();
+  Routine DelayedMeter();
+  void Throw();
+  void WatchFlight();
+  void ReleaseFromInput();
+  void ThrowResultsBookkeeping();
+  void SendParticipantDataUpdate() {}
+
+  // State entries.
+  void EnterHolePreview();
+  void EnterPreThrow();
+  void EnterThrowInput();
+  void EnterFlight();
+  void EnterThrowResults();
+  void EnterHoleResults();
+  void EnterDiscs();
+  void EnterRoundResults();
+  void PreThrowSetup();
+
+  // Recurring groups.
+  void ClearPanels();
+  void ShowHeaderSet();
+  void RoundInfoOrMatchScore();
+  void BindHoleTexts();
+  void BindRoundTexts();
+  void ShowThrowInput();
+  void ShowTips();
+  void ShowThrowControls(bool tapIn);
+  void RefreshThrowLabels();
+  void FillDiscList();
+  // Rebuilds the predicted line when the hand's pose or the throw changed since the last build.
+  void RefreshPreviewIfChanged();
+
+  void SubscribeMatchEvents();
+  void UnsubscribeMatchEvents();
+  void Sound(void (*play)());
+  Tee* FirstTee() const;
+  Basket* FirstBasket() const;
+  SceneObject* TeeFocus() const;
+  SceneObject* BasketFocus() const;
+  void LoadShot(HoleCameraShot shot, SceneObject* anchor, SceneObject* target = nullptr, SceneObject* look = nullptr,
+                bool bump = false);
+  void DestroyThrownDisc();
+
+  bool withinTapInDistance = false;
+  bool tappedIn = false;
+  bool setUp = false;  // the open hole has entered PreThrow
+  RoutineHandle buildRoutine, flightCameraRoutine, delayedMeterRoutine;
+  EventToken matchTokens[4] = {};
+  bool matchSubscribed = false;
+  EventToken zoomToken = 0, exitZoomToken = 0;
+  // What the predicted line was last built from.
+  struct PreviewKey {
+    vec3 position{0};
+    quat rotation{1, 0, 0, 0};
+    float power = -1;
+    int type = -1, scale = -1, pace = -1, disc = -1;
+    float condition = -1;
+    bool operator==(const PreviewKey&) const = default;
+  } previewKey;
+  int previewRebuilds = 0;
+};
+
+}  // namespace kestrin

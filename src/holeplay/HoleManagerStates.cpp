@@ -1,0 +1,253 @@
+// The entry actions of the eight states and the panel groups they share.
+#include <cstdio>
+
+#include "audio/KestrinAudio.h"
+#include "core/LogManager.h"
+#include "flight/FlightLine.h"
+#include "flight/Flyer.h"
+#include "flight/StepFlyer.h"
+#include "flight/Throw.h"
+#include "formulas/Utility.h"
+#include "holegen/Basket.h"
+#include "holegen/HoleEngine.h"
+#include "holegen/Tee.h"
+#include "holeplay/HoleManager.h"
+#include "holeplay/HoleScreenShow.h"
+#include "holeplay/RoundEngine.h"
+#include "input/Player.h"
+#include "input/SwipeInput.h"
+#include "input/TouchController.h"
+#include "input/TripleClickMeter.h"
+#include "options/OptionsManager.h"
+#include "persistence/DataAccess.h"
+#include "platform/World.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiPanel.h"
+#include "platform/ui/UiSlider.h"
+#include "progression/PlayerControl.h"
+#include "progression/PlayerManager.h"
+
+namespace kestrin {
+
+namespace {
+void ShowSlider(const Handle<UiSlider>& slider, bool on) {
+  if (slider) slider->Object().SetActive(on);
+}
+void ShowSummary(bool on) {
+  PlayerManager* players = PlayerManager::Instance();
+  if (players->PlayerSummaryControl) players->PlayerSummaryControl->Object().SetActive(on);
+}
+void BindSummary() {
+  PlayerManager* players = PlayerManager::Instance();
+  if (players->PlayerSummaryControl) players->BindPlayerControl();
+}
+}  // namespace
+
+void HoleManager::ClearPanels() {
+  for (auto* panel : {&Screen.HolePreviewPanel, &Screen.PreThrowPanel, &Screen.ThrowInputPanel, &Screen.FlightPanel,
+                      &Screen.ThrowResultsPanel, &Screen.HoleResultsPanel, &Screen.DiscsPanel,
+                      &Screen.RoundResultsPanel, &Screen.TripleClickUI, &Screen.ReplayPanel, &Screen.Header,
+                      &Screen.PreThrowZoomPanel})
+    Show(*panel, false);
+  if (touch) {
+    ShowSlider(touch->ZoomSlider, false);
+    ShowSlider(touch->DiscAngleSlider, false);
+  }
+  ShowSummary(false);
+  if (Camera) Camera->ShowWind(false);
+}
+
+void HoleManager::ShowHeaderSet() {
+  Show(Screen.Header, true);
+  ShowSummary(true);
+  if (Camera) Camera->ShowWind(true);
+}
+
+// No match session yet: the round information is always the one shown.
+void HoleManager::RoundInfoOrMatchScore() { Show(Screen.RoundInfo, true); }
+
+void HoleManager::BindHoleTexts() {
+  SetText(Screen.CourseNameText, CurrentCourse.CourseName);
+  SetText(Screen.HoleSeedText, std::to_string(CurrentHole.HoleSeed));
+  char number[16];
+  std::snprintf(number, sizeof number, "%02d", CurrentHole.HoleNumber);
+  SetText(Screen.HoleNumberText, number);
+  SetText(Screen.HoleNameText, CurrentHole.HoleName);
+  SceneObject* tee = TeeFocus();
+  SceneObject* basket = BasketFocus();
+  if (tee && basket) {
+    const float d = Magnitude(tee->GetTransform().Position() - basket->GetTransform().Position());
+    SetText(Screen.HoleDistanceText, std::to_string(static_cast<int>(std::floor(Utility::UnitsToDistance(d)))));
+  }
+  SetText(Screen.WindValueText, std::to_string(Utility::MagnitudeToMPH(Magnitude(HoleEngine::Instance()->Wind))));
+}
+
+void HoleManager::BindRoundTexts() {
+  RoundEngine* rounds = RoundEngine::Instance();
+  SetText(Screen.RoundThrowsText, std::to_string(rounds->RoundThrows()));
+  const std::string score = rounds->RoundScoreString();
+  SetText(Screen.RoundScoreText, score);
+  if (Screen.RoundScoreText)
+    Screen.RoundScoreText->Color = !score.empty() && score[0] == '+'   ? OverParColor
+                                   : !score.empty() && score[0] == '-' ? UnderParColor
+                                                                       : ParColor;
+}
+
+void HoleManager::EnterHolePreview() {
+  CurrentHoleSceneState = HoleSceneState::HolePreview;
+  ClearPanels();
+  Show(Screen.HolePreviewPanel, true);
+  ShowHeaderSet();
+  Show(Screen.RoundInfo, true);
+  BindSummary();
+  Show(Screen.TripleClickUI, false);
+  if (touch) {
+    ShowSlider(touch->ZoomSlider, false);
+    ShowSlider(touch->DiscAngleSlider, false);
+  }
+  if (Tee* tee = CurrentTee.Get()) tee->SetBeam(false);
+  CurrentCameraView = HolePreviewCameraView::TeeCamStart;
+  LoadShot(HoleCameraShot::TeeStart, TeeFocus(), BasketFocus(), nullptr, true);
+  LoadShot(HoleCameraShot::Tee, TeeFocus(), BasketFocus());
+  BindRoundTexts();
+}
+
+void HoleManager::EnterPreThrow() {
+  LogManager::Write("HoleManager: PreThrow.");
+  delayedMeterRoutine.Stop();
+  setUp = true;
+
+  CurrentHoleSceneState = HoleSceneState::PreThrow;
+  ClearPanels();
+  Show(Screen.PreThrowPanel, true);
+  ShowHeaderSet();
+  if (Screen.HoleCanvasGroup) Screen.HoleCanvasGroup->Alpha = 1;
+  RoundInfoOrMatchScore();
+  BindSummary();
+
+  ShowThrowControls(withinTapInDistance);
+
+  if (TripleClickMeter) TripleClickMeter->ChangeState(TripleClickMeterState::Idle);
+  if (touch) touch->SetEnabled(true);
+
+  PreThrowSetup();
+
+  if (Player) LoadShot(HoleCameraShot::PreThrow, Player->Focus.Get(), nullptr, nullptr, true);
+
+  if (touch && Player) {
+    touch->SwipeHorizontalTransform = &Player->Object();
+    touch->SwipeVerticalTransform = Player->Arm;
+    touch->TwistTransform = Player->Hand;
+    touch->TouchEnabled = true;
+  }
+  ShowTips();
+}
+
+void HoleManager::ShowThrowControls(bool tapIn) {
+  Show(Screen.TapInButton, tapIn);
+  Show(Screen.TripleClickUI, !tapIn);
+  if (touch) {
+    ShowSlider(touch->ZoomSlider, !tapIn);
+    ShowSlider(touch->DiscAngleSlider, !tapIn);
+  }
+}
+
+void HoleManager::ShowTips() {
+  OptionsManager* options = OptionsManager::Instance();
+  if (!options->ShowTooltips) return;
+  if (!options->TooltipShownPowerMeter)
+    Show(Screen.TooltipPanelPowerMeter, true);
+  else if (!options->TooltipShownThrowSettings)
+    Show(Screen.TooltipPanelThrowSettings, true);
+  else if (!options->TooltipShownSliders)
+    Show(Screen.TooltipPanelSliders, true);
+}
+
+void HoleManager::EnterThrowInput() {
+  CurrentHoleSceneState = HoleSceneState::ThrowInput;
+  ClearPanels();
+  Show(Screen.ThrowInputPanel, true);
+  ShowThrowInput();
+  if (touch) touch->TouchEnabled = false;
+}
+
+void HoleManager::EnterFlight() {
+  CurrentHoleSceneState = HoleSceneState::Flight;
+  ClearPanels();
+  Show(Screen.FlightPanel, true);
+  Show(Screen.TripleClickUI, true);
+  if (touch) {
+    ShowSlider(touch->ZoomSlider, false);
+    ShowSlider(touch->DiscAngleSlider, false);
+  }
+  flightCameraRoutine = StartRoutine(StartFlightCamera());
+  delayedMeterRoutine = StartRoutine(DelayedMeter());
+}
+
+void HoleManager::EnterThrowResults() {
+  LogManager::Write("HoleManager: ThrowResults.");
+  IncreaseThrowStatistics();
+  CurrentHoleSceneState = HoleSceneState::ThrowResults;
+  ClearPanels();
+  Show(Screen.ThrowResultsPanel, true);
+  ShowHeaderSet();
+  RoundInfoOrMatchScore();
+  BindSummary();
+  ThrowResultsBookkeeping();
+}
+
+void HoleManager::EnterHoleResults() {
+  LogManager::Write("HoleManager: HoleResults.");
+  KestrinAudio* audio = KestrinAudio::Instance();
+  audio->StopMusic();
+  audio->PlayResultMusic();
+  IncreaseThrowStatistics();
+  if (Outcomes) Outcomes->FinishHole();
+
+  CurrentHoleSceneState = HoleSceneState::HoleResults;
+  ClearPanels();
+  Show(Screen.HoleResultsPanel, true);
+  Show(Screen.HoleReplayButton, static_cast<bool>(DiscFlyer));
+  ShowHeaderSet();
+  Show(Screen.PlayReplayButton, !tappedIn);
+  RoundInfoOrMatchScore();
+  BindSummary();
+
+  BeatUpDisc(PlayerManager::Instance()->CurrentDisc, 0.01f);
+  if (Player && Player->FlightLine) Player->FlightLine->Deactivate();
+
+  RoundEngine* rounds = RoundEngine::Instance();
+  const int throws = rounds->CurrentHoleResult.Throws;
+  SetText(Screen.HoleThrowsText, std::to_string(throws));
+  std::string text = Outcomes ? Outcomes->ScoreHole() : std::string();
+  if (text.empty()) text = std::to_string(throws) + (throws == 1 ? " throw" : " throws");
+  SetText(Screen.HoleResultsText, text);
+  SetText(Screen.ToPinDistanceText, "-");
+
+  rounds->CurrentRound.CurrentPosition = vec2(0, 0);
+  rounds->CurrentRound.HoleThrows = 0;
+  DataAccess::UpdateRound(rounds->CurrentRound);
+
+  LoadShot(HoleCameraShot::Basket, BasketFocus(), TeeFocus());
+}
+
+void HoleManager::EnterDiscs() {
+  CurrentHoleSceneState = HoleSceneState::Discs;
+  ClearPanels();
+  Show(Screen.DiscsPanel, true);
+  CurrentDisc = PlayerManager::Instance()->CurrentDisc;
+  FillDiscList();
+}
+
+void HoleManager::EnterRoundResults() {
+  CurrentHoleSceneState = HoleSceneState::RoundResults;
+  KestrinAudio* audio = KestrinAudio::Instance();
+  audio->StopMusic();
+  audio->PlayResultMusic();
+  ClearPanels();
+  Show(Screen.RoundResultsPanel, true);
+  Show(Screen.GameServicesSubmitScoreButton, true);
+  BindRoundTexts();
+}
+
+}  // namespace kestrin

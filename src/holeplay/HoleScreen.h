@@ -1,0 +1,55 @@
+#pragma once
+// The hole's interface as the session drives it: panels, read-outs, buttons and sliders. The
+// scene builds the widgets and fills these in, as an editor would; any left empty is skipped.
+#include <vector>
+
+#include "platform/Handle.h"
+
+namespace kestrin {
+
+class SceneObject;
+class UiButton;
+class UiPanel;
+class UiSlider;
+class UiText;
+
+struct HoleScreen {
+  Handle<SceneObject> HoleCanvas;
+  Handle<UiPanel> HoleCanvasGroup;  // carries the group opacity
+  Handle<SceneObject> LoadingScreen;
+
+  // The eight state panels, in state order, then the zoomed throw-setup panel.
+  Handle<SceneObject> HolePreviewPanel, PreThrowPanel, ThrowInputPanel, FlightPanel, ThrowResultsPanel,
+      HoleResultsPanel, DiscsPanel, RoundResultsPanel;
+  Handle<SceneObject> PreThrowZoomPanel, ReplayPanel, ScorecardPanel;
+
+  Handle<SceneObject> Header, HoleInfo, WindInfo, RoundInfo;
+  Handle<SceneObject> HolePreviewMenu, HolePreviewMenuButton, PreThrowMenu, PreThrowMenuButton;
+  Handle<SceneObject> RoundQuitConfirmation, QuickPlayQuitConfirmation;
+  Handle<SceneObject> KestrinFAQPanel, HelpPanel1, HelpPanel2;
+  Handle<SceneObject> DisableTooltipsNotificationPanel, TooltipPanelPowerMeter, TooltipPanelThrowSettings,
+      TooltipPanelSliders;
+  Handle<SceneObject> TripleClickUI, ThrowSwipeInput;
+  Handle<SceneObject> TapInButton;
+  Handle<SceneObject> DiscBreakPanel;
+  Handle<SceneObject> HoleReplayButton, PlayReplayButton;
+  Handle<SceneObject> GameServicesSubmitScoreButton;
+  Handle<SceneObject> WaterFilter;
+
+  Handle<UiText> FPSText;
+  Handle<UiText> CourseNameText, HoleSeedText, HoleNumberText, HoleNameText, HoleDistanceText, WindValueText;
+  Handle<UiText> HoleThrowsText, RoundThrowsText, RoundScoreText, ToPinDistanceText, ThrowResultsToPinText,
+      ThrowDistanceText, ThrowDistanceHoleResultsText, HoleResultsText, ResultText;
+  Handle<UiText> ThrowTypeButtonText, ThrowPaceButtonText, ThrowScaleButtonText;
+  Handle<UiText> ActiveDiscText;  // the current disc on the throw-setup panel
+
+  Handle<UiSlider> LeanSlider;
+
+  // The disc bag of the Discs state: one button per disc, filled in when the bag opens.
+  Handle<SceneObject> DiscList;
+
+  // Buttons bound to the session's handlers by name (see HoleManager::BindControls).
+  std::vector<Handle<UiButton>> Buttons;
+};
+
+}  // namespace kestrin

@@ -1,0 +1,388 @@
+#include "scene/HoleSessionScene.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "holegen/HoleEngine.h"
+#include "holegen/WindObject.h"
+#include "holeplay/HoleManager.h"
+#include "holeplay/RoundEngine.h"
+#include "holeplay/ThrowBot.h"
+#include "input/SwipeInput.h"
+#include "input/TouchController.h"
+#include "input/TripleClickMeter.h"
+#include "platform/FrameLoop.h"
+#include "platform/Log.h"
+#include "platform/Settings.h"
+#include "platform/World.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiCanvas.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiPanel.h"
+#include "platform/ui/UiSlider.h"
+#include "platform/ui/UiText.h"
+#include "scene/GameScene.h"
+#include "scene/SessionCameraRig.h"
+#include "startup/KestrinCore.h"
+
+namespace kestrin {
+
+namespace {
+
+// Widget makers on the reference screen of 1280 x 720 (a phone held sideways).
+struct Builder {
+  World& world;
+  HoleScreen& screen;
+
+  SceneObject* Object(const std::string& name, SceneObject* parent) {
+    return world.CreateObject(name, parent ? &parent->GetTransform() : nullptr);
+  }
+  SceneObject* Panel(const std::string& name, SceneObject* parent, vec2 anchor, vec2 size, vec2 offset, vec2 pivot,
+                     float alpha = 0.0f) {
+    SceneObject* o = Object(name, parent);
+    auto* p = o->AddComponent<UiPanel>();
+    p->Color.a = alpha;
+    p->Place(anchor, size, offset, pivot);
+    return o;
+  }
+  SceneObject* Layer(const std::string& name, SceneObject* parent) {
+    SceneObject* o = Object(name, parent);
+    auto* p = o->AddComponent<UiPanel>();
+    p->Color.a = 0;
+    p->Stretch(0);
+    return o;
+  }
+  UiText* Text(const std::string& name, SceneObject* parent, vec2 anchor, vec2 size, vec2 offset, vec2 pivot,
+               float fontSize = 26, const std::string& value = "") {
+    auto* t = Object(name, parent)->AddComponent<UiText>();
+    t->Place(anchor, size, offset, pivot);
+    t->FontSize = fontSize;
+    t->Value = value;
+    return t;
+  }
+  UiButton* Button(const std::string& handler, const std::string& label, SceneObject* parent, vec2 anchor, vec2 size,
+                   vec2 offset, vec2 pivot) {
+    auto* b = Object(handler, parent)->AddComponent<UiButton>();
+    b->Label = label;
+    b->FontSize = 26;
+    b->Place(anchor, size, offset, pivot);
+    screen.Buttons.push_back(b);
+    return b;
+  }
+  // A centred dialog with a title, a body and a row of buttons (handler, label).
+  SceneObject* Dialog(const std::string& name, SceneObject* parent, const std::string& title, const std::string& body,
+                      std::initializer_list<std::pair<const char*, const char*>> buttons) {
+    SceneObject* d = Panel(name, parent, {0.5f, 0.5f}, {720, 400}, {0, 0}, {0.5f, 0.5f}, 0.94f);
+    auto* t = Text("Title", d, {0.5f, 0}, {680, 60}, {0, 20}, {0.5f, 0}, 34, title);
+    t->Bold = true;
+    auto* b = Text("Body", d, {0.5f, 0}, {660, 200}, {0, 90}, {0.5f, 0}, 24, body);
+    b->Horizontal = UiAlign::Start;
+    b->Vertical = UiAlign::Start;
+    const float width = 200, gap = 20;
+    const float total = static_cast<float>(buttons.size()) * width + static_cast<float>(buttons.size() - 1) * gap;
+    float x = -total / 2;
+    for (const auto& [handler, label] : buttons) {
+      Button(handler, label, d, {0.5f, 1}, {width, 80}, {x, -24}, {0, 1});
+      x += width + gap;
+    }
+    d->SetActive(false);
+    return d;
+  }
+};
+
+class PlayHoleRun;
+PlayHoleRun* currentRun = nullptr;
+int exitCode = 0;
+
+// Boots with the game, then builds the requested hole and opens it in the session.
+class PlayHoleRun : public Component {
+ public:
+  PlayHoleOptions Options;
+
+  void Start() override {
+    currentRun = this;
+    StartRoutine(Run());
+  }
+  void OnDestroy() override {
+    if (currentRun == this) currentRun = nullptr;
+  }
+
+ private:
+  Routine Run() {
+    KestrinCore* core = Object().GetWorld().FindObjectOfType<KestrinCore>();
+    while (core && !core->Started()) co_await NextFrame();
+    HoleEngine::Instance()->BuildHole(Options.Request);
+    RoundEngine* rounds = RoundEngine::Instance();
+    rounds->Reset();
+    rounds->CurrentThrowMode = ThrowMode::QuickPlay;
+    rounds->CurrentRound.CurrentBiomeTypeId = HoleEngine::Instance()->CurrentBiomeTypeId;
+    rounds->CurrentRound.CurrentTeeLength = static_cast<int>(Options.Request.Tee);
+    rounds->CurrentRound.CurrentBasketLength = static_cast<int>(Options.Request.Basket);
+    HoleManager* session = HoleManager::Instance();
+    // No menus in this run: leaving the hole (the start-up object closes it) ends the run.
+    session->OnBackToPlayMenu.Add([] { FrameLoop::Quit(); });
+    if (!Options.ShotsFolder.empty()) {
+      std::filesystem::create_directories(Options.ShotsFolder);
+      session->OnStateEntered.Add([this](HoleSceneState s) { StartRoutine(Shot(s)); });
+    }
+    if (Options.Bot) {
+      auto* bot = Object().AddComponent<ThrowBot>();
+      bot->Seed = Options.BotSeed;
+      bot->HoleSeed = Options.Request.Hole.HoleSeed;
+      bot->QuitWhenDone = true;
+      botRef = bot;
+    }
+    session->OpenHole();
+  }
+
+  // The state as it looks once its camera has settled (or the next state began).
+  Routine Shot(HoleSceneState state) {
+    const int number = ++shots;
+    for (int i = 0; i < 45 && HoleManager::Instance()->CurrentHoleSceneState == state; ++i) co_await NextFrame();
+    co_await EndOfFrame();
+    char name[64];
+    std::snprintf(name, sizeof name, "%02d-%s.png", number, ToString(state));
+    const std::string path = (std::filesystem::path(Options.ShotsFolder) / name).string();
+    if (!Options.Backend || !Options.Backend->Screenshot(path)) Log::Warning("PlayHole: no frame to write to " + path + ".");
+  }
+
+  int shots = 0;
+
+ public:
+  Handle<ThrowBot> botRef;
+};
+
+}  // namespace
+
+int PlayHoleExitCode() {
+  if (!currentRun || !currentRun->botRef) return exitCode;
+  return currentRun->botRef->Completed() ? 0 : 1;
+}
+
+HoleManager* AddHoleSession(World& world) {
+  SceneObject* managerObject = world.CreateObject("HoleManager");
+  // Wake the widgets first; the manager comes last so that its references are in place.
+  managerObject->SetActive(false);
+  auto* session = managerObject->AddComponent<HoleManager>();
+  HoleScreen& s = session->Screen;
+  Builder b{world, s};
+
+  // The camera rig with the wind indicator it carries.
+  SceneObject* cameraObject = world.CreateObject("CoreCameraManager");
+  auto* camera = cameraObject->AddComponent<Camera>();
+  camera->FieldOfView = 55;
+  camera->FarClipPlane = 1500;
+  camera->Depth = 10;
+  auto* rig = cameraObject->AddComponent<SessionCameraRig>();
+  SceneObject* wind = world.CreateObject("WindIndicator", &cameraObject->GetTransform());
+  wind->AddComponent<WindObject>();
+  wind->SetActive(false);
+  rig->Wind = wind;
+  session->Camera = rig;
+
+  SceneObject* canvas = world.CreateObject("HoleCanvas");
+  canvas->AddComponent<UiCanvas>()->SortOrder = 10;
+  s.HoleCanvas = canvas;
+  SceneObject* root = b.Layer("HoleCanvasGroup", canvas);
+  s.HoleCanvasGroup = root->GetComponent<UiPanel>();
+
+  auto* water = b.Object("WaterFilter", root)->AddComponent<UiImage>();
+  water->Stretch(0);
+  water->Color = {0.1f, 0.3f, 0.5f, 0.45f};
+  water->RaycastTarget = false;
+  s.WaterFilter = &water->Object();
+  s.WaterFilter->SetActive(false);
+
+  // Header strip: hole, distance, wind, throws, round, to the pin, frame rate.
+  SceneObject* header = b.Panel("Header", root, {0.5f, 0}, {1280, 64}, {0, 0}, {0.5f, 0}, 0.65f);
+  s.Header = header;
+  SceneObject* holeInfo = b.Panel("HoleInfo", header, {0, 0}, {520, 64}, {0, 0}, {0, 0});
+  s.HoleInfo = holeInfo;
+  s.HoleNumberText = b.Text("HoleNumberText", holeInfo, {0, 0.5f}, {70, 56}, {16, 0}, {0, 0.5f}, 34);
+  s.HoleNumberText->Bold = true;
+  s.CourseNameText = b.Text("CourseNameText", holeInfo, {0, 0.5f}, {200, 56}, {90, 0}, {0, 0.5f}, 22);
+  s.HoleDistanceText = b.Text("HoleDistanceText", holeInfo, {0, 0.5f}, {110, 56}, {290, 0}, {0, 0.5f}, 24);
+  s.HoleSeedText = b.Text("HoleSeedText", holeInfo, {0, 0.5f}, {130, 56}, {390, 0}, {0, 0.5f}, 18);
+  SceneObject* windInfo = b.Panel("WindInfo", header, {0.5f, 0}, {200, 64}, {-60, 0}, {0.5f, 0});
+  s.WindInfo = windInfo;
+  b.Text("WindLabel", windInfo, {0, 0.5f}, {80, 56}, {0, 0}, {0, 0.5f}, 20, "Wind");
+  s.WindValueText = b.Text("WindValueText", windInfo, {0, 0.5f}, {110, 56}, {80, 0}, {0, 0.5f}, 26);
+  SceneObject* roundInfo = b.Panel("RoundInfo", header, {1, 0}, {520, 64}, {0, 0}, {1, 0});
+  s.RoundInfo = roundInfo;
+  b.Text("ThrowsLabel", roundInfo, {0, 0.5f}, {90, 56}, {0, 0}, {0, 0.5f}, 20, "Throws");
+  s.HoleThrowsText = b.Text("HoleThrowsText", roundInfo, {0, 0.5f}, {50, 56}, {90, 0}, {0, 0.5f}, 32);
+  b.Text("PinLabel", roundInfo, {0, 0.5f}, {60, 56}, {150, 0}, {0, 0.5f}, 20, "Pin");
+  s.ToPinDistanceText = b.Text("ToPinDistanceText", roundInfo, {0, 0.5f}, {80, 56}, {210, 0}, {0, 0.5f}, 30);
+  s.RoundThrowsText = b.Text("RoundThrowsText", roundInfo, {0, 0.5f}, {60, 56}, {300, 0}, {0, 0.5f}, 22);
+  s.RoundScoreText = b.Text("RoundScoreText", roundInfo, {0, 0.5f}, {60, 56}, {360, 0}, {0, 0.5f}, 26);
+  s.FPSText = b.Text("FPSText", roundInfo, {0, 0.5f}, {60, 56}, {440, 0}, {0, 0.5f}, 16);
+
+  // The cover while the hole is set up.
+  SceneObject* loading = b.Panel("LoadingScreen", root, {0.5f, 0.5f}, {1280, 720}, {0, 0}, {0.5f, 0.5f}, 1.0f);
+  b.Text("LoadingText", loading, {0.5f, 0.5f}, {800, 100}, {0, 0}, {0.5f, 0.5f}, 40, "Loading hole ...");
+  s.LoadingScreen = loading;
+
+  const vec2 bottomRight{1, 1}, bottomLeft{0, 1}, topLeft{0, 0}, topRight{1, 0};
+
+  // Preview: play, the tee/basket view and a fold-out menu.
+  SceneObject* preview = b.Layer("HolePreviewPanel", root);
+  s.HolePreviewPanel = preview;
+  b.Button("PlayHole", "Play", preview, bottomRight, {260, 110}, {-40, -40}, bottomRight);
+  b.Button("HolePreiewCamera", "Tee / Basket", preview, bottomLeft, {260, 90}, {40, -40}, bottomLeft);
+  s.HolePreviewMenuButton = &b.Button("OpenHolePreviewMenu", "Menu", preview, topLeft, {140, 70}, {20, 84}, topLeft)->Object();
+  SceneObject* previewMenu = b.Panel("HolePreviewMenu", preview, topLeft, {300, 360}, {20, 84}, topLeft, 0.9f);
+  s.HolePreviewMenu = previewMenu;
+  b.Button("OpenHelpPanel1", "Help", previewMenu, {0.5f, 0}, {260, 70}, {0, 20}, {0.5f, 0});
+  b.Button("OpenKestrinFAQPanel", "FAQ", previewMenu, {0.5f, 0}, {260, 70}, {0, 105}, {0.5f, 0});
+  b.Button("OpenHoleSceneQuitConfirmation", "Leave", previewMenu, {0.5f, 0}, {260, 70}, {0, 190}, {0.5f, 0});
+  b.Button("CloseHolePreviewMenu", "Close", previewMenu, {0.5f, 0}, {260, 70}, {0, 275}, {0.5f, 0});
+  previewMenu->SetActive(false);
+
+  // Throw setup: the three settings, the disc, the menu, the tap-in.
+  SceneObject* pre = b.Layer("PreThrowPanel", root);
+  s.PreThrowPanel = pre;
+  auto setting = [&](const char* handler, float y, Handle<UiText>& label) {
+    UiButton* button = b.Button(handler, "", pre, topLeft, {200, 70}, {20, y}, topLeft);
+    label = b.Text(std::string(handler) + "Text", &button->Object(), {0.5f, 0.5f}, {190, 60}, {0, 0}, {0.5f, 0.5f}, 26);
+  };
+  setting("CycleThrowType", 170, s.ThrowTypeButtonText);
+  setting("CycleThrowPace", 250, s.ThrowPaceButtonText);
+  setting("CycleThrowScale", 330, s.ThrowScaleButtonText);
+  UiButton* discButton = b.Button("OpenDiscs", "", pre, topLeft, {200, 90}, {20, 410}, topLeft);
+  s.ActiveDiscText = b.Text("ActiveDiscText", &discButton->Object(), {0.5f, 0.5f}, {190, 80}, {0, 0}, {0.5f, 0.5f}, 22);
+  s.PreThrowMenuButton = &b.Button("OpenPreThrowMenu", "Menu", pre, topLeft, {140, 70}, {20, 84}, topLeft)->Object();
+  SceneObject* preMenu = b.Panel("PreThrowMenu", pre, topLeft, {300, 450}, {20, 84}, topLeft, 0.9f);
+  s.PreThrowMenu = preMenu;
+  b.Button("QuitHole", "Restart hole", preMenu, {0.5f, 0}, {260, 70}, {0, 20}, {0.5f, 0});
+  b.Button("OpenHelpPanel1", "Help", preMenu, {0.5f, 0}, {260, 70}, {0, 105}, {0.5f, 0});
+  b.Button("OpenKestrinFAQPanel", "FAQ", preMenu, {0.5f, 0}, {260, 70}, {0, 190}, {0.5f, 0});
+  b.Button("OpenHoleSceneQuitConfirmation", "Leave", preMenu, {0.5f, 0}, {260, 70}, {0, 275}, {0.5f, 0});
+  b.Button("ClosePreThrowMenu", "Close", preMenu, {0.5f, 0}, {260, 70}, {0, 360}, {0.5f, 0});
+  preMenu->SetActive(false);
+  s.TapInButton = &b.Button("TapIn", "Tap in", root, bottomRight, {260, 110}, {-40, -40}, bottomRight)->Object();
+  s.TapInButton->SetActive(false);
+  SceneObject* zoomPanel = b.Layer("PreThrowZoomPanel", root);
+  b.Text("ZoomHint", zoomPanel, {0.5f, 0}, {700, 50}, {0, 80}, {0.5f, 0}, 24, "Along the flight line");
+  s.PreThrowZoomPanel = zoomPanel;
+  zoomPanel->SetActive(false);
+
+  // The meter: bar along the bottom, lean slider at the right, the throw button.
+  SceneObject* meterUi = b.Layer("TripleClickUI", root);
+  s.TripleClickUI = meterUi;
+  TripleClickMeter* meter = TripleClickMeter::Build(*meterUi);
+  session->TripleClickMeter = meter;
+  s.LeanSlider = meter->LeanSlider;
+
+  // Aiming sliders: the disc angle and the walk along the flight line, at the left.
+  SceneObject* touchObject = world.CreateObject("TouchController");
+  auto* touch = touchObject->AddComponent<TouchController>();
+  auto* angle = b.Object("DiscAngleSlider", root)->AddComponent<UiSlider>();
+  angle->Place({0, 1}, {300, 44}, {240, -150}, {0, 1});
+  angle->SetValueWithoutNotify(0.5f);
+  auto* zoom = b.Object("ZoomSlider", root)->AddComponent<UiSlider>();
+  zoom->Place({0, 1}, {300, 44}, {240, -210}, {0, 1});
+  touch->DiscAngleSlider = angle;
+  touch->ZoomSlider = zoom;
+  touch->BindSliders();
+  session->touch = touch;
+
+  // Throw input: back, the input toggle, the swipe area.
+  SceneObject* input = b.Layer("ThrowInputPanel", root);
+  s.ThrowInputPanel = input;
+  b.Button("BackToPreThrow", "Back", input, topLeft, {160, 70}, {20, 84}, topLeft);
+  b.Button("SwitchThrowInputMethod", "Meter / Swipe", input, topLeft, {220, 70}, {200, 84}, topLeft);
+  SceneObject* swipeArea = b.Panel("ThrowSwipeInput", root, {0.5f, 0.5f}, {520, 520}, {0, 40}, {0.5f, 0.5f}, 0.25f);
+  b.Text("SwipeHint", swipeArea, {0.5f, 0.5f}, {480, 80}, {0, 0}, {0.5f, 0.5f}, 30, "Swipe up to throw");
+  s.ThrowSwipeInput = swipeArea;
+  swipeArea->SetActive(false);
+  session->SwipeInput = world.CreateObject("SwipeInput")->AddComponent<SwipeInput>();
+
+  SceneObject* flight = b.Layer("FlightPanel", root);
+  s.FlightPanel = flight;
+  b.Button("CycleFlightCamera", "Camera", flight, topRight, {180, 70}, {-20, 84}, topRight);
+
+  SceneObject* results = b.Panel("ThrowResultsPanel", root, {0.5f, 1}, {620, 230}, {0, -30}, {0.5f, 1}, 0.85f);
+  s.ThrowResultsPanel = results;
+  b.Text("ThrowLabel", results, topLeft, {200, 50}, {24, 20}, topLeft, 22, "Throw");
+  s.ThrowDistanceText = b.Text("ThrowDistanceText", results, topLeft, {200, 60}, {24, 64}, topLeft, 40);
+  b.Text("ToPinLabel", results, topLeft, {200, 50}, {230, 20}, topLeft, 22, "To the pin");
+  s.ThrowResultsToPinText = b.Text("ThrowResultsToPinText", results, topLeft, {200, 60}, {230, 64}, topLeft, 40);
+  s.ResultText = b.Text("ResultText", results, topRight, {140, 80}, {-20, 20}, topRight, 48, "OB");
+  s.ResultText->Color = {1, 0.35f, 0.3f, 1};
+  s.ResultText->Object().SetActive(false);
+  b.Button("NextThrow", "Next throw", results, {0.5f, 1}, {300, 80}, {0, -16}, {0.5f, 1});
+
+  SceneObject* holeResults = b.Panel("HoleResultsPanel", root, {0.5f, 0.5f}, {640, 380}, {0, 40}, {0.5f, 0.5f}, 0.9f);
+  s.HoleResultsPanel = holeResults;
+  s.HoleResultsText = b.Text("HoleResultsText", holeResults, {0.5f, 0}, {600, 90}, {0, 24}, {0.5f, 0}, 52);
+  s.HoleResultsText->Bold = true;
+  b.Text("LastThrowLabel", holeResults, {0.5f, 0}, {600, 40}, {0, 130}, {0.5f, 0}, 22, "Last throw");
+  s.ThrowDistanceHoleResultsText = b.Text("ThrowDistanceHoleResultsText", holeResults, {0.5f, 0}, {600, 60}, {0, 170},
+                                          {0.5f, 0}, 36);
+  b.Button("LoadNextHole", "Continue", holeResults, {0.5f, 1}, {300, 84}, {0, -24}, {0.5f, 1});
+
+  SceneObject* discs = b.Panel("DiscsPanel", root, {0.5f, 0.5f}, {1180, 560}, {0, 40}, {0.5f, 0.5f}, 0.92f);
+  s.DiscsPanel = discs;
+  b.Text("DiscsTitle", discs, {0.5f, 0}, {600, 50}, {0, 10}, {0.5f, 0}, 30, "Your bag");
+  s.DiscList = b.Panel("DiscList", discs, {0, 0}, {1160, 400}, {10, 64}, {0, 0});
+  b.Button("BackToPreThrow", "Back", discs, {0.5f, 1}, {240, 70}, {0, -16}, {0.5f, 1});
+
+  SceneObject* roundResults = b.Panel("RoundResultsPanel", root, {0.5f, 0.5f}, {640, 360}, {0, 0}, {0.5f, 0.5f}, 0.9f);
+  s.RoundResultsPanel = roundResults;
+  b.Text("RoundTitle", roundResults, {0.5f, 0}, {600, 60}, {0, 24}, {0.5f, 0}, 40, "Round complete");
+  b.Button("RoundResultsForward", "Continue", roundResults, {0.5f, 1}, {300, 84}, {0, -24}, {0.5f, 1});
+
+  s.DiscBreakPanel = b.Dialog("DiscBreakPanel", root, "Worn out", "This disc is worn out. It stays in your bag and still flies, barely.",
+                              {{"CloseDiscBreakPanel", "OK"}});
+  s.QuickPlayQuitConfirmation =
+      b.Dialog("QuickPlayQuitConfirmation", root, "Leave the hole?", "The hole is not finished.",
+               {{"Back", "Leave"}, {"CloseHoleSceneQuitConfirmation", "Stay"}});
+  s.RoundQuitConfirmation = b.Dialog("RoundQuitConfirmation", root, "Leave the round?",
+                                     "Your round is saved; continue it later from the play menu.",
+                                     {{"SaveAndExit", "Save and leave"}, {"CloseHoleSceneQuitConfirmation", "Stay"}});
+  s.HelpPanel1 = b.Dialog("HelpPanel1", root, "How to throw",
+                          "Drag to aim. Twist two fingers (or the disc angle slider) to tilt the disc. Press Throw, "
+                          "then press again to start the marker, once for power and once for accuracy near the "
+                          "bottom mark.",
+                          {{"OpenHelpPanel2", "More"}, {"CloseHelpPanel1", "Close"}});
+  s.HelpPanel2 = b.Dialog("HelpPanel2", root, "Swipe and settings",
+                          "On the throw screen switch to the swipe: a longer, faster stroke throws harder. The "
+                          "buttons at the left set the throw type, pace and scale.",
+                          {{"CloseHelpPanel2", "Close"}});
+  s.KestrinFAQPanel = b.Dialog("KestrinFAQPanel", root, "Questions", "Answers to common questions are on the game's web page.",
+                               {{"OpenKestrinFAQSite", "Open page"}, {"CloseKestrinFAQPanel", "Close"}});
+  s.TooltipPanelPowerMeter =
+      b.Dialog("TooltipPanelPowerMeter", root, "The meter", "Drag the bar to set your power, then press Throw.",
+               {{"CloseTooltipPowerMeter", "Got it"}, {"OpenDisableTooltipsConfirmationPanel", "No more tips"}});
+  s.TooltipPanelThrowSettings =
+      b.Dialog("TooltipPanelThrowSettings", root, "Throw settings", "The buttons at the left change type, pace and scale.",
+               {{"CloseTooltipThrowSettings", "Got it"}, {"OpenDisableTooltipsConfirmationPanel", "No more tips"}});
+  s.TooltipPanelSliders =
+      b.Dialog("TooltipPanelSliders", root, "Sliders", "The sliders tilt the disc and walk the view along the flight line.",
+               {{"CloseTooltipSliders", "Got it"}, {"OpenDisableTooltipsConfirmationPanel", "No more tips"}});
+  s.DisableTooltipsNotificationPanel =
+      b.Dialog("DisableTooltipsNotificationPanel", root, "No more tips?", "Tips can be turned on again in the settings.",
+               {{"DisableTooltips", "Turn off"}, {"CloseDisableTooltipsConfirmationPanel", "Keep"}});
+
+  for (auto* panel : {&s.HolePreviewPanel, &s.PreThrowPanel, &s.ThrowInputPanel, &s.FlightPanel, &s.ThrowResultsPanel,
+                      &s.HoleResultsPanel, &s.DiscsPanel, &s.RoundResultsPanel, &s.TripleClickUI})
+    (*panel)->SetActive(false);
+  canvas->SetActive(false);
+
+  session->FAQAddress = Settings::Get("game_web_page");
+  session->BindControls();
+  managerObject->SetActive(true);
+  return session;
+}
+
+void RegisterPlayHoleScenes(World& world, const PlayHoleOptions& options) {
+  RegisterGameScenes(world);
+  KestrinCore::OpenMenus = false;
+  world.RegisterScene(1, [options](World& w) {
+    BuildGameScene(w);
+    w.CreateObject("PlayHole")->AddComponent<PlayHoleRun>()->Options = options;
+  });
+}
+
+}  // namespace kestrin

@@ -1,0 +1,276 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "flight/Throw.h"
+#include "holeplay/HoleSessionFixture.h"
+#include "holeplay/ThrowBot.h"
+#include "holeplay/ThrowChoice.h"
+#include "input/SwipeInput.h"
+#include "platform/input/Gestures.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/UiText.h"
+#include "progression/PlayerManager.h"
+
+namespace kestrin::testing {
+namespace {
+
+TEST(ThrowChoiceTest, MoldTypeByDistanceToThePin) {
+  struct Case {
+    float distance;
+    int type;
+  };
+  for (Case c : {Case{260, 2}, {261, 3}, {200, 1}, {201, 2}, {80, 0}, {81, 1}, {0, 0}})
+    EXPECT_EQ(ThrowChoice::MoldTypeFor(c.distance), c.type) << c.distance;
+}
+
+TEST(ThrowChoiceTest, ScaleAndPaceFollowThePlayersPower) {
+  struct Case {
+    float distance;
+    int power;
+    ThrowScale scale;
+    ThrowPace pace;
+  };
+  for (Case c : {Case{175, 0, ThrowScale::Approach, ThrowPace::Power}, {176, 0, ThrowScale::Drive, ThrowPace::Control},
+                 {206, 0, ThrowScale::Drive, ThrowPace::Power}, {297, 20, ThrowScale::Approach, ThrowPace::Power},
+                 {298, 20, ThrowScale::Drive, ThrowPace::Control}, {297, 40, ThrowScale::Approach, ThrowPace::Power},
+                 {38, 0, ThrowScale::Putt, ThrowPace::Power}, {16, 0, ThrowScale::Putt, ThrowPace::Control},
+                 {39, 0, ThrowScale::Approach, ThrowPace::Control}, {236, 10, ThrowScale::Approach, ThrowPace::Power},
+                 {237, 10, ThrowScale::Drive, ThrowPace::Control}}) {
+    const ScaleAndPace got = ThrowChoice::For(c.distance, c.power);
+    EXPECT_EQ(got.Scale, c.scale) << c.distance << " at power " << c.power;
+    EXPECT_EQ(got.Pace, c.pace) << c.distance << " at power " << c.power;
+  }
+}
+
+TEST(ThrowChoiceTest, TapInIsStrictlyWithinItsDistance) {
+  struct Case {
+    float distance;
+    int putting;
+    bool within;
+  };
+  for (Case c : {Case{2.99f, 0, true}, {3.0f, 0, false}, {6.29f, 10, true}, {6.3f, 10, false}})
+    EXPECT_EQ(ThrowChoice::WithinTapIn(c.distance, c.putting), c.within) << c.distance << " putting " << c.putting;
+}
+
+using HoleSession = HoleSessionFixture;
+
+TEST_F(HoleSession, TheDiscChoiceUsesTheDisplayDistanceFromTheThrower) {
+  ASSERT_TRUE(Open(53235600, 0));
+  const vec3 basket = BasketPosition();
+  struct Case {
+    int display;
+    int type;
+  };
+  for (Case c : {Case{260, 2}, {261, 3}, {80, 0}, {81, 1}}) {
+    // Just past the whole display unit, so the floor lands on it.
+    const float units = (static_cast<float>(c.display) + 0.2f) / 2.4f;
+    session->Player->GetTransform().SetPosition(basket + vec3(0, 0, -units));
+    session->SetupDisc();
+    EXPECT_EQ(static_cast<int>(session->DistanceToPin), c.display);
+    EXPECT_EQ(PlayerManager::Instance()->CurrentDisc.MoldTypeId, c.type) << c.display;
+  }
+}
+
+TEST_F(HoleSession, AFlightCountsOneThrowWearsTheDiscAndStoresTheLie) {
+  ASSERT_TRUE(Open(53235600, 0));
+  const int discId = PlayerManager::Instance()->CurrentDisc.DiscId;
+  const float before = PlayerManager::Instance()->CurrentDisc.Condition;
+  ThrowWithMeter();
+  ASSERT_TRUE(Until([&] { return !InState(HoleSceneState::Flight); }));
+  ASSERT_TRUE(InState(HoleSceneState::ThrowResults));
+  EXPECT_EQ(session->HoleThrows(), 1);
+  EXPECT_EQ(outcomes.throwsCounted, 1);
+  EXPECT_EQ(RoundEngine::Instance()->CurrentRound.HoleThrows, 1);
+  const vec3 rest = session->Disc->GetTransform().Position();
+  EXPECT_FLOAT_EQ(RoundEngine::Instance()->CurrentRound.CurrentPosition.x, rest.x);
+  EXPECT_FLOAT_EQ(RoundEngine::Instance()->CurrentRound.CurrentPosition.y, rest.z);
+  for (const DiscData& d : DataAccess::GetPlayerDiscs())
+    if (d.DiscId == discId) {
+      EXPECT_LT(d.Condition, before);
+    }
+  EXPECT_EQ(session->Screen.HoleThrowsText->Value, "1");
+
+  session->NextThrow();
+  EXPECT_TRUE(InState(HoleSceneState::PreThrow));
+  const vec3 at = session->Player->GetTransform().Position();
+  EXPECT_NEAR(at.x, rest.x, 1.6f);
+  EXPECT_NEAR(at.z, rest.z, 1.6f);
+  EXPECT_EQ(DiscCount(), 0) << "the thrown disc goes at the next setup";
+}
+
+TEST_F(HoleSession, ADiscAtRestInWaterCountsTwoShowsOBAndReturnsToTheLastDryPoint) {
+  ASSERT_TRUE(Open(53235600, 3));
+  HoleEngine* engine = HoleEngine::Instance();
+  ASSERT_TRUE(engine->WaterEnabled);
+  const float water = engine->CurrentBiome->WaterHeight;
+  // A point of the hole under water.
+  vec3 wet{-1, 0, -1};
+  for (int z = 8; z < 505 && wet.x < 0; z += 4)
+    for (int x = 8; x < 505; x += 4)
+      if (engine->GetHeight(static_cast<float>(x), static_cast<float>(z)) < water - 1) {
+        wet = vec3(static_cast<float>(x), 0, static_cast<float>(z));
+        break;
+      }
+  ASSERT_GE(wet.x, 0) << "the hole has water";
+  ThrowWithMeter();
+  Frames(3);
+  const vec3 dry = session->LastGroundPosition;
+  ASSERT_GT(engine->GetHeight(dry.x, dry.z), water);
+  // The disc comes down in the water.
+  session->DiscFlyer->StopFlight();
+  session->Disc->GetTransform().SetPosition(wet + vec3(0, engine->GetHeight(wet.x, wet.z), 0));
+  ASSERT_TRUE(Until([&] { return InState(HoleSceneState::ThrowResults); }, 10));
+  EXPECT_EQ(session->HoleThrows(), 2);
+  EXPECT_EQ(outcomes.outOfBounds, 1);
+  EXPECT_EQ(outcomes.throwsCounted, 1);
+  EXPECT_TRUE(session->OB);
+  EXPECT_TRUE(session->Screen.ResultText->Object().ActiveSelf());
+  EXPECT_EQ(session->Screen.ResultText->Value, "OB");
+  EXPECT_EQ(session->Screen.HoleThrowsText->Value, "2");
+  EXPECT_EQ(RoundEngine::Instance()->CurrentRound.HoleThrows, 1) << "penalties are not stored throws";
+  const vec3 moved = session->Disc->GetTransform().Position();
+  EXPECT_NEAR(moved.x, dry.x, 1e-3f);
+  EXPECT_NEAR(moved.z, dry.z, 1e-3f);
+
+  session->NextThrow();
+  EXPECT_FALSE(session->OB);
+  const vec3 at = session->Player->GetTransform().Position();
+  EXPECT_GT(engine->GetHeight(at.x, at.z), water) << "the next throw starts on dry ground";
+}
+
+TEST_F(HoleSession, AStoredHoleResumesAtItsLieWithItsThrows) {
+  HoleEngine::Instance()->BuildHole(HoleRequest::Generated(53235600, 0));
+  const vec3 basket = HoleEngine::Instance()->Baskets.front()->GetTransform().Position();
+  const vec2 lie(basket.x - 20, basket.z - 15);
+  ASSERT_TRUE(Open(53235600, 0, 2, lie));
+  EXPECT_EQ(session->HoleThrows(), 2);
+  EXPECT_EQ(session->Screen.HoleThrowsText->Value, "2");
+  const vec3 at = session->Player->GetTransform().Position();
+  EXPECT_NEAR(at.x, lie.x, 1e-3f);
+  EXPECT_NEAR(at.z, lie.y, 1e-3f);
+  EXPECT_NEAR(at.y, HoleEngine::Instance()->GetHeight(lie.x, lie.y), 1e-3f);
+  EXPECT_EQ(DiscCount(), 0);
+}
+
+TEST_F(HoleSession, AHoleClosedInFlightLeavesNothingForTheNextHole) {
+  ASSERT_TRUE(Open(53235600, 0));
+  const int discId = PlayerManager::Instance()->CurrentDisc.DiscId;
+  const float condition = PlayerManager::Instance()->CurrentDisc.Condition;
+  ThrowWithMeter();
+  Frames(5);
+  ASSERT_TRUE(InState(HoleSceneState::Flight));
+  session->CloseHole();
+  EXPECT_FALSE(HoleEngine::Instance()->Flying());
+  EXPECT_FALSE(session->Active);
+
+  // The next hole opens with the state still Flight until its set-up reaches the tee.
+  HoleEngine::Instance()->BuildHole(HoleRequest::Generated(469164192, 0));
+  RoundEngine::Instance()->Reset();
+  RoundEngine::Instance()->CurrentThrowMode = ThrowMode::QuickPlay;
+  session->OpenHole();
+  for (int i = 0; i < 40; ++i) {
+    Frame();
+    EXPECT_EQ(session->HoleThrows(), 0) << "frame " << i;
+  }
+  EXPECT_TRUE(InState(HoleSceneState::PreThrow));
+  EXPECT_EQ(session->HoleThrows(), 0);
+  EXPECT_EQ(outcomes.throwsCounted, 0);
+  EXPECT_EQ(RoundEngine::Instance()->CurrentRound.HoleThrows, 0);
+  EXPECT_EQ(DiscCount(), 0);
+  for (const DiscData& d : DataAccess::GetPlayerDiscs())
+    if (d.DiscId == discId) {
+      EXPECT_FLOAT_EQ(d.Condition, condition) << "no disc worn";
+    }
+}
+
+TEST_F(HoleSession, QuitHoleIsOfferedOnlyBeforeTheThrowAndPlayHoleClearsAnOldDisc) {
+  ASSERT_TRUE(Open(53235600, 0));
+  ThrowWithMeter();
+  EXPECT_FALSE(session->QuitHoleOffered());
+  ASSERT_TRUE(Until([&] { return InState(HoleSceneState::ThrowResults); }));
+  session->QuitHole();
+  EXPECT_TRUE(InState(HoleSceneState::ThrowResults)) << "not offered after the throw";
+  EXPECT_EQ(DiscCount(), 1);
+
+  // A disc still in the scene when the hole restarts goes with the restart.
+  session->SwitchState(HoleSceneState::PreThrow);
+  ASSERT_TRUE(session->QuitHoleOffered());
+  session->QuitHole();
+  EXPECT_TRUE(InState(HoleSceneState::HolePreview));
+  EXPECT_FALSE(session->Player);
+  session->PlayHole();
+  EXPECT_TRUE(InState(HoleSceneState::PreThrow));
+  EXPECT_EQ(DiscCount(), 0);
+  EXPECT_TRUE(session->Player);
+}
+
+TEST_F(HoleSession, ANegativeSwipePowerFliesWithFinitePoses) {
+  ASSERT_TRUE(Open(53235600, 0));
+  session->OpenThrowInput();
+  session->SwitchThrowInputMethod();
+  ASSERT_TRUE(session->SwipeInput->Enabled);
+  // A short, slow stroke: 5 % of the reach with no last movement.
+  const float reach = 0.75f * Ui::ScreenSize().y;
+  const vec2 from(400, 100), to(400, 100 + 0.05f * reach);
+  Gestures::OnSwipeStart().Raise(SwipeEvent{from, {0, 0}, 1});
+  Gestures::OnSwipeMove().Raise(SwipeEvent{to, to - from, 1});
+  Gestures::OnSwipeMove().Raise(SwipeEvent{to, {0, 0}, 1});
+  Gestures::OnSwipeEnd().Raise(SwipeEvent{to, {0, 0}, 1});
+  ASSERT_LT(session->SwipeInput->Modifier, 0);
+  ASSERT_TRUE(Until([&] { return InState(HoleSceneState::Flight); }, 5));
+  EXPECT_LT(session->Player->Throw->ThrowPower, 0);
+  while (InState(HoleSceneState::Flight) && Time::FrameCount() < 5000) {
+    Frame();
+    if (!session->Disc) break;
+    const vec3 p = session->Disc->GetTransform().Position();
+    ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+  }
+  EXPECT_TRUE(InState(HoleSceneState::ThrowResults) || InState(HoleSceneState::HoleResults));
+}
+
+TEST_F(HoleSession, WithinTapInDistanceTheTapInEndsTheHoleWithOneThrow) {
+  ASSERT_TRUE(Open(53235600, 0));
+  EXPECT_FALSE(session->WithinTapInDistance()) << "never at the tee";
+  ThrowWithMeter();
+  ASSERT_TRUE(Until([&] { return InState(HoleSceneState::ThrowResults); }));
+  // The disc came to rest 2.5 units short of the basket.
+  session->Disc->GetTransform().SetPosition(BasketPosition() + vec3(0, 0, -2.5f));
+  session->NextThrow();
+  ASSERT_TRUE(session->WithinTapInDistance());
+  EXPECT_TRUE(session->Screen.TapInButton->ActiveSelf());
+  EXPECT_FALSE(session->Screen.TripleClickUI->ActiveSelf());
+  const int before = session->HoleThrows();
+  session->TapIn();
+  EXPECT_TRUE(InState(HoleSceneState::HoleResults));
+  EXPECT_EQ(session->HoleThrows(), before + 1);
+  EXPECT_TRUE(session->TappedIn());
+  EXPECT_FALSE(session->Screen.PlayReplayButton && session->Screen.PlayReplayButton->ActiveSelf());
+  EXPECT_EQ(RoundEngine::Instance()->CurrentRound.HoleThrows, 0);
+}
+
+TEST_F(HoleSession, TheBotPlaysAWholeHoleThroughThePlayersInputs) {
+  ASSERT_TRUE(Open(53235600, 0));
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  auto* bot = World::Get().CreateObject("Bot")->AddComponent<ThrowBot>();
+  bot->Out = out;
+  bot->HoleSeed = 53235600;
+  bot->QuitWhenDone = false;
+  ASSERT_TRUE(Until([&] { return bot->Done(); }, 20000));
+  EXPECT_TRUE(bot->Completed());
+  EXPECT_TRUE(InState(HoleSceneState::HoleResults));
+  std::rewind(out);
+  std::vector<std::string> lines;
+  char buffer[1024];
+  while (std::fgets(buffer, sizeof buffer, out)) lines.emplace_back(buffer);
+  std::fclose(out);
+  ASSERT_EQ(static_cast<int>(lines.size()), bot->Throws() + 1);
+  EXPECT_NE(lines.back().find("\"completed\": true"), std::string::npos);
+  EXPECT_NE(lines.back().find("\"throws\": " + std::to_string(session->HoleThrows())), std::string::npos);
+  EXPECT_TRUE(lines[lines.size() - 2].find("\"basket\"") != std::string::npos ||
+              lines[lines.size() - 2].find("\"tap-in\"") != std::string::npos);
+}
+
+}  // namespace
+}  // namespace kestrin::testing
