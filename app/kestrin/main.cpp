@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -19,6 +18,7 @@
 #include "scene/GameScene.h"
 #include "scene/HoleSessionScene.h"
 #include "scene/RoundRun.h"
+#include "scene/ScriptCommands.h"
 #include "startup/KestrinCore.h"
 
 using namespace kestrin;
@@ -174,8 +174,9 @@ int Parse(int argc, char** argv, Arguments& args) {
                      v.c_str());
         return 2;
       }
-      (opt == "--course" ? args.course : opt == "--holes" ? args.holes : args.quitAfterThrows) =
-          static_cast<int>(number);
+      (opt == "--course"  ? args.course
+       : opt == "--holes" ? args.holes
+                          : args.quitAfterThrows) = static_cast<int>(number);
     } else if (opt == "--bot") {
       args.bot = true;
     } else if (opt == "--shots") {
@@ -208,8 +209,7 @@ int Parse(int argc, char** argv, Arguments& args) {
     return 2;
   }
   const bool holeOptions = args.biome >= 0 || args.tee >= 0 || args.basket >= 0 ||
-                           ((args.bot || args.botSeedGiven) && args.round.empty()) ||
-                           !args.shots.empty();
+                           ((args.bot || args.botSeedGiven) && args.round.empty()) || !args.shots.empty();
   if (holeOptions && !args.playHole) {
     std::fprintf(stderr, "kestrin: --biome, --tee, --basket, --bot, --bot-seed and --shots go with --play-hole.\n");
     return 2;
@@ -266,6 +266,7 @@ UiScript* AddScript(World& world, const std::string& file, FrameBackend* backend
   world.DontDestroyOnLoad(object);
   auto* script = object->AddComponent<UiScript>();
   if (!script->Load(file, error)) return nullptr;
+  AddGameScriptCommands(*script);
   script->AddCommand("screenshot", [backend](const std::vector<std::string>& words, std::string& why) {
     if (words.empty()) {
       why = "screenshot needs a file";
@@ -327,7 +328,9 @@ int main(int argc, char** argv) {
     PlayHoleOptions options;
     const int biomes = BiomeTypeCount();
     options.Request = HoleRequest::Generated(
-        args.seed, args.biome >= 0 ? args.biome : static_cast<int>(static_cast<unsigned>(args.seed) % static_cast<unsigned>(biomes)));
+        args.seed, args.biome >= 0
+                       ? args.biome
+                       : static_cast<int>(static_cast<unsigned>(args.seed) % static_cast<unsigned>(biomes)));
     if (args.tee >= 0) options.Request.Tee = static_cast<TeeLength>(args.tee);
     if (args.basket >= 0) options.Request.Basket = static_cast<BasketLength>(args.basket);
     options.Bot = args.bot;

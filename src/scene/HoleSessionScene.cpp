@@ -7,9 +7,9 @@
 #include "holegen/WindObject.h"
 #include "holeplay/HoleManager.h"
 #include "holeplay/HoleReplay.h"
+#include "holeplay/RoundEngine.h"
 #include "holeplay/RoundOutcomes.h"
 #include "holeplay/ScorecardControl.h"
-#include "holeplay/RoundEngine.h"
 #include "holeplay/ThrowBot.h"
 #include "input/SwipeInput.h"
 #include "input/TouchController.h"
@@ -148,7 +148,8 @@ class PlayHoleRun : public Component {
     char name[64];
     std::snprintf(name, sizeof name, "%02d-%s.png", number, ToString(state));
     const std::string path = (std::filesystem::path(Options.ShotsFolder) / name).string();
-    if (!Options.Backend || !Options.Backend->Screenshot(path)) Log::Warning("PlayHole: no frame to write to " + path + ".");
+    if (!Options.Backend || !Options.Backend->Screenshot(path))
+      Log::Warning("PlayHole: no frame to write to " + path + ".");
   }
 
   int shots = 0;
@@ -234,7 +235,8 @@ HoleManager* AddHoleSession(World& world) {
   s.HolePreviewPanel = preview;
   b.Button("PlayHole", "Play", preview, bottomRight, {260, 110}, {-40, -40}, bottomRight);
   b.Button("HolePreiewCamera", "Tee / Basket", preview, bottomLeft, {260, 90}, {40, -40}, bottomLeft);
-  s.HolePreviewMenuButton = &b.Button("OpenHolePreviewMenu", "Menu", preview, topLeft, {140, 70}, {20, 84}, topLeft)->Object();
+  s.HolePreviewMenuButton =
+      &b.Button("OpenHolePreviewMenu", "Menu", preview, topLeft, {140, 70}, {20, 84}, topLeft)->Object();
   SceneObject* previewMenu = b.Panel("HolePreviewMenu", preview, topLeft, {300, 360}, {20, 84}, topLeft, 0.9f);
   s.HolePreviewMenu = previewMenu;
   b.Button("OpenHelpPanel1", "Help", previewMenu, {0.5f, 0}, {260, 70}, {0, 20}, {0.5f, 0});
@@ -322,8 +324,8 @@ HoleManager* AddHoleSession(World& world) {
   s.HoleResultsText = b.Text("HoleResultsText", holeResults, {0.5f, 0}, {600, 90}, {0, 24}, {0.5f, 0}, 52);
   s.HoleResultsText->Bold = true;
   b.Text("LastThrowLabel", holeResults, {0.5f, 0}, {600, 40}, {0, 130}, {0.5f, 0}, 22, "Last throw");
-  s.ThrowDistanceHoleResultsText = b.Text("ThrowDistanceHoleResultsText", holeResults, {0.5f, 0}, {600, 60}, {0, 170},
-                                          {0.5f, 0}, 36);
+  s.ThrowDistanceHoleResultsText =
+      b.Text("ThrowDistanceHoleResultsText", holeResults, {0.5f, 0}, {600, 60}, {0, 170}, {0.5f, 0}, 36);
   b.Button("LoadNextHole", "Continue", holeResults, {0.5f, 1}, {300, 84}, {0, -24}, {0.5f, 1});
 
   SceneObject* discs = b.Panel("DiscsPanel", root, {0.5f, 0.5f}, {1180, 560}, {0, 40}, {0.5f, 0.5f}, 0.92f);
@@ -332,13 +334,15 @@ HoleManager* AddHoleSession(World& world) {
   s.DiscList = b.Panel("DiscList", discs, {0, 0}, {1160, 400}, {10, 64}, {0, 0});
   b.Button("BackToPreThrow", "Back", discs, {0.5f, 1}, {240, 70}, {0, -16}, {0.5f, 1});
 
-  SceneObject* roundResults = b.Panel("RoundResultsPanel", root, {0.5f, 0.5f}, {1180, 560}, {0, 20}, {0.5f, 0.5f}, 0.9f);
+  SceneObject* roundResults =
+      b.Panel("RoundResultsPanel", root, {0.5f, 0.5f}, {1180, 560}, {0, 20}, {0.5f, 0.5f}, 0.9f);
   s.RoundResultsPanel = roundResults;
   b.Text("RoundTitle", roundResults, {0.5f, 0}, {600, 60}, {0, 24}, {0.5f, 0}, 40, "Round complete");
   b.Button("RoundResultsForward", "Continue", roundResults, {0.5f, 1}, {300, 84}, {0, -24}, {0.5f, 1});
 
-  s.DiscBreakPanel = b.Dialog("DiscBreakPanel", root, "Worn out", "This disc is worn out. It stays in your bag and still flies, barely.",
-                              {{"CloseDiscBreakPanel", "OK"}});
+  s.DiscBreakPanel =
+      b.Dialog("DiscBreakPanel", root, "Worn out",
+               "This disc is worn out. It stays in your bag and still flies, barely.", {{"CloseDiscBreakPanel", "OK"}});
   s.QuickPlayQuitConfirmation =
       b.Dialog("QuickPlayQuitConfirmation", root, "Leave the hole?", "The hole is not finished.",
                {{"Back", "Leave"}, {"CloseHoleSceneQuitConfirmation", "Stay"}});
@@ -354,20 +358,21 @@ HoleManager* AddHoleSession(World& world) {
                           "On the throw screen switch to the swipe: a longer, faster stroke throws harder. The "
                           "buttons at the left set the throw type, pace and scale.",
                           {{"CloseHelpPanel2", "Close"}});
-  s.KestrinFAQPanel = b.Dialog("KestrinFAQPanel", root, "Questions", "Answers to common questions are on the game's web page.",
-                               {{"OpenKestrinFAQSite", "Open page"}, {"CloseKestrinFAQPanel", "Close"}});
+  s.KestrinFAQPanel =
+      b.Dialog("KestrinFAQPanel", root, "Questions", "Answers to common questions are on the game's web page.",
+               {{"OpenKestrinFAQSite", "Open page"}, {"CloseKestrinFAQPanel", "Close"}});
   s.TooltipPanelPowerMeter =
       b.Dialog("TooltipPanelPowerMeter", root, "The meter", "Drag the bar to set your power, then press Throw.",
                {{"CloseTooltipPowerMeter", "Got it"}, {"OpenDisableTooltipsConfirmationPanel", "No more tips"}});
-  s.TooltipPanelThrowSettings =
-      b.Dialog("TooltipPanelThrowSettings", root, "Throw settings", "The buttons at the left change type, pace and scale.",
-               {{"CloseTooltipThrowSettings", "Got it"}, {"OpenDisableTooltipsConfirmationPanel", "No more tips"}});
-  s.TooltipPanelSliders =
-      b.Dialog("TooltipPanelSliders", root, "Sliders", "The sliders tilt the disc and walk the view along the flight line.",
-               {{"CloseTooltipSliders", "Got it"}, {"OpenDisableTooltipsConfirmationPanel", "No more tips"}});
-  s.DisableTooltipsNotificationPanel =
-      b.Dialog("DisableTooltipsNotificationPanel", root, "No more tips?", "Tips can be turned on again in the settings.",
-               {{"DisableTooltips", "Turn off"}, {"CloseDisableTooltipsConfirmationPanel", "Keep"}});
+  s.TooltipPanelThrowSettings = b.Dialog(
+      "TooltipPanelThrowSettings", root, "Throw settings", "The buttons at the left change type, pace and scale.",
+      {{"CloseTooltipThrowSettings", "Got it"}, {"OpenDisableTooltipsConfirmationPanel", "No more tips"}});
+  s.TooltipPanelSliders = b.Dialog(
+      "TooltipPanelSliders", root, "Sliders", "The sliders tilt the disc and walk the view along the flight line.",
+      {{"CloseTooltipSliders", "Got it"}, {"OpenDisableTooltipsConfirmationPanel", "No more tips"}});
+  s.DisableTooltipsNotificationPanel = b.Dialog(
+      "DisableTooltipsNotificationPanel", root, "No more tips?", "Tips can be turned on again in the settings.",
+      {{"DisableTooltips", "Turn off"}, {"CloseDisableTooltipsConfirmationPanel", "Keep"}});
 
   // The round so far: on the loading screen, over the hole and on the round results, where the
   // round can be posted.
@@ -381,15 +386,16 @@ HoleManager* AddHoleSession(World& world) {
   s.GameServicesSubmitScoreButton =
       &b.Button("SubmitScore", "Submit score", roundResults, {0, 1}, {280, 84}, {40, -24}, {0, 1})->Object();
   b.Button("ToggleScorecard", "Scorecard", results, topRight, {170, 60}, {-20, 110}, topRight);
-  b.Button("ToggleScorecard", "Scorecard", holeResults, bottomLeft, {170, 70}, {20, -24}, bottomLeft);
+  b.Button("ToggleScorecard", "Scorecard", holeResults, topLeft, {170, 60}, {16, 16}, topLeft);
 
   // The replay of the latest throw, over the throw and hole results.
   b.Button("OpenReplayPanel", "Replay", results, topRight, {170, 60}, {-20, 180}, topRight);
-  s.HoleReplayButton = &b.Button("OpenReplayPanel", "Replay", holeResults, bottomRight, {170, 70}, {-20, -24},
-                                 bottomRight)->Object();
+  s.HoleReplayButton =
+      &b.Button("OpenReplayPanel", "Replay", holeResults, topRight, {170, 60}, {-16, 16}, topRight)->Object();
   SceneObject* replayPanel = b.Layer("ReplayPanel", root);
   s.ReplayPanel = replayPanel;
-  s.PlayReplayButton = &b.Button("StartReplay", "Play", replayPanel, bottomRight, {220, 90}, {-40, -40}, bottomRight)->Object();
+  s.PlayReplayButton =
+      &b.Button("StartReplay", "Play", replayPanel, bottomRight, {220, 90}, {-40, -40}, bottomRight)->Object();
   s.ReplayCameraButton =
       &b.Button("CycleReplayCamera", "Camera", replayPanel, bottomRight, {220, 90}, {-40, -40}, bottomRight)->Object();
   s.ReplayCameraButton->SetActive(false);

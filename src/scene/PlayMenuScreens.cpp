@@ -108,6 +108,10 @@ PlayMenuManager* AddPlayMenuScreens(World& world, const MenuScreens& menus) {
   // The preview camera looks at the hole behind the panels.
   // It is there only while the menu is open (the menu switches it), so no other view finds it.
   auto* camera = world.CreateObject("PlayMenuPreviewCamera")->AddComponent<Camera>();
+  // Over the hole session's camera, which stays in the scene between holes.
+  camera->Depth = 20;
+  camera->FieldOfView = 55;
+  camera->FarClipPlane = 1500;
   camera->Object().SetActive(false);
   menu->PreviewCamera = camera;
 
