@@ -281,6 +281,9 @@ void ThrowBot::Update() {
   HoleManager* session = Session();
   if (!session || !session->Active || !session->WatchingFlights()) return;
   const auto state = session->CurrentHoleSceneState;
+  if (std::getenv("KESTRIN_BOT_DEBUG") != nullptr && frames % 500 == 0)
+    std::fprintf(stderr, "frame %lld state %s step %d\n", static_cast<long long>(frames), ToString(state),
+                 static_cast<int>(step));
   const bool entered = static_cast<int>(state) != lastState;
   lastState = static_cast<int>(state);
   if (waitFrames > 0) {
@@ -332,9 +335,14 @@ void ThrowBot::Update() {
         if (useSwipe) {
           Press("OpenThrowInput");
           step = Step::Swipe;
-        } else {
-          session->TripleClickMeter->PressThrowButton();  // Idle: opens the throw input, arms the meter
+        } else if (session->TripleClickMeter->PressThrowButton()) {  // Idle: opens the throw input, arms the meter
           step = Step::Meter;
+        } else {
+          // The button cannot be pressed from here: throw with a swipe instead.
+          useSwipe = true;
+          Press("OpenThrowInput");
+          Press("SwitchThrowInputMethod");
+          step = Step::Swipe;
         }
       }
       break;

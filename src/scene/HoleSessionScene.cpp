@@ -252,6 +252,7 @@ HoleManager* AddHoleSession(World& world) {
   setting("CycleThrowType", 170, s.ThrowTypeButtonText);
   setting("CycleThrowPace", 250, s.ThrowPaceButtonText);
   setting("CycleThrowScale", 330, s.ThrowScaleButtonText);
+  b.Button("OpenThrowInput", "Throw screen", pre, bottomRight, {200, 70}, {-40, -160}, bottomRight);
   UiButton* discButton = b.Button("OpenDiscs", "", pre, topLeft, {200, 90}, {20, 410}, topLeft);
   s.ActiveDiscText = b.Text("ActiveDiscText", &discButton->Object(), {0.5f, 0.5f}, {190, 80}, {0, 0}, {0.5f, 0.5f}, 22);
   s.PreThrowMenuButton = &b.Button("OpenPreThrowMenu", "Menu", pre, topLeft, {140, 70}, {20, 84}, topLeft)->Object();
