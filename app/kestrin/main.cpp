@@ -2,8 +2,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -154,8 +154,8 @@ int Parse(int argc, char** argv, Arguments& args) {
       return 2;
     }
   }
-  const bool holeOptions = args.biome >= 0 || args.tee >= 0 || args.basket >= 0 || args.bot || args.botSeedGiven ||
-                           !args.shots.empty();
+  const bool holeOptions =
+      args.biome >= 0 || args.tee >= 0 || args.basket >= 0 || args.bot || args.botSeedGiven || !args.shots.empty();
   if (holeOptions && !args.playHole) {
     std::fprintf(stderr, "kestrin: --biome, --tee, --basket, --bot, --bot-seed and --shots go with --play-hole.\n");
     return 2;
@@ -210,7 +210,9 @@ int main(int argc, char** argv) {
     PlayHoleOptions options;
     const int biomes = BiomeTypeCount();
     options.Request = HoleRequest::Generated(
-        args.seed, args.biome >= 0 ? args.biome : static_cast<int>(static_cast<unsigned>(args.seed) % static_cast<unsigned>(biomes)));
+        args.seed, args.biome >= 0
+                       ? args.biome
+                       : static_cast<int>(static_cast<unsigned>(args.seed) % static_cast<unsigned>(biomes)));
     if (args.tee >= 0) options.Request.Tee = static_cast<TeeLength>(args.tee);
     if (args.basket >= 0) options.Request.Basket = static_cast<BasketLength>(args.basket);
     options.Bot = args.bot;

@@ -87,8 +87,8 @@ class HoleManager : public Singleton<HoleManager> {
   Handle<TouchController> touch;
   Handle<kestrin::TripleClickMeter> TripleClickMeter;
   Handle<kestrin::SwipeInput> SwipeInput;
-  HoleCameraRig* Camera = nullptr;      // not owned; none: no framing
-  HoleOutcomes* Outcomes = nullptr;     // not owned; none: nothing beyond the throw count
+  HoleCameraRig* Camera = nullptr;   // not owned; none: no framing
+  HoleOutcomes* Outcomes = nullptr;  // not owned; none: nothing beyond the throw count
   Handle<SceneObject> AvatarAnchor;
 
   // Opening and closing.

@@ -134,6 +134,7 @@ class PlayHoleRun : public Component {
       bot->Seed = Options.BotSeed;
       bot->HoleSeed = Options.Request.Hole.HoleSeed;
       bot->QuitWhenDone = true;
+      if (!Options.ShotsFolder.empty()) bot->StateDwellFrames = 40;
       botRef = bot;
     }
     session->OpenHole();
@@ -142,12 +143,13 @@ class PlayHoleRun : public Component {
   // The state as it looks once its camera has settled (or the next state began).
   Routine Shot(HoleSceneState state) {
     const int number = ++shots;
-    for (int i = 0; i < 45 && HoleManager::Instance()->CurrentHoleSceneState == state; ++i) co_await NextFrame();
+    for (int i = 0; i < 30 && HoleManager::Instance()->CurrentHoleSceneState == state; ++i) co_await NextFrame();
     co_await EndOfFrame();
     char name[64];
     std::snprintf(name, sizeof name, "%02d-%s.png", number, ToString(state));
     const std::string path = (std::filesystem::path(Options.ShotsFolder) / name).string();
-    if (!Options.Backend || !Options.Backend->Screenshot(path)) Log::Warning("PlayHole: no frame to write to " + path + ".");
+    if (!Options.Backend || !Options.Backend->Screenshot(path))
+      Log::Warning("PlayHole: no frame to write to " + path + ".");
   }
 
   int shots = 0;
@@ -233,7 +235,8 @@ HoleManager* AddHoleSession(World& world) {
   s.HolePreviewPanel = preview;
   b.Button("PlayHole", "Play", preview, bottomRight, {260, 110}, {-40, -40}, bottomRight);
   b.Button("HolePreiewCamera", "Tee / Basket", preview, bottomLeft, {260, 90}, {40, -40}, bottomLeft);
-  s.HolePreviewMenuButton = &b.Button("OpenHolePreviewMenu", "Menu", preview, topLeft, {140, 70}, {20, 84}, topLeft)->Object();
+  s.HolePreviewMenuButton =
+      &b.Button("OpenHolePreviewMenu", "Menu", preview, topLeft, {140, 70}, {20, 84}, topLeft)->Object();
   SceneObject* previewMenu = b.Panel("HolePreviewMenu", preview, topLeft, {300, 360}, {20, 84}, topLeft, 0.9f);
   s.HolePreviewMenu = previewMenu;
   b.Button("OpenHelpPanel1", "Help", previewMenu, {0.5f, 0}, {260, 70}, {0, 20}, {0.5f, 0});
@@ -322,8 +325,8 @@ HoleManager* AddHoleSession(World& world) {
   s.HoleResultsText = b.Text("HoleResultsText", holeResults, {0.5f, 0}, {600, 90}, {0, 24}, {0.5f, 0}, 52);
   s.HoleResultsText->Bold = true;
   b.Text("LastThrowLabel", holeResults, {0.5f, 0}, {600, 40}, {0, 130}, {0.5f, 0}, 22, "Last throw");
-  s.ThrowDistanceHoleResultsText = b.Text("ThrowDistanceHoleResultsText", holeResults, {0.5f, 0}, {600, 60}, {0, 170},
-                                          {0.5f, 0}, 36);
+  s.ThrowDistanceHoleResultsText =
+      b.Text("ThrowDistanceHoleResultsText", holeResults, {0.5f, 0}, {600, 60}, {0, 170}, {0.5f, 0}, 36);
   b.Button("LoadNextHole", "Continue", holeResults, {0.5f, 1}, {300, 84}, {0, -24}, {0.5f, 1});
 
   SceneObject* discs = b.Panel("DiscsPanel", root, {0.5f, 0.5f}, {1180, 560}, {0, 40}, {0.5f, 0.5f}, 0.92f);
@@ -337,8 +340,9 @@ HoleManager* AddHoleSession(World& world) {
   b.Text("RoundTitle", roundResults, {0.5f, 0}, {600, 60}, {0, 24}, {0.5f, 0}, 40, "Round complete");
   b.Button("RoundResultsForward", "Continue", roundResults, {0.5f, 1}, {300, 84}, {0, -24}, {0.5f, 1});
 
-  s.DiscBreakPanel = b.Dialog("DiscBreakPanel", root, "Worn out", "This disc is worn out. It stays in your bag and still flies, barely.",
-                              {{"CloseDiscBreakPanel", "OK"}});
+  s.DiscBreakPanel =
+      b.Dialog("DiscBreakPanel", root, "Worn out",
+               "This disc is worn out. It stays in your bag and still flies, barely.", {{"CloseDiscBreakPanel", "OK"}});
   s.QuickPlayQuitConfirmation =
       b.Dialog("QuickPlayQuitConfirmation", root, "Leave the hole?", "The hole is not finished.",
                {{"Back", "Leave"}, {"CloseHoleSceneQuitConfirmation", "Stay"}});
@@ -354,20 +358,21 @@ HoleManager* AddHoleSession(World& world) {
                           "On the throw screen switch to the swipe: a longer, faster stroke throws harder. The "
                           "buttons at the left set the throw type, pace and scale.",
                           {{"CloseHelpPanel2", "Close"}});
-  s.KestrinFAQPanel = b.Dialog("KestrinFAQPanel", root, "Questions", "Answers to common questions are on the game's web page.",
-                               {{"OpenKestrinFAQSite", "Open page"}, {"CloseKestrinFAQPanel", "Close"}});
+  s.KestrinFAQPanel =
+      b.Dialog("KestrinFAQPanel", root, "Questions", "Answers to common questions are on the game's web page.",
+               {{"OpenKestrinFAQSite", "Open page"}, {"CloseKestrinFAQPanel", "Close"}});
   s.TooltipPanelPowerMeter =
       b.Dialog("TooltipPanelPowerMeter", root, "The meter", "Drag the bar to set your power, then press Throw.",
                {{"CloseTooltipPowerMeter", "Got it"}, {"OpenDisableTooltipsConfirmationPanel", "No more tips"}});
-  s.TooltipPanelThrowSettings =
-      b.Dialog("TooltipPanelThrowSettings", root, "Throw settings", "The buttons at the left change type, pace and scale.",
-               {{"CloseTooltipThrowSettings", "Got it"}, {"OpenDisableTooltipsConfirmationPanel", "No more tips"}});
-  s.TooltipPanelSliders =
-      b.Dialog("TooltipPanelSliders", root, "Sliders", "The sliders tilt the disc and walk the view along the flight line.",
-               {{"CloseTooltipSliders", "Got it"}, {"OpenDisableTooltipsConfirmationPanel", "No more tips"}});
-  s.DisableTooltipsNotificationPanel =
-      b.Dialog("DisableTooltipsNotificationPanel", root, "No more tips?", "Tips can be turned on again in the settings.",
-               {{"DisableTooltips", "Turn off"}, {"CloseDisableTooltipsConfirmationPanel", "Keep"}});
+  s.TooltipPanelThrowSettings = b.Dialog(
+      "TooltipPanelThrowSettings", root, "Throw settings", "The buttons at the left change type, pace and scale.",
+      {{"CloseTooltipThrowSettings", "Got it"}, {"OpenDisableTooltipsConfirmationPanel", "No more tips"}});
+  s.TooltipPanelSliders = b.Dialog(
+      "TooltipPanelSliders", root, "Sliders", "The sliders tilt the disc and walk the view along the flight line.",
+      {{"CloseTooltipSliders", "Got it"}, {"OpenDisableTooltipsConfirmationPanel", "No more tips"}});
+  s.DisableTooltipsNotificationPanel = b.Dialog(
+      "DisableTooltipsNotificationPanel", root, "No more tips?", "Tips can be turned on again in the settings.",
+      {{"DisableTooltips", "Turn off"}, {"CloseDisableTooltipsConfirmationPanel", "Keep"}});
 
   for (auto* panel : {&s.HolePreviewPanel, &s.PreThrowPanel, &s.ThrowInputPanel, &s.FlightPanel, &s.ThrowResultsPanel,
                       &s.HoleResultsPanel, &s.DiscsPanel, &s.RoundResultsPanel, &s.TripleClickUI})

@@ -4,26 +4,26 @@
 
 #include <functional>
 
+#include <unistd.h>
+#include <filesystem>
+#include "flight/Disc.h"
 #include "flight/FlightSounds.h"
 #include "flight/Flyer.h"
 #include "holegen/Basket.h"
 #include "holegen/Tee.h"
+#include "holeplay/HoleManager.h"
+#include "input/TripleClickMeter.h"
 #include "platform/Audio.h"
+#include "platform/Files.h"
 #include "platform/FrameLoop.h"
+#include "platform/Settings.h"
 #include "platform/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
-#include "scene/Visuals.h"
-#include "flight/Disc.h"
-#include "holeplay/HoleManager.h"
-#include "input/TripleClickMeter.h"
 #include "platform/ui/UiSlider.h"
 #include "scene/HoleSessionScene.h"
+#include "scene/Visuals.h"
 #include "scene/VisualsDresser.h"
-#include "platform/Files.h"
-#include "platform/Settings.h"
-#include <filesystem>
-#include <unistd.h>
 
 using namespace kestrin;
 

@@ -88,9 +88,9 @@ TEST(ViewHole, RunsHeadlessAndRefusesBadArguments) {
                        dir.string()),
             0);
   fs::remove_all(dir);
-  for (const char* args : {"--play-hole", "--play-hole seven", "--play-hole 1.5", "--play-hole 99999999999",
-                           "--play-hole 7 --biome moon", "--biome 2", "--play-hole 7 --tee purple", "--bot",
-                           "--play-hole 7 --bot-seed 3", "--play-hole 7 --shots dir"})
+  for (const char* args :
+       {"--play-hole", "--play-hole seven", "--play-hole 1.5", "--play-hole 99999999999", "--play-hole 7 --biome moon",
+        "--biome 2", "--play-hole 7 --tee purple", "--bot", "--play-hole 7 --bot-seed 3", "--play-hole 7 --shots dir"})
     EXPECT_EQ(RunKestrin(std::string("--headless ") + args), 2) << args;
 }
 

@@ -31,11 +31,16 @@ TEST(ThrowChoiceTest, ScaleAndPaceFollowThePlayersPower) {
     ThrowScale scale;
     ThrowPace pace;
   };
-  for (Case c : {Case{175, 0, ThrowScale::Approach, ThrowPace::Power}, {176, 0, ThrowScale::Drive, ThrowPace::Control},
-                 {206, 0, ThrowScale::Drive, ThrowPace::Power}, {297, 20, ThrowScale::Approach, ThrowPace::Power},
-                 {298, 20, ThrowScale::Drive, ThrowPace::Control}, {297, 40, ThrowScale::Approach, ThrowPace::Power},
-                 {38, 0, ThrowScale::Putt, ThrowPace::Power}, {16, 0, ThrowScale::Putt, ThrowPace::Control},
-                 {39, 0, ThrowScale::Approach, ThrowPace::Control}, {236, 10, ThrowScale::Approach, ThrowPace::Power},
+  for (Case c : {Case{175, 0, ThrowScale::Approach, ThrowPace::Power},
+                 {176, 0, ThrowScale::Drive, ThrowPace::Control},
+                 {206, 0, ThrowScale::Drive, ThrowPace::Power},
+                 {297, 20, ThrowScale::Approach, ThrowPace::Power},
+                 {298, 20, ThrowScale::Drive, ThrowPace::Control},
+                 {297, 40, ThrowScale::Approach, ThrowPace::Power},
+                 {38, 0, ThrowScale::Putt, ThrowPace::Power},
+                 {16, 0, ThrowScale::Putt, ThrowPace::Control},
+                 {39, 0, ThrowScale::Approach, ThrowPace::Control},
+                 {236, 10, ThrowScale::Approach, ThrowPace::Power},
                  {237, 10, ThrowScale::Drive, ThrowPace::Control}}) {
     const ScaleAndPace got = ThrowChoice::For(c.distance, c.power);
     EXPECT_EQ(got.Scale, c.scale) << c.distance << " at power " << c.power;
