@@ -1,13 +1,16 @@
 // Hole build figures: the whole build, each stage, and the floor under them all, the bare noise
-// evaluations the heights need (263,169 samples x the layers a biome uses, up to five). The
-// ratios of the build to the floor are printed at the end of the same run.
+// evaluations the heights need (263,169 samples x the layers a biome uses, up to five), made
+// in batches as the heights make them; and the same noise one call at a time. The ratios of
+// the build to the floor are printed at the end of the same run.
 //
 //   build-*/bench/bench_holegen --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "holegen/HoleEngine.h"
 #include "platform/Files.h"
@@ -56,23 +59,48 @@ void BM_Stage(benchmark::State& state) {
 }
 BENCHMARK(BM_Stage)->DenseRange(0, 8)->Iterations(20)->Unit(benchmark::kMillisecond);
 
-// The floor: every noise value of a height map with `layers` layers, nothing else.
+// The floor: every noise value of a height map with `layers` layers, nothing else, read as the
+// heights read it (a row of each layer at a time).
+const float kScales[5] = {0.0025f, 0.05f, 0.4f, 0.08f, 0.08f};
+const float kOffsets[5] = {1234.5f, 8765.25f, 333.75f, 4321.5f, 999.125f};
+constexpr int kSide = 513;
+constexpr float kStep = 512.0f / 513.0f;
+
 void BM_NoiseFloor(benchmark::State& state) {
   const int layers = static_cast<int>(state.range(0));
-  const float scales[5] = {0.0025f, 0.05f, 0.4f, 0.08f, 0.08f};
-  const float offsets[5] = {1234.5f, 8765.25f, 333.75f, 4321.5f, 999.125f};
+  std::vector<float> xs[5], ys(kSide), out(kSide);
+  for (int k = 0; k < layers; ++k)
+    for (int i = 0; i < kSide; ++i) xs[k].push_back((kOffsets[k] + kStep * static_cast<float>(i)) * kScales[k]);
   for (auto _ : state) {
     float sum = 0;
-    const float step = 512.0f / 513.0f;
-    for (int j = 0; j < 513; ++j)
-      for (int i = 0; i < 513; ++i) {
-        const float X = step * static_cast<float>(i), Z = step * static_cast<float>(j);
-        for (int k = 0; k < layers; ++k) sum += PerlinNoise((offsets[k] + X) * scales[k], (offsets[k] + Z) * scales[k]);
+    for (int j = 0; j < kSide; ++j) {
+      const float Z = kStep * static_cast<float>(j);
+      for (int k = 0; k < layers; ++k) {
+        std::fill(ys.begin(), ys.end(), (kOffsets[k] + Z) * kScales[k]);
+        PerlinNoise(xs[k].data(), ys.data(), out.data(), kSide);
+        for (float v : out) sum += v;
       }
+    }
     benchmark::DoNotOptimize(sum);
   }
 }
 BENCHMARK(BM_NoiseFloor)->Arg(3)->Arg(5)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The same values one call at a time, for comparison.
+void BM_NoiseOneAtATime(benchmark::State& state) {
+  const int layers = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    float sum = 0;
+    for (int j = 0; j < kSide; ++j)
+      for (int i = 0; i < kSide; ++i) {
+        const float X = kStep * static_cast<float>(i), Z = kStep * static_cast<float>(j);
+        for (int k = 0; k < layers; ++k)
+          sum += PerlinNoise((kOffsets[k] + X) * kScales[k], (kOffsets[k] + Z) * kScales[k]);
+      }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_NoiseOneAtATime)->Arg(3)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // Keeps the medians so the ratios come from this one run.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -96,6 +124,9 @@ int main(int argc, char** argv) {
   if (m.count("BM_BuildHole") && m.count("BM_NoiseFloor/3") && m.count("BM_NoiseFloor/5")) {
     std::printf("\nmedian build %.2f ms; noise floor 3 layers %.2f ms, 5 layers %.2f ms\n", m["BM_BuildHole"],
                 m["BM_NoiseFloor/3"], m["BM_NoiseFloor/5"]);
+    if (m.count("BM_NoiseOneAtATime/3"))
+      std::printf("noise one call at a time, 3 layers %.2f ms: %.2f times the batch floor\n", m["BM_NoiseOneAtATime/3"],
+                  m["BM_NoiseOneAtATime/3"] / m["BM_NoiseFloor/3"]);
     std::printf("ratio build / floor (3 layers, what Wooded Hills needs): %.2f\n",
                 m["BM_BuildHole"] / m["BM_NoiseFloor/3"]);
     std::printf("ratio build / floor (5 layers, the most a biome needs):  %.2f\n",

@@ -1,11 +1,15 @@
 // Speed of the database layer: one DataAccess read and one write (each opens, keys, runs one
 // statement and closes), a fresh database and the full upgrade chain; beside them the cost of
 // one connection keyed the slow way (the key text as SQLCipher's passphrase), for the ratio.
+// Then what the integrity check (quick_check) adds to the start-up inspection of a file with
+// years of play in it; the ratios are printed at the end of the same run.
 //   bench_persistence --benchmark_repetitions=15 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <map>
 
 #include "persistence/DataAccess.h"
 #include "persistence/Database.h"
@@ -107,6 +111,91 @@ void KeyDerivation(benchmark::State& state) {
 }
 BENCHMARK(KeyDerivation)->Unit(benchmark::kMillisecond);
 
+// A file after `rounds` rounds of 18 holes each, and a bag of a few hundred discs.
+void FillWithPlay(const std::string& path, int rounds) {
+  Connection c(path);
+  const std::string n = std::to_string(rounds);
+  InTransaction(c, [&] {
+    c.Execute("WITH RECURSIVE r(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM r WHERE n + 1 < " + n +
+              ") INSERT INTO [Rounds] ([RoundId], [CourseId], [RoundStatus], [RoundScore]) SELECT 1000 + n, 1, 2, n % "
+              "9 - 4 FROM r WHERE " +
+              n + " > 0;");
+    c.Execute("WITH RECURSIVE r(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM r WHERE n + 1 < " + n +
+              "), h(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM h WHERE k < 18) INSERT INTO [HoleResults] "
+              "([HoleResultId], [RoundId], [HoleNumber], [Throws]) "
+              "SELECT 1000 + n * 18 + k, 1000 + n, k, 2 + (n + k) % 4 FROM r, h WHERE " +
+              n + " > 0;");
+    c.Execute(
+        "WITH RECURSIVE d(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM d WHERE n < 299) INSERT INTO "
+        "[PlayerDiscs] ([PlayerDiscId], [PlayerId], [DiscId], [PlayerBagId]) SELECT 1000 + n, 1, n % 40 + 1, 1 FROM "
+        "d;");
+  });
+}
+
+struct PlayedFolder : Folder {
+  explicit PlayedFolder(benchmark::State& state) : Folder("played") {
+    Start();
+    FillWithPlay(KestrinDatabaseManager::DatabasePath(), static_cast<int>(state.range(0)));
+    state.counters["file_kB"] = static_cast<double>(fs::file_size(KestrinDatabaseManager::DatabasePath())) / 1024;
+  }
+};
+
+// What the inspection did before the check: open with the key and count the tables.
+void InspectOpenOnly(benchmark::State& state) {
+  PlayedFolder folder(state);
+  std::string path = KestrinDatabaseManager::DatabasePath();
+  for (auto _ : state) {
+    Connection c(path);
+    benchmark::DoNotOptimize(c.TableCount());
+  }
+}
+BENCHMARK(InspectOpenOnly)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The inspection of every start: open, count the tables, quick_check.
+void InspectWithCheck(benchmark::State& state) {
+  PlayedFolder folder(state);
+  std::string path = KestrinDatabaseManager::DatabasePath();
+  for (auto _ : state) benchmark::DoNotOptimize(KestrinDatabaseManager::Inspect(path));
+}
+BENCHMARK(InspectWithCheck)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The database part of a start on a file at the latest version: inspection and upgrade check.
+void StartOnPlayedFile(benchmark::State& state) {
+  PlayedFolder folder(state);
+  for (auto _ : state) folder.Start();
+}
+BENCHMARK(StartOnPlayedFile)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Keeps the medians (or the single runs) so the ratios come from this one run.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> times;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      std::string name = r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+        times[name] = r.GetAdjustedRealTime();
+      else if (r.run_type == Run::RT_Iteration && r.repetitions <= 1)
+        times[name] = r.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto& t = reporter.times;
+  for (const char* rounds : {"0", "1000", "10000"}) {
+    std::string open = std::string("InspectOpenOnly/") + rounds, check = std::string("InspectWithCheck/") + rounds,
+                start = std::string("StartOnPlayedFile/") + rounds;
+    if (!t.count(open) || !t.count(check) || !t.count(start)) continue;
+    std::printf("%6s rounds: the check adds %.2f ms; inspection with / without check %.2f; check / whole start %.2f\n",
+                rounds, t[check] - t[open], t[check] / t[open], (t[check] - t[open]) / t[start]);
+  }
+  benchmark::Shutdown();
+  return 0;
+}

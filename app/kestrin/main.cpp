@@ -10,11 +10,14 @@
 #include "platform/Files.h"
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
+#include "platform/SceneObject.h"
 #include "platform/WindowBackend.h"
 #include "platform/World.h"
+#include "platform/ui/UiScript.h"
 #include "scene/Biomes.h"
 #include "scene/GameScene.h"
 #include "scene/HoleSessionScene.h"
+#include "startup/KestrinCore.h"
 
 using namespace kestrin;
 
@@ -27,7 +30,10 @@ std::string UsageText() {
              "                     (default: $XDG_DATA_HOME/kestrin or ~/.local/share/kestrin)\n"
              "  --frames N         stop after N frames\n"
              "  --fixed-dt S       advance game time by exactly S seconds per frame\n"
-             "  --screenshot FILE  write the last frame as PNG (with --frames)\n"
+             "  --screenshot FILE  write the last frame as PNG (with --frames; needs the window)\n"
+             "  --script FILE      operate the game by the UI script in FILE (press, type, wait,\n"
+             "                     expect ..., screenshot FILE, quit); a failed line exits 1\n"
+             "  --dump-ui FILE     write the widget tree as JSON when the game ends\n"
              "  --play-hole SEED   play the hole built from SEED (quick play)\n"
              "  --tee T            with --play-hole: red, white, blue or gold (default white)\n"
              "  --basket B         with --play-hole: red, white, blue or gold (default white)\n"
@@ -45,6 +51,9 @@ const std::string kUsage = UsageText();
 
 struct Arguments {
   bool headless = false;
+  bool dataDirGiven = false;
+  std::string script;
+  std::string dumpUi;
   bool playHole = false;
   int seed = 0;
   int biome = -1;
@@ -52,7 +61,6 @@ struct Arguments {
   bool bot = false;
   bool botSeedGiven = false;
   int botSeed = 0;
-  bool dataDirGiven = false;
   std::string shots;
   FrameLoop::Options loop;
 };
@@ -96,6 +104,10 @@ int Parse(int argc, char** argv, Arguments& args) {
       args.headless = true;
     } else if (opt == "--data-dir") {
       if (!value(v)) return 2;
+      if (v.empty()) {
+        std::fprintf(stderr, "kestrin: --data-dir needs a folder name, not an empty text.\n");
+        return 2;
+      }
       Files::SetDataFolder(v);
       args.dataDirGiven = true;
     } else if (opt == "--frames") {
@@ -114,6 +126,10 @@ int Parse(int argc, char** argv, Arguments& args) {
       args.loop.fixedDt = number;
     } else if (opt == "--screenshot") {
       if (!value(args.loop.screenshot)) return 2;
+    } else if (opt == "--script") {
+      if (!value(args.script)) return 2;
+    } else if (opt == "--dump-ui") {
+      if (!value(args.dumpUi)) return 2;
     } else if (opt == "--play-hole" || opt == "--bot-seed") {
       if (!value(v)) return 2;
       // Hole seeds run up to a billion; anything that is not a whole number in int range is refused.
@@ -168,7 +184,61 @@ int Parse(int argc, char** argv, Arguments& args) {
     std::fprintf(stderr, "kestrin: --shots needs a window (drop --headless).\n");
     return 2;
   }
+  if (const std::string& shot = args.loop.screenshot; !shot.empty()) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path folder = fs::absolute(shot, ec).parent_path();
+    if (args.headless) {
+      std::fprintf(stderr, "kestrin: --screenshot needs the window; a run with --headless draws nothing.\n");
+      return 2;
+    }
+    if (!fs::is_directory(folder, ec)) {
+      std::fprintf(stderr, "kestrin: --screenshot %s: the folder %s does not exist.\n", shot.c_str(), folder.c_str());
+      return 2;
+    }
+    if (fs::is_directory(shot, ec)) {
+      std::fprintf(stderr, "kestrin: --screenshot %s is a folder, not a file name.\n", shot.c_str());
+      return 2;
+    }
+  }
+  // A folder named on the command line that cannot hold the game's files is a wrong argument.
+  if (args.dataDirGiven) {
+    if (std::string problem = Files::DataFolderProblem(); !problem.empty()) {
+      std::fprintf(stderr, "kestrin: --data-dir: %s.\n", problem.c_str());
+      return 2;
+    }
+  }
   return -1;
+}
+
+// A script that runs out of lines without quitting leaves a window open for the player; a
+// headless run has nobody to hand over to and ends there.
+class ScriptEnd : public Component {
+ public:
+  Handle<UiScript> Script;
+  void LateUpdate() override {
+    if (UiScript* s = Script.Get(); s && s->Finished()) FrameLoop::Quit();
+  }
+  int LateUpdateOrder() const override { return 1000; }
+};
+
+// The script object survives the loader scene, so it runs in the game scene from its first frame.
+UiScript* AddScript(World& world, const std::string& file, FrameBackend* backend, bool headless, std::string& error) {
+  SceneObject* object = world.CreateObject("UiScript");
+  world.DontDestroyOnLoad(object);
+  auto* script = object->AddComponent<UiScript>();
+  if (!script->Load(file, error)) return nullptr;
+  script->AddCommand("screenshot", [backend](const std::vector<std::string>& words, std::string& why) {
+    if (words.empty()) {
+      why = "screenshot needs a file";
+      return UiScript::Status::Failed;
+    }
+    if (backend && backend->Screenshot(words[0])) return UiScript::Status::Done;
+    why = "screenshot needs a window (no frame was drawn to write to " + words[0] + ")";
+    return UiScript::Status::Failed;
+  });
+  if (headless) object->AddComponent<ScriptEnd>()->Script = script;
+  return script;
 }
 }  // namespace
 
@@ -206,6 +276,7 @@ int main(int argc, char** argv) {
   } cleanup{botFolder};
 
   World& world = World::Get();
+  KestrinCore::QuitWhenStartFails = args.headless;
   if (args.playHole) {
     PlayHoleOptions options;
     const int biomes = BiomeTypeCount();
@@ -224,10 +295,37 @@ int main(int argc, char** argv) {
     RegisterGameScenes(world);
   }
   try {
+    Handle<UiScript> script;
+    if (!args.script.empty()) {
+      std::string error;
+      script = AddScript(world, args.script, backend.get(), args.headless, error);
+      if (!script) {
+        std::fprintf(stderr, "kestrin: %s\n", error.c_str());
+        return 1;
+      }
+    }
     world.LoadSceneNow(0);
     FrameLoop loop(world, backend.get());
     int code = loop.Run(args.loop);
     if (code == 0 && args.bot) code = PlayHoleExitCode();
+    if (code != 0 && !args.loop.screenshot.empty())
+      std::fprintf(stderr, "kestrin: the screenshot could not be written to %s%s.\n", args.loop.screenshot.c_str(),
+                   access(std::filesystem::absolute(args.loop.screenshot).parent_path().c_str(), W_OK) != 0
+                       ? " (its folder cannot be written)"
+                       : " (no frame was drawn, or the file cannot be written)");
+    // The reason was shown and printed when the start failed.
+    if (code == 0 && !KestrinCore::StartFailure().empty()) code = 1;
+    if (script && script->Failed()) {
+      std::fprintf(stderr, "kestrin: %s\n", script->FailureMessage().c_str());
+      code = 1;
+    }
+    if (!args.dumpUi.empty()) {
+      std::string error;
+      if (!UiScript::DumpTree(args.dumpUi, error)) {
+        std::fprintf(stderr, "kestrin: %s\n", error.c_str());
+        code = 1;
+      }
+    }
     world.Reset();
     return code;
   } catch (const std::exception& e) {

@@ -8,6 +8,7 @@
 
 #include "ToolCommands.h"
 #include "persistence/Database.h"
+#include "persistence/DatabaseKey.h"
 #include "persistence/KestrinDatabaseManager.h"
 #include "persistence/UpgradeChain.h"
 #include "platform/World.h"
@@ -18,10 +19,15 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* usage =
-    "Usage: kestrin-tool db create PATH    build a database at the latest version\n"
-    "       kestrin-tool db upgrade PATH   apply every upgrade step after the stored version\n"
+    "Usage: kestrin-tool db create [--force] PATH   build a database at the latest version; an\n"
+    "                                             existing file is replaced only with --force,\n"
+    "                                             and kept as PATH.backup-<time>\n"
+    "       kestrin-tool db upgrade PATH   apply every upgrade step after the stored version (a\n"
+    "                                      file keyed the older way is re-keyed first)\n"
     "       kestrin-tool db dump PATH      every table (columns, declared types, rows) as JSON\n"
     "The key is the database_key setting (settings.json or KESTRIN_DATABASE_KEY).\n";
+
+using FileState = KestrinDatabaseManager::FileState;
 
 std::string Version(Connection& c) {
   if (!c.HasTable("Version")) return {};
@@ -31,27 +37,62 @@ std::string Version(Connection& c) {
   return version;
 }
 
-// Opens the file and reads its schema, so a wrong key or a foreign file fails here with a
-// clear message instead of half-way through.
-void CheckReadable(const std::string& path) {
-  if (!fs::exists(path)) throw Error(path + " does not exist.");
-  try {
-    Connection c(path);
-    c.TableCount();
-  } catch (const DatabaseError& e) {
-    if (e.NotADatabase()) throw Error(path + " is not a database for the configured key.");
-    throw;
+// Looks at the file the way the game does at start-up, so a wrong key, a foreign, empty or
+// damaged file fails here with a clear message instead of half-way through. Nothing is changed.
+FileState CheckReadable(const std::string& path) {
+  DatabaseKey::RawKey();  // a bad key or settings file is the first thing to say
+  std::error_code ec;
+  if (!fs::exists(path, ec)) throw Error(path + " does not exist.");
+  if (!fs::is_regular_file(path, ec)) throw Error(path + " is not a database file.");
+  switch (KestrinDatabaseManager::Inspect(path)) {
+    case FileState::Usable:
+      return FileState::Usable;
+    case FileState::Legacy:
+      return FileState::Legacy;
+    case FileState::Damaged:
+      throw Error(path + " is damaged: it fails SQLite's integrity check.");
+    case FileState::Unreadable:
+      throw Error(path + " is not a database for the configured key.");
+    case FileState::Missing:
+    case FileState::Empty:
+      break;
   }
+  throw Error(path + " is not a database: it is empty or has no tables.");
 }
 
-int Create(const std::string& path) {
+int Create(const std::string& path, bool force) {
+  if (path.empty()) throw Error("a database needs a file name.");
+  DatabaseKey::RawKey();
+  std::error_code ec;
+  if (fs::exists(path, ec)) {
+    if (!fs::is_regular_file(path, ec)) throw Error(path + " is not a file.");
+    if (!force) {
+      std::fprintf(stderr,
+                   "kestrin-tool db: %s already exists; give --force to replace it (the old file is kept as a "
+                   "backup).\n",
+                   path.c_str());
+      return 1;
+    }
+    // The game's own reset: the old file is copied aside first, then the new one renamed over it.
+    auto* manager = KestrinDatabaseManager::Instance();
+    manager->FilePath = fs::absolute(path).string();
+    manager->ResetKestrinDatabase();
+    std::printf("%s: created at version %s", path.c_str(), UpgradeChain::LatestVersion().c_str());
+    if (!manager->LastBackupPath.empty())
+      std::printf(" (the old file was kept as %s)", manager->LastBackupPath.c_str());
+    std::printf("\n");
+    return 0;
+  }
   KestrinDatabaseManager::BuildDatabase(path);
   std::printf("%s: created at version %s\n", path.c_str(), UpgradeChain::LatestVersion().c_str());
   return 0;
 }
 
 int Upgrade(const std::string& path) {
-  CheckReadable(path);
+  if (CheckReadable(path) == FileState::Legacy) {
+    KestrinDatabaseManager::RekeyLegacyFile(path);
+    std::printf("%s: re-keyed from the key text used as a passphrase to the stretched key\n", path.c_str());
+  }
   std::string before;
   {
     Connection c(path);
@@ -72,8 +113,9 @@ int Upgrade(const std::string& path) {
 }
 
 int Dump(const std::string& path) {
-  CheckReadable(path);
-  Connection c(path);
+  // A file keyed the older way is read as it is; only upgrade changes it.
+  const bool legacy = CheckReadable(path) == FileState::Legacy;
+  Connection c(path, Connection::Mode::ExistingFile, legacy);
   nlohmann::ordered_json out;
   out["version"] = Version(c);
   out["tables"] = nlohmann::ordered_json::array();
@@ -138,14 +180,15 @@ int Run(const std::vector<std::string>& args) {
     std::fputs(usage, args.empty() ? stderr : stdout);
     return args.empty() ? 2 : 0;
   }
-  if (args.size() != 2) {
+  const std::string& command = args[0];
+  const bool force = command == "create" && args.size() == 3 && args[1] == "--force";
+  if (args.size() != (force ? 3u : 2u)) {
     std::fputs(usage, stderr);
     return 2;
   }
   Log::SetEcho(true);
-  const std::string& command = args[0];
-  const std::string& path = args[1];
-  if (command == "create") return Create(path);
+  const std::string& path = args.back();
+  if (command == "create") return Create(path, force);
   if (command == "upgrade") return Upgrade(path);
   if (command == "dump") return Dump(path);
   std::fprintf(stderr, "kestrin-tool db: unknown subcommand '%s'.\n%s", command.c_str(), usage);

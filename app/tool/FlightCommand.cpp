@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include "ToolCommands.h"
 #include "flight/Disc.h"
@@ -30,13 +31,15 @@ const char* usage =
     "World frame: y up, z forward, x right (left-handed); units are scene units (x 2.4 = shown\n"
     "distance).\n"
     "\n"
-    "The disc (either give its numbers, or take them from a database):\n"
+    "The disc (either give its numbers, or take them from a database); every value must lie in\n"
+    "the range shown, numbers from a database too:\n"
     "  --speed N --glide N --turn N --fade N   flight numbers, integers (speed 1..15, glide 1..7,\n"
     "                                         turn -5..1, fade 0..5)\n"
-    "  --weight G        grams (default 175)\n"
+    "  --weight G        grams, 100..200 (default 175)\n"
     "  --condition C     wear, 1 new .. 0 broken (default 1)\n"
-    "  --stability S     plastic stability modifier: Base 1.0, Mid 1.2, Premium 1.3 (default 1)\n"
-    "  --distance D      plastic distance modifier: Base 0.42, Mid 0.45, Premium 0.48 (default 0.42)\n"
+    "  --stability S     plastic stability modifier 0.5..2: Base 1.0, Mid 1.2, Premium 1.3 (default 1)\n"
+    "  --distance D      plastic distance modifier 0.1..1: Base 0.42, Mid 0.45, Premium 0.48\n"
+    "                    (default 0.42)\n"
     "  --mold-id ID --plastic-id ID   take the flight numbers and the plastic from a database\n"
     "  --db PATH         that database (default: the game's own file in the folder of --data-dir)\n"
     "\n"
@@ -46,11 +49,12 @@ const char* usage =
     "  --type backhand|sidearm         (default backhand)\n"
     "  --hand right|left               (default right)\n"
     "  --power-value V   meter value 0..1, so the throw power is 50 V (default 1)\n"
-    "  --power-attr A    the player's Power attribute, adds A / 2 to the release speed (default 0)\n"
-    "  --yaw D --pitch D --roll D   release angles in degrees, applied roll (z), pitch (x), yaw (y);\n"
-    "                    positive pitch points the nose down, positive roll lifts the right side\n"
-    "  --wind x,y,z      wind vector (default none)\n"
-    "  --steps N         steps to simulate (default 300)\n";
+    "  --power-attr A    the player's Power attribute 0..100, adds A / 2 to the release speed\n"
+    "                    (default 0)\n"
+    "  --yaw D --pitch D --roll D   release angles in degrees (-360..360), applied roll (z), pitch (x),\n"
+    "                    yaw (y); positive pitch points the nose down, positive roll lifts the right side\n"
+    "  --wind x,y,z      wind vector, each part -50..50 (default none)\n"
+    "  --steps N         steps to simulate, 0..100000 (default 300)\n";
 
 struct Options {
   std::map<std::string, std::string> values;
@@ -88,6 +92,41 @@ int Integer(const Options& o, const std::string& key, std::optional<int> fallbac
   }
 }
 
+// What a disc and a throw can have: beyond these the flight is meaningless (and far beyond, the
+// positions run off to 1e27).
+struct Range {
+  const char* key;
+  double low, high;
+};
+constexpr Range kRanges[] = {{"speed", 1, 15},      {"glide", 1, 7},        {"turn", -5, 1},       {"fade", 0, 5},
+                             {"weight", 100, 200},  {"condition", 0, 1},    {"stability", 0.5, 2}, {"distance", 0.1, 1},
+                             {"power-value", 0, 1}, {"power-attr", 0, 100}, {"yaw", -360, 360},    {"pitch", -360, 360},
+                             {"roll", -360, 360},   {"steps", 0, 100000},   {"wind", -50, 50}};
+
+const Range& RangeOf(const std::string& key) {
+  for (const Range& r : kRanges)
+    if (key == r.key) return r;
+  Fail("no range for --" + key + ".");
+}
+
+template <typename T>
+std::string Shown(T v) {
+  if constexpr (std::is_integral_v<T>) return std::to_string(v);
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+  return text;
+}
+
+// `where` names the value's origin when it is not the option itself (a mold in a database).
+template <typename T>
+T Within(const std::string& key, T value, const std::string& where = {}) {
+  const Range& r = RangeOf(key);
+  if (!(static_cast<double>(value) >= r.low && static_cast<double>(value) <= r.high))
+    Fail((where.empty() ? "--" + key : where + " has " + key) + " " + Shown(value) + ", outside " + Shown(r.low) +
+         " to " + Shown(r.high) + ".");
+  return value;
+}
+
 template <typename E>
 E Choice(const Options& o, const std::string& key, E fallback, std::initializer_list<std::pair<const char*, E>> names) {
   auto it = o.values.find(key);
@@ -107,6 +146,7 @@ vec3 Vector(const Options& o, const std::string& key) {
   char tail = 0;
   if (std::sscanf(it->second.c_str(), "%f,%f,%f%c", &v.x, &v.y, &v.z, &tail) != 3 || !std::isfinite(v.x + v.y + v.z))
     Fail("--" + key + " needs three numbers as x,y,z, not '" + it->second + "'.");
+  for (float part : {v.x, v.y, v.z}) Within(key, part);
   return v;
 }
 
@@ -135,17 +175,25 @@ std::shared_ptr<DiscData> DiscFromDatabase(const Options& o) {
   }
   if (!mold) Fail("no mold with id " + std::to_string(moldId) + " in " + path + ".");
   if (!plastic) Fail("no plastic with id " + std::to_string(plasticId) + " in " + path + ".");
+  const std::string moldName = "mold " + std::to_string(moldId) + " in " + path;
+  Within("speed", disc->Speed, moldName);
+  Within("glide", disc->Glide, moldName);
+  Within("turn", disc->Turn, moldName);
+  Within("fade", disc->Fade, moldName);
+  const std::string plasticName = "plastic " + std::to_string(plasticId) + " in " + path;
+  Within("stability", disc->PlasticStabilityModifier, plasticName);
+  Within("distance", disc->PlasticDistanceModifier, plasticName);
   return disc;
 }
 
 std::shared_ptr<DiscData> DiscFromFlags(const Options& o) {
   auto disc = std::make_shared<DiscData>();
-  disc->Speed = Integer(o, "speed", std::nullopt);
-  disc->Glide = Integer(o, "glide", std::nullopt);
-  disc->Turn = Integer(o, "turn", std::nullopt);
-  disc->Fade = Integer(o, "fade", std::nullopt);
-  disc->PlasticStabilityModifier = Number(o, "stability", 1.0f);
-  disc->PlasticDistanceModifier = Number(o, "distance", 0.42f);
+  disc->Speed = Within("speed", Integer(o, "speed", std::nullopt));
+  disc->Glide = Within("glide", Integer(o, "glide", std::nullopt));
+  disc->Turn = Within("turn", Integer(o, "turn", std::nullopt));
+  disc->Fade = Within("fade", Integer(o, "fade", std::nullopt));
+  disc->PlasticStabilityModifier = Within("stability", Number(o, "stability", 1.0f));
+  disc->PlasticDistanceModifier = Within("distance", Number(o, "distance", 0.42f));
   return disc;
 }
 
@@ -186,10 +234,9 @@ int Run(const std::vector<std::string>& args) {
   }
 
   auto data = (o.Has("mold-id") || o.Has("plastic-id")) ? DiscFromDatabase(o) : DiscFromFlags(o);
-  data->Weight = Number(o, "weight", 175.0f);
-  data->Condition = Number(o, "condition", 1.0f);
-  const int steps = Integer(o, "steps", 300);
-  if (steps < 0) Fail("--steps cannot be negative.");
+  data->Weight = Within("weight", Number(o, "weight", 175.0f));
+  data->Condition = Within("condition", Number(o, "condition", 1.0f));
+  const int steps = Within("steps", Integer(o, "steps", 300));
 
   World& world = World::Get();
   SceneObject* thrower = world.CreateObject("Thrower");
@@ -201,9 +248,9 @@ int Run(const std::vector<std::string>& args) {
   t->ThrowType =
       Choice(o, "type", ThrowType::Backhand, {{"backhand", ThrowType::Backhand}, {"sidearm", ThrowType::Sidearm}});
   t->ThrowHand = Choice(o, "hand", ThrowHand::Right, {{"right", ThrowHand::Right}, {"left", ThrowHand::Left}});
-  t->ThrowPower = FlightManager::Tuning.MaxThrowPower * Number(o, "power-value", 1.0f);
+  t->ThrowPower = FlightManager::Tuning.MaxThrowPower * Within("power-value", Number(o, "power-value", 1.0f));
   t->Wind = Vector(o, "wind");
-  const int powerAttribute = Integer(o, "power-attr", 0);
+  const int powerAttribute = Within("power-attr", Integer(o, "power-attr", 0));
 
   auto* disc = world.CreateObject("Disc")->AddComponent<Disc>();
   disc->DiscData = data;
@@ -213,7 +260,8 @@ int Run(const std::vector<std::string>& args) {
   flight.Disc = disc;
   flight.Wind = t->Wind;
   flight.Spin = t->Spin();
-  const quat release = Euler(Number(o, "pitch", 0), Number(o, "yaw", 0), Number(o, "roll", 0));
+  const quat release = Euler(Within("pitch", Number(o, "pitch", 0)), Within("yaw", Number(o, "yaw", 0)),
+                             Within("roll", Number(o, "roll", 0)));
   flight.NextTransform()->SetPositionAndRotation(Vec3::Zero, release);
   flight.Velocity = (release * Vec3::Forward) * (t->AggregateThrowPower() + 0.5f * static_cast<float>(powerAttribute));
 

@@ -1,6 +1,7 @@
 // kestrin-tool hole: builds a hole from a seed and prints its JSON summary; --png writes
 // pictures of it.
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ int Usage(int code) {
       code ? stderr : stdout,
       "Usage: kestrin-tool hole --seed N --biome B [--tee red|white|blue|gold] [--basket red|white|blue|gold]\n"
       "                         [--real] [--hole-id N] [--png DIR]\n"
+      "  DIR is a folder (made when missing) for heights.png and the other pictures.\n"
       "  B is a biome type number: %s.\n"
       "  Seed %d builds in the lab.\n",
       BiomeTypeList(true).c_str(), HoleEngine::LabSeed);
@@ -43,7 +45,7 @@ int ParseInt(const std::string& text, const char* what) {
   } catch (const std::exception&) {
     used = 0;
   }
-  if (used != text.size() || v < INT32_MIN || v > INT32_MAX)
+  if (text.empty() || used != text.size() || v < INT32_MIN || v > INT32_MAX)
     throw std::invalid_argument(std::string(what) + " must be a whole number, not '" + text + "'");
   return static_cast<int>(v);
 }
@@ -72,14 +74,23 @@ int RunHole(const std::vector<std::string>& args) {
         real = true;
       else if (a == "--hole-id")
         holeId = ParseInt(value(), "--hole-id");
-      else if (a == "--png")
+      else if (a == "--png") {
         png = value();
-      else
+        if (png.empty()) throw std::invalid_argument("--png needs a folder name");
+      } else
         throw std::invalid_argument("unknown option '" + a + "'");
     }
     if (!haveSeed || !haveBiome) throw std::invalid_argument("--seed and --biome are required");
     if (biome < 0 || biome >= BiomeTypeCount())
       throw std::invalid_argument("--biome must be 0 to " + std::to_string(BiomeTypeCount() - 1));
+    // The pictures go into a folder: made when missing, refused when something else is there.
+    if (!png.empty()) {
+      std::error_code ec;
+      if (std::filesystem::exists(png, ec) && !std::filesystem::is_directory(png, ec))
+        throw std::invalid_argument("--png needs a folder; " + png + " is a file");
+      std::filesystem::create_directories(png, ec);
+      if (ec) throw std::invalid_argument("--png folder " + png + " cannot be made: " + ec.message());
+    }
   } catch (const std::invalid_argument& e) {
     std::fprintf(stderr, "kestrin-tool hole: %s.\n", e.what());
     return Usage(2);
@@ -98,7 +109,10 @@ int RunHole(const std::vector<std::string>& args) {
 
   std::cout << HoleSummary(*engine).dump(2) << "\n";
   int code = 0;
-  if (!png.empty() && !WriteHolePictures(*engine, png)) code = 1;
+  if (!png.empty() && !WriteHolePictures(*engine, png)) {
+    std::fprintf(stderr, "kestrin-tool hole: the pictures could not all be written in %s.\n", png.c_str());
+    code = 1;
+  }
   world.Reset();
   return code;
 }

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   // settings unless --data-dir names a folder for them.
   kestrin::Files::UseNoDataFolder();
   if (words.size() >= 1 && words[0] == "--data-dir") {
-    if (words.size() < 2) {
+    if (words.size() < 2 || words[1].empty()) {
       std::fprintf(stderr, "kestrin-tool: --data-dir needs a folder.\n");
       return 2;
     }

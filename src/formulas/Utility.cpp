@@ -13,11 +13,17 @@ int Utility::DisplayDistance(float units) { return static_cast<int>(std::floor(U
 int Utility::MagnitudeToMPH(float magnitude) { return static_cast<int>(std::floor(magnitude)); }
 
 int Utility::AttributeToCost(int level) {
-  int64_t l = level;
+  // Beyond a million levels the result is clamped anyway; the product stays within 64 bits.
+  int64_t l = std::clamp<int64_t>(level, -1000000, 1000000);
   return static_cast<int>(std::clamp<int64_t>(l * (l + 1) + 1, 1, 999));
 }
 
-int Utility::LevelToXP(int level) { return (level * 4 + 12) * level + 8; }
+int Utility::LevelToXP(int level) {
+  // In 64 bits and clamped, so no level, however far out of range, overflows.
+  // Beyond a million levels the result is clamped anyway; the product stays within 64 bits.
+  int64_t l = std::clamp<int64_t>(level, -1000000, 1000000);
+  return static_cast<int>(std::clamp<int64_t>((l * 4 + 12) * l + 8, INT32_MIN, INT32_MAX));
+}
 
 int Utility::XPToLevel(int xp) {
   if (xp <= 0) return 0;

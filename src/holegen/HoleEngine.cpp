@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "core/LogManager.h"
@@ -297,26 +298,53 @@ void HoleEngine::FillHeights(int /*tileX*/, int /*tileZ*/) {
   const int n = HeightMapSize;
   htmap.assign(static_cast<size_t>(n) * n, 0.0f);
   if (!flat) {
+    // Each layer's noise a row at a time: the columns' coordinates are the same on every row,
+    // the row's own is one value. The sums are made per sample exactly as before.
     const float step = static_cast<float>(TerrainSize) / static_cast<float>(HeightMapSize);
+    struct Layer {
+      float ox, oz, scale;
+      std::vector<float> xs, out;
+    };
+    const bool second = b.SecondaryTerrainEnabled, third = b.TertiaryTerrainEnabled;
+    const bool secondBlend = second && b.SecondaryBlended, thirdBlend = third && b.TertiaryBlended;
+    Layer layers[5] = {{u[1], u[2], b.PrimaryPerlinScale, {}, {}},
+                       {u[3], u[4], b.SecondaryPerlinScale, {}, {}},
+                       {u[9], u[10], b.SecondaryBlendPerlinScale, {}, {}},
+                       {u[5], u[6], b.TertiaryPerlinScale, {}, {}},
+                       {u[11], u[12], b.TertiaryBlendPerlinScale, {}, {}}};
+    const bool used[5] = {true, second, secondBlend, third, thirdBlend};
+    for (int k = 0; k < 5; ++k) {
+      if (!used[k]) continue;
+      Layer& l = layers[k];
+      l.xs.resize(n);
+      l.out.resize(n);
+      for (int i = 0; i < n; ++i) l.xs[i] = (l.ox + step * static_cast<float>(i)) * l.scale;
+    }
+    std::vector<float> ys(n);
     for (int j = 0; j < n; ++j) {
       const float Z = step * static_cast<float>(j);
+      for (int k = 0; k < 5; ++k) {
+        if (!used[k]) continue;
+        Layer& l = layers[k];
+        std::fill(ys.begin(), ys.end(), (l.oz + Z) * l.scale);
+        PerlinNoise(l.xs.data(), ys.data(), l.out.data(), n);
+      }
       float* row = &htmap[static_cast<size_t>(j) * n];
       for (int i = 0; i < n; ++i) {
-        const float X = step * static_cast<float>(i);
-        float P = PerlinNoise((u[1] + X) * b.PrimaryPerlinScale, (u[2] + Z) * b.PrimaryPerlinScale);
+        float P = layers[0].out[i];
         float S = 0;
-        if (b.SecondaryTerrainEnabled) {
-          S = PerlinNoise((u[3] + X) * b.SecondaryPerlinScale, (u[4] + Z) * b.SecondaryPerlinScale);
-          if (b.SecondaryBlended) {
-            float bl = PerlinNoise((u[9] + X) * b.SecondaryBlendPerlinScale, (u[10] + Z) * b.SecondaryBlendPerlinScale);
+        if (second) {
+          S = layers[1].out[i];
+          if (secondBlend) {
+            float bl = layers[2].out[i];
             if (bl >= b.SecondaryBlendLevel) S = S * bl;
           }
         }
         float T = 0;
-        if (b.TertiaryTerrainEnabled) {
-          T = PerlinNoise((u[5] + X) * b.TertiaryPerlinScale, (u[6] + Z) * b.TertiaryPerlinScale);
-          if (b.TertiaryBlended) {
-            float bl = PerlinNoise((u[11] + X) * b.TertiaryBlendPerlinScale, (u[12] + Z) * b.TertiaryBlendPerlinScale);
+        if (third) {
+          T = layers[3].out[i];
+          if (thirdBlend) {
+            float bl = layers[4].out[i];
             if (bl >= b.TertiaryBlendLevel) T = T * bl;
           }
         }
@@ -395,6 +423,55 @@ void HoleEngine::StageSurface() {
   terrain.SetColliderEnabled(true);
 }
 
+namespace {
+// The ground layers by steepness s (degrees / 90): up to each band's top one layer takes all,
+// or two blend linearly across the band.
+struct GroundBand {
+  float upTo;
+  int low, high;   // the same layer for a plain band
+  float from, to;  // a blend runs from `low` at `from` to `high` at `to`
+};
+constexpr GroundBand kGroundBands[] = {{0.15f, 1, 1, 0, 0}, {0.34f, 1, 2, 0.15f, 0.34f},
+                                       {0.4f, 2, 2, 0, 0},  {0.48f, 2, 3, 0.4f, 0.48f},
+                                       {0.7f, 3, 3, 0, 0},  {std::numeric_limits<float>::infinity(), 3, 0, 0.7f, 1.0f}};
+
+void GroundWeights(float s, float* w) {
+  for (const GroundBand& b : kGroundBands) {
+    if (!(s <= b.upTo)) continue;
+    if (b.low == b.high) {
+      w[b.low] = 1;
+    } else {
+      float t = (s - b.from) / (b.to - b.from);
+      w[b.low] = 1 - t;
+      w[b.high] = t;
+    }
+    return;
+  }
+}
+
+// Where a sample's weights are all one layer, its steepness needs no arc cosine: the upward
+// part of its normal (the cosine of the slope) tells. A band of cosines, kept well inside a
+// plain steepness band; the margin is far above any rounding of acos.
+struct PlainBand {
+  float lo, hi;  // cosines strictly between these
+  int layer;
+};
+std::vector<PlainBand> PlainBands() {
+  const double margin = 1e-4, quarter = 1.5707963267948966;
+  std::vector<PlainBand> out;
+  double below = 0;  // the top of the band before
+  for (const GroundBand& b : kGroundBands) {
+    if (b.low == b.high) {
+      const float hi = below > 0 ? static_cast<float>(std::cos(below * quarter) - margin)
+                                 : std::numeric_limits<float>::infinity();  // flat ground is in
+      out.push_back({static_cast<float>(std::cos(b.upTo * quarter) + margin), hi, b.low});
+    }
+    below = b.upTo;
+  }
+  return out;
+}
+}  // namespace
+
 void HoleEngine::FillAlphaMap(TerrainData& terrainData) {
   // The fairway jitter of the tree map draws from the shared generator next (see TreeMapper).
   Random::Shared().Reseed(0);
@@ -403,35 +480,35 @@ void HoleEngine::FillAlphaMap(TerrainData& terrainData) {
   const Texture* fairway = real ? Course().FairwayMap.get() : nullptr;
   std::vector<float> weights(static_cast<size_t>(n) * n * 4, 0.0f);
   const float denom = static_cast<float>(n - 1);
-  for (int z = 0; z < n; ++z)
+  static const std::vector<PlainBand> bands = PlainBands();
+  std::vector<float> xs(n);
+  for (int x = 0; x < n; ++x) xs[x] = static_cast<float>(x) / denom;
+  std::vector<vec3> up(n);
+  for (int z = 0; z < n; ++z) {
+    terrainData.InterpolatedNormals(xs.data(), static_cast<float>(z) / denom, n, up.data());
     for (int x = 0; x < n; ++x) {
       float* w = &weights[(static_cast<size_t>(z) * n + x) * 4];
-      float s = terrainData.Steepness(static_cast<float>(x) / denom, static_cast<float>(z) / denom) / 90.0f;
-      if ((fairway && fairway->GetPixel(x, z).Grayscale() > 0.5f) || std::isnan(s)) {
+      if (fairway && fairway->GetPixel(x, z).Grayscale() > 0.5f) {
         w[0] = 1;
         continue;
       }
-      auto k = [s](float lo, float hi) { return (s - lo) / (hi - lo); };
-      if (s <= 0.15f) {
-        w[1] = 1;
-      } else if (s <= 0.34f) {
-        float t = k(0.15f, 0.34f);
-        w[1] = 1 - t;
-        w[2] = t;
-      } else if (s <= 0.4f) {
-        w[2] = 1;
-      } else if (s <= 0.48f) {
-        float t = k(0.4f, 0.48f);
-        w[2] = 1 - t;
-        w[3] = t;
-      } else if (s <= 0.7f) {
-        w[3] = 1;
-      } else {
-        float t = k(0.7f, 1.0f);
-        w[0] = t;
-        w[3] = 1 - t;
+      const float c = up[x].y;
+      const PlainBand* plain = nullptr;
+      for (const PlainBand& band : bands)
+        if (c > band.lo && c < band.hi) plain = &band;
+      if (plain) {
+        w[plain->layer] = 1;
+        continue;
       }
+      // As TerrainData::Steepness gives it.
+      float s = std::acos(std::clamp(c, -1.0f, 1.0f)) * Rad2Deg / 90.0f;
+      if (std::isnan(s)) {
+        w[0] = 1;
+        continue;
+      }
+      GroundWeights(s, w);
     }
+  }
   terrainData.SetAlphamapResolution(n);
   terrainData.SetAlphamaps(std::move(weights));
 }
@@ -641,18 +718,56 @@ void HoleEngine::FillDetailMap(Terrain& terrain, int tileX, int tileZ) {
   std::vector<std::vector<int32_t>> layers(3, std::vector<int32_t>(static_cast<size_t>(n) * n, 0));
   if (b.DetailFrequency > 0) {
     const float step = static_cast<float>(TerrainSize) / static_cast<float>(DetailMapSize);
-    for (int x = 0; x < n; ++x)
-      for (int z = 0; z < n; ++z) {
-        if (!IsWoods(x, z)) continue;
-        const float X = step * static_cast<float>(x + tileX * (n - 1));
+    // The woods as IsWoods reads them, laid out column by column (the walk's order) in one
+    // pass over the tree map's rows.
+    const Texture* map = treeMapper ? treeMapper->HoleImage.get() : nullptr;
+    std::vector<uint8_t> woods(static_cast<size_t>(n) * n, 0);  // [x][z]
+    if (map) {
+      const int w = std::min(map->Width(), n), h = std::min(map->Height(), n);
+      const std::vector<Color>& pixels = map->GetPixels();
+      for (int z = 0; z < h; ++z)
+        for (int x = 0; x < w; ++x)
+          woods[static_cast<size_t>(x) * n + z] = PureWhite(pixels[static_cast<size_t>(z) * map->Width() + x]);
+    }
+    std::vector<uint8_t> kinds(static_cast<size_t>(n) * n, 0);  // [x][z]: grass kind + 1, 0 for none
+    // Beyond sqrt(5) a cell is surely more than 2 away; nearer, the distance decides as before.
+    auto clear = [](float ax, float az, float px, float pz) {
+      float dx = ax - px, dz = az - pz;
+      return dx * dx + dz * dz > 5.0f || Distance2D(ax, az, px, pz) > 2;
+    };
+    std::vector<int> cells;
+    std::vector<float> xs, zs, noise;
+    cells.reserve(n);
+    for (int x = 0; x < n; ++x) {
+      // The column's woods cells, and (without a detail map) their noise in one batch; the
+      // draws then follow in the same order as ever.
+      cells.clear();
+      const uint8_t* column = &woods[static_cast<size_t>(x) * n];
+      for (int z = 0; z < n; ++z)
+        if (column[z]) cells.push_back(z);
+      const float X = step * static_cast<float>(x + tileX * (n - 1));
+      if (!detail) {
+        xs.assign(cells.size(), (ox + X) * 0.1f);
+        zs.resize(cells.size());
+        noise.resize(cells.size());
+        for (size_t c = 0; c < cells.size(); ++c)
+          zs[c] = (oz + step * static_cast<float>(cells[c] + tileZ * (n - 1))) * 0.1f;
+        PerlinNoise(xs.data(), zs.data(), noise.data(), cells.size());
+      }
+      for (size_t c = 0; c < cells.size(); ++c) {
+        const int z = cells[c];
         const float Z = step * static_cast<float>(z + tileZ * (n - 1));
-        float v = detail ? detail->GetPixel(x, z).Grayscale() : PerlinNoise((ox + X) * 0.1f, (oz + Z) * 0.1f);
-        if (Distance2D(bx, bz, X, Z) > 2 && Distance2D(tx, tz, X, Z) > 2 && v >= 0.5f) {
+        float v = detail ? detail->GetPixel(x, z).Grayscale() : noise[c];
+        if (clear(bx, bz, X, Z) && clear(tx, tz, X, Z) && v >= 0.5f) {
           double r = D.NextDouble();
           int kind = r < 0.33 ? 0 : (r < 0.66 ? 1 : 2);
-          layers[kind][static_cast<size_t>(z) * n + x] = 1;
+          kinds[static_cast<size_t>(x) * n + z] = static_cast<uint8_t>(kind + 1);
         }
       }
+    }
+    for (int z = 0; z < n; ++z)
+      for (int x = 0; x < n; ++x)
+        if (int k = kinds[static_cast<size_t>(x) * n + z]) layers[k - 1][static_cast<size_t>(z) * n + x] = 1;
   }
   data.Detail.WavingGrassStrength = WavingGrassStrength;
   data.Detail.WavingGrassAmount = WavingGrassAmount;

@@ -142,8 +142,9 @@ void TreeMapper::FillImage() {
     HoleImage->Reinitialize(Width, Height);
   }
   std::vector<Color> pixels(static_cast<size_t>(Width) * Height);
-  for (int x = 0; x < Width; ++x)
-    for (int z = 0; z < Height; ++z)
+  // Row by row, the order the pixels lie in.
+  for (int z = 0; z < Height; ++z)
+    for (int x = 0; x < Width; ++x)
       pixels[static_cast<size_t>(z) * Width + x] = Cell(x, z) ? Color::White() : Color::Black();
   HoleImage->SetPixels(std::move(pixels));
   HoleImage->Apply();

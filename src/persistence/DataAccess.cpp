@@ -40,6 +40,73 @@ int NextId(const char* operation, int count, const std::string& maxSql) {
   });
 }
 
+// The same rule read on an open connection, inside the transaction that uses the id.
+int NextIdOn(Connection& c, const std::string& countSql, const std::string& maxSql) {
+  Statement count(c.Handle(), countSql);
+  if (!count.Step() || count.Int(0) == 0) return 0;
+  Statement max(c.Handle(), maxSql);
+  return max.Step() ? max.Int(0) + 1 : 0;
+}
+
+const char* discCountSql = "SELECT count(*) FROM [Discs];";
+const char* discMaxSql = "SELECT max(Id) FROM [Discs];";
+const char* playerDiscCountSql = "SELECT count(*) FROM [PlayerDiscs] WHERE PlayerId = 1;";
+const char* playerDiscMaxSql = "SELECT max(PlayerDiscId) FROM [PlayerDiscs];";
+
+void InsertDiscOn(Connection& c, const DiscData& disc) {
+  Statement insert(c.Handle(), "INSERT INTO [Discs] VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0);");
+  insert.Bind(1, disc.DiscId)
+      .Bind(2, FormatDecimal(disc.Weight))
+      .Bind(3, FormatDecimal(disc.BaseColor.r))
+      .Bind(4, FormatDecimal(disc.BaseColor.g))
+      .Bind(5, FormatDecimal(disc.BaseColor.b))
+      .Bind(6, disc.PlasticTypeId)
+      .Bind(7, FormatDecimal(disc.Condition))
+      .Bind(8, disc.MoldId)
+      .Run();
+}
+
+void InsertPlayerDiscOn(Connection& c, int playerDiscId, int playerId, int discId) {
+  Statement insert(c.Handle(), "INSERT INTO [PlayerDiscs] VALUES(?1, ?2, ?3, 1, 0);");
+  insert.Bind(1, playerDiscId).Bind(2, playerId).Bind(3, discId).Run();
+}
+
+void DeleteDiscOn(Connection& c, const DiscData& disc) {
+  Statement remove(c.Handle(), "DELETE FROM [Discs] WHERE Id = ?1;");
+  remove.Bind(1, disc.DiscId).Run();
+}
+
+void DeletePlayerDiscOn(Connection& c, const DiscData& disc) {
+  Statement remove(c.Handle(), "DELETE FROM [PlayerDiscs] WHERE DiscId = ?1;");
+  remove.Bind(1, disc.DiscId).Run();
+}
+
+void SavePlayerDataOn(Connection& c, const PlayerData& p) {
+  Statement update(c.Handle(),
+                   "UPDATE [Players] SET Name = ?1, Power = ?2, Accuracy = ?3, Putting = ?4, XP = ?5, Money = ?6, "
+                   "Handedness = ?7, PreferredThrowType = ?8 WHERE PlayerId = ?9;");
+  update.Bind(1, p.Name)
+      .Bind(2, p.Power)
+      .Bind(3, p.Accuracy)
+      .Bind(4, p.Putting)
+      .Bind(5, p.XP)
+      .Bind(6, p.Money)
+      .Bind(7, p.Handedness)
+      .Bind(8, p.PreferredThrow)
+      .Bind(9, p.PlayerId)
+      .Run();
+}
+
+void OpenCourseOn(Connection& c, int courseId) {
+  Statement update(c.Handle(), "UPDATE [Courses] SET Open = 1 WHERE CourseId = ?1;");
+  update.Bind(1, courseId).Run();
+}
+
+void OpenBiomeOn(Connection& c, int biomeTypeId) {
+  Statement update(c.Handle(), "UPDATE [Biomes] SET Open = 1 WHERE BiomeTypeId = ?1;");
+  update.Bind(1, biomeTypeId).Run();
+}
+
 // Integer column that may be NULL in files whose later columns were added empty.
 int IntOr(const Statement& row, const std::string& column, int fallback) {
   for (int i = 0; i < row.ColumnCount(); ++i)
@@ -153,18 +220,34 @@ const char* ColourColumn(const char* prefix, int colour) {
   return prefix[0] == 'T' ? tee[colour] : basket[colour];
 }
 
-void OpenColour(const char* operation, const char* prefix, int courseId, int colour) {
-  const char* column = nullptr;
+const char* CheckedColourColumn(const char* operation, const char* prefix, int colour) {
   try {
-    column = ColourColumn(prefix, colour);
+    return ColourColumn(prefix, colour);
   } catch (const std::exception& e) {
     Log::Error(std::string("DataAccess.") + operation + ": " + e.what());
     throw;
   }
+}
+
+void OpenColourOn(Connection& c, const char* column, int courseId) {
+  Statement update(c.Handle(),
+                   std::string("UPDATE [CourseConfiguration] SET [") + column + "] = 1 WHERE CourseId = ?1;");
+  update.Bind(1, courseId).Run();
+}
+
+void OpenColour(const char* operation, const char* prefix, int courseId, int colour) {
+  const char* column = CheckedColourColumn(operation, prefix, colour);
+  WithConnection(operation, [&](Connection& c) { OpenColourOn(c, column, courseId); });
+}
+
+// An unlock bought with coins: the unlock and the player's record in one transaction.
+void BuyColour(const char* operation, const char* prefix, int courseId, int colour, const PlayerData& player) {
+  const char* column = CheckedColourColumn(operation, prefix, colour);
   WithConnection(operation, [&](Connection& c) {
-    Statement update(c.Handle(),
-                     std::string("UPDATE [CourseConfiguration] SET [") + column + "] = 1 WHERE CourseId = ?1;");
-    update.Bind(1, courseId).Run();
+    InTransaction(c, [&] {
+      OpenColourOn(c, column, courseId);
+      SavePlayerDataOn(c, player);
+    });
   });
 }
 
@@ -258,42 +341,69 @@ std::vector<DiscData> DataAccess::GetPlayerDiscs(const std::string& moldName) {
   });
 }
 
-int DataAccess::GetPlayerDiscCount() {
-  return CountOf("GetPlayerDiscCount", "SELECT count(*) FROM [PlayerDiscs] WHERE PlayerId = 1;");
-}
+int DataAccess::GetPlayerDiscCount() { return CountOf("GetPlayerDiscCount", playerDiscCountSql); }
 
-int DataAccess::GetDiscCount() { return CountOf("GetDiscCount", "SELECT count(*) FROM [Discs];"); }
+int DataAccess::GetDiscCount() { return CountOf("GetDiscCount", discCountSql); }
 
-int DataAccess::GetNextDiscId() { return NextId("GetNextDiscId", GetDiscCount(), "SELECT max(Id) FROM [Discs];"); }
+int DataAccess::GetNextDiscId() { return NextId("GetNextDiscId", GetDiscCount(), discMaxSql); }
 
-int DataAccess::GetNextPlayerDiscId() {
-  return NextId("GetNextPlayerDiscId", GetPlayerDiscCount(), "SELECT max(PlayerDiscId) FROM [PlayerDiscs];");
-}
+int DataAccess::GetNextPlayerDiscId() { return NextId("GetNextPlayerDiscId", GetPlayerDiscCount(), playerDiscMaxSql); }
 
 int DataAccess::InsertDisc(DiscData& disc) {
   if (disc.DiscId == -1) disc.DiscId = GetNextDiscId();
-  WithConnection("InsertDisc", [&](Connection& c) {
-    Statement insert(c.Handle(), "INSERT INTO [Discs] VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0);");
-    insert.Bind(1, disc.DiscId)
-        .Bind(2, FormatDecimal(disc.Weight))
-        .Bind(3, FormatDecimal(disc.BaseColor.r))
-        .Bind(4, FormatDecimal(disc.BaseColor.g))
-        .Bind(5, FormatDecimal(disc.BaseColor.b))
-        .Bind(6, disc.PlasticTypeId)
-        .Bind(7, FormatDecimal(disc.Condition))
-        .Bind(8, disc.MoldId)
-        .Run();
-  });
+  WithConnection("InsertDisc", [&](Connection& c) { InsertDiscOn(c, disc); });
   return disc.DiscId;
 }
 
 int DataAccess::InsertPlayerDisc(const DiscData& disc, int playerId) {
   int id = GetNextPlayerDiscId();
-  WithConnection("InsertPlayerDisc", [&](Connection& c) {
-    Statement insert(c.Handle(), "INSERT INTO [PlayerDiscs] VALUES(?1, ?2, ?3, 1, 0);");
-    insert.Bind(1, id).Bind(2, playerId).Bind(3, disc.DiscId).Run();
-  });
+  WithConnection("InsertPlayerDisc", [&](Connection& c) { InsertPlayerDiscOn(c, id, playerId, disc.DiscId); });
   return 0;
+}
+
+int DataAccess::BuyDisc(DiscData& disc, int playerId, const PlayerData& player) {
+  int discId = WithConnection("BuyDisc", [&](Connection& c) {
+    int id = disc.DiscId;
+    InTransaction(c, [&] {
+      // The ids are read inside the transaction that takes them.
+      if (id == -1) id = NextIdOn(c, discCountSql, discMaxSql);
+      DiscData stored = disc;
+      stored.DiscId = id;
+      InsertDiscOn(c, stored);
+      InsertPlayerDiscOn(c, NextIdOn(c, playerDiscCountSql, playerDiscMaxSql), playerId, id);
+      SavePlayerDataOn(c, player);
+    });
+    return id;
+  });
+  disc.DiscId = discId;
+  return discId;
+}
+
+void DataAccess::TrashDisc(const DiscData& disc, int) {
+  WithConnection("TrashDisc", [&](Connection& c) {
+    InTransaction(c, [&] {
+      DeletePlayerDiscOn(c, disc);
+      DeleteDiscOn(c, disc);
+    });
+  });
+}
+
+void DataAccess::BuyCourse(int courseId, int biomeTypeId, const PlayerData& player) {
+  WithConnection("BuyCourse", [&](Connection& c) {
+    InTransaction(c, [&] {
+      OpenCourseOn(c, courseId);
+      OpenBiomeOn(c, biomeTypeId);
+      SavePlayerDataOn(c, player);
+    });
+  });
+}
+
+void DataAccess::BuyTee(int courseId, int teeLength, const PlayerData& player) {
+  BuyColour("BuyTee", "Tee", courseId, teeLength, player);
+}
+
+void DataAccess::BuyBasket(int courseId, int basketLength, const PlayerData& player) {
+  BuyColour("BuyBasket", "Basket", courseId, basketLength, player);
 }
 
 void DataAccess::SaveDisc(const DiscData& disc) {
@@ -311,18 +421,12 @@ void DataAccess::SavePlayerDisc(const DiscData& disc) {
 }
 
 int DataAccess::DeleteDisc(const DiscData& disc) {
-  WithConnection("DeleteDisc", [&](Connection& c) {
-    Statement remove(c.Handle(), "DELETE FROM [Discs] WHERE Id = ?1;");
-    remove.Bind(1, disc.DiscId).Run();
-  });
+  WithConnection("DeleteDisc", [&](Connection& c) { DeleteDiscOn(c, disc); });
   return 0;
 }
 
 int DataAccess::DeletePlayerDisc(const DiscData& disc, int) {
-  WithConnection("DeletePlayerDisc", [&](Connection& c) {
-    Statement remove(c.Handle(), "DELETE FROM [PlayerDiscs] WHERE DiscId = ?1;");
-    remove.Bind(1, disc.DiscId).Run();
-  });
+  WithConnection("DeletePlayerDisc", [&](Connection& c) { DeletePlayerDiscOn(c, disc); });
   return 0;
 }
 
@@ -378,17 +482,11 @@ std::vector<BiomeData> DataAccess::GetBiomes() { return QueryBiomes("GetBiomes",
 std::vector<BiomeData> DataAccess::GetRealBiomes() { return QueryBiomes("GetRealBiomes", true); }
 
 void DataAccess::PurchaseCourse(int courseId) {
-  WithConnection("PurchaseCourse", [&](Connection& c) {
-    Statement update(c.Handle(), "UPDATE [Courses] SET Open = 1 WHERE CourseId = ?1;");
-    update.Bind(1, courseId).Run();
-  });
+  WithConnection("PurchaseCourse", [&](Connection& c) { OpenCourseOn(c, courseId); });
 }
 
 void DataAccess::PurchaseBiome(int biomeTypeId) {
-  WithConnection("PurchaseBiome", [&](Connection& c) {
-    Statement update(c.Handle(), "UPDATE [Biomes] SET Open = 1 WHERE BiomeTypeId = ?1;");
-    update.Bind(1, biomeTypeId).Run();
-  });
+  WithConnection("PurchaseBiome", [&](Connection& c) { OpenBiomeOn(c, biomeTypeId); });
 }
 
 void DataAccess::PurchaseTee(int courseId, TeeLength teeLength) { PurchaseTee(courseId, static_cast<int>(teeLength)); }
@@ -560,21 +658,7 @@ PlayerData DataAccess::GetPlayerData() {
 }
 
 void DataAccess::SavePlayerData(const PlayerData& p) {
-  WithConnection("SavePlayerData", [&](Connection& c) {
-    Statement update(c.Handle(),
-                     "UPDATE [Players] SET Name = ?1, Power = ?2, Accuracy = ?3, Putting = ?4, XP = ?5, Money = ?6, "
-                     "Handedness = ?7, PreferredThrowType = ?8 WHERE PlayerId = ?9;");
-    update.Bind(1, p.Name)
-        .Bind(2, p.Power)
-        .Bind(3, p.Accuracy)
-        .Bind(4, p.Putting)
-        .Bind(5, p.XP)
-        .Bind(6, p.Money)
-        .Bind(7, p.Handedness)
-        .Bind(8, p.PreferredThrow)
-        .Bind(9, p.PlayerId)
-        .Run();
-  });
+  WithConnection("SavePlayerData", [&](Connection& c) { SavePlayerDataOn(c, p); });
 }
 
 std::vector<StatisticsData> DataAccess::GetStatistics() {

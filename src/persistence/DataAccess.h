@@ -34,6 +34,18 @@ class DataAccess {
   static void SavePlayerDisc(const DiscData& disc);
   static int DeleteDisc(const DiscData& disc);
   static int DeletePlayerDisc(const DiscData& disc, int playerId);
+  // A bought disc in one transaction: its Discs row (a new id when DiscId is -1), the
+  // player's PlayerDiscs row and the player's record as given (its coins already lowered), so
+  // a kill in between can leave neither a disc unpaid nor coins spent on nothing. The disc
+  // gets its id only once the transaction is in; returns it.
+  static int BuyDisc(DiscData& disc, int playerId, const PlayerData& player);
+  // A trashed disc's PlayerDiscs rows and its Discs row in one transaction: no orphan row.
+  static void TrashDisc(const DiscData& disc, int playerId);
+  // A bought course, its biome and the player's record in one transaction.
+  static void BuyCourse(int courseId, int biomeTypeId, const PlayerData& player);
+  // A bought blue (or other) tee or basket of a course with the player's record, likewise.
+  static void BuyTee(int courseId, int teeLength, const PlayerData& player);
+  static void BuyBasket(int courseId, int basketLength, const PlayerData& player);
 
   // Courses, holes and biomes.
   static std::vector<Course> GetCourses();

@@ -131,6 +131,16 @@ bool Connection::HasTable(const std::string& name) {
   return find.Step() && find.Int(0) > 0;
 }
 
+bool Connection::QuickCheck() {
+  try {
+    Statement check(db, "PRAGMA quick_check;");
+    return check.Step() && check.Text(0) == "ok" && !check.Step();
+  } catch (const DatabaseError& e) {
+    if (e.NotADatabase()) return false;
+    throw;
+  }
+}
+
 void Connection::RekeyToRawKey() {
   const std::string& raw = DatabaseKey::RawKey();
   int rc = sqlite3_rekey(db, raw.data(), static_cast<int>(raw.size()));

@@ -79,6 +79,10 @@ class Connection {
   // Reads the schema: fails with NotADatabase when the key does not fit the file.
   int TableCount();
   bool HasTable(const std::string& name);
+  // SQLite's quick integrity check (every page read, its structure checked; indexes are not
+  // matched to their tables): true when it reports "ok". A page that fails to decrypt or is
+  // malformed gives false, not an exception.
+  bool QuickCheck();
   // Enciphers the file anew with the raw key every connection uses.
   void RekeyToRawKey();
   sqlite3* Handle() { return db; }

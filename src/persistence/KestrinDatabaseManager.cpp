@@ -7,6 +7,7 @@
 
 #include "core/LogManager.h"
 #include "persistence/Database.h"
+#include "persistence/DatabaseKey.h"
 #include "persistence/UpgradeChain.h"
 #include "platform/Files.h"
 
@@ -15,35 +16,6 @@ namespace kestrin {
 namespace fs = std::filesystem;
 
 namespace {
-
-enum class FileState { Missing, Empty, Usable, Legacy, Unreadable };
-
-// Empty or table-less files are copies that died half-way: they count as absent. A file that
-// does not open with the key may still be one keyed with the key text as a passphrase.
-FileState Inspect(const std::string& path) {
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return FileState::Missing;
-  if (fs::file_size(path, ec) == 0 && !ec) return FileState::Empty;
-  try {
-    Connection connection(path);
-    return connection.TableCount() > 0 ? FileState::Usable : FileState::Empty;
-  } catch (const DatabaseError& e) {
-    if (!e.NotADatabase()) throw;
-  }
-  try {
-    Connection legacy(path, Connection::Mode::ExistingFile, true);
-    if (legacy.TableCount() > 0) return FileState::Legacy;
-  } catch (const DatabaseError& e) {
-    if (!e.NotADatabase()) throw;
-  }
-  return FileState::Unreadable;
-}
-
-// Re-keys a passphrase-keyed file to the raw key every connection uses.
-void MigrateLegacy(const std::string& path) {
-  Connection legacy(path, Connection::Mode::ExistingFile, true);
-  legacy.RekeyToRawKey();
-}
 
 std::string StoredVersion(Connection& connection) {
   if (!connection.HasTable("Version")) return {};
@@ -96,6 +68,30 @@ auto Logged(const char* operation, Body body) {
 
 }  // namespace
 
+KestrinDatabaseManager::FileState KestrinDatabaseManager::Inspect(const std::string& path) {
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return FileState::Missing;
+  // A folder or a device cannot be kept aside like a bad file, nor replaced.
+  if (!fs::is_regular_file(path, ec)) throw Error(path + " is not a file; move it out of the way.");
+  if (fs::file_size(path, ec) == 0 && !ec) return FileState::Empty;
+  for (bool passphrase : {false, true}) {
+    try {
+      Connection connection(path, Connection::Mode::ExistingFile, passphrase);
+      if (connection.TableCount() == 0) return passphrase ? FileState::Unreadable : FileState::Empty;
+      if (!connection.QuickCheck()) return FileState::Damaged;
+      return passphrase ? FileState::Legacy : FileState::Usable;
+    } catch (const DatabaseError& e) {
+      if (!e.NotADatabase()) throw;
+    }
+  }
+  return FileState::Unreadable;
+}
+
+void KestrinDatabaseManager::RekeyLegacyFile(const std::string& path) {
+  Connection legacy(path, Connection::Mode::ExistingFile, true);
+  legacy.RekeyToRawKey();
+}
+
 std::string KestrinDatabaseManager::DatabasePath() {
   if (!Files::HasDataFolder()) throw Error("there is no data folder to hold the database (give one with --data-dir)");
   return Files::DataPath() + "/" + FileName;
@@ -120,8 +116,7 @@ std::string KestrinDatabaseManager::KeepAside(const std::string& suffix, bool mo
 void KestrinDatabaseManager::RecoverBadFile(const std::string& why) {
   BadFilePath = KeepAside("unreadable", true);
   RecoveredFromBadFile = true;
-  std::string message = "KestrinDatabaseManager: The database " + why + "; it was kept as " + BadFilePath +
-                        " and a fresh database was built.";
+  std::string message = "KestrinDatabaseManager: The database " + why + "; it was kept as " + BadFilePath + ".";
   Log::Warning(message);
   LogManager::Write(message);
 }
@@ -129,18 +124,26 @@ void KestrinDatabaseManager::RecoverBadFile(const std::string& why) {
 void KestrinDatabaseManager::InitializeDatabase() {
   Initialized = false;
   Logged("InitializeDatabase", [&] {
+    // A bad key or settings file stops here, before any file is moved, removed or made.
+    DatabaseKey::RawKey();
     std::string live = File();
+    bool recovered = false;
     switch (Inspect(live)) {
       case FileState::Usable:
         Initialized = true;
         return;
       case FileState::Legacy:
-        MigrateLegacy(live);
+        RekeyLegacyFile(live);
         LogManager::Write("KestrinDatabaseManager: The database was re-keyed.");
         Initialized = true;
         return;
       case FileState::Unreadable:
         RecoverBadFile("could not be read with the key");
+        recovered = true;
+        break;
+      case FileState::Damaged:
+        RecoverBadFile("failed its integrity check (damaged pages)");
+        recovered = true;
         break;
       case FileState::Empty:
         RemoveFile(live);
@@ -156,39 +159,51 @@ void KestrinDatabaseManager::InitializeDatabase() {
       Log::Warning("KestrinDatabaseManager: no database template (" + std::string(e.what()) +
                    "); building the database from its statements.");
     }
-    if (!bytes.empty()) {
-      // A copy that dies half-way leaves only the temporary file behind.
-      std::string temporary = live + ".copying";
-      WriteAll(temporary, bytes);
-      fs::rename(temporary, live);
+    // Whatever this start put in place goes again when the build fails (a full disk): the
+    // next start begins from nothing rather than from half a copy.
+    const std::string temporary = live + ".copying";
+    try {
+      if (!bytes.empty()) {
+        WriteAll(temporary, bytes);
+        fs::rename(temporary, live);
+      }
+      Rebuild();
+    } catch (...) {
+      RemoveFile(temporary);
+      RemoveFile(live);
+      throw;
     }
-    Rebuild();
+    if (recovered) LogManager::Write("KestrinDatabaseManager: The bad file stays aside; a fresh database was built.");
     Initialized = true;
   });
 }
 
 void KestrinDatabaseManager::BuildDatabase(const std::string& path) {
+  if (path.empty()) throw Error("A database needs a file name.");
+  std::error_code ec;
+  if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) throw Error(path + " is not a file.");
   // Built beside the target and renamed over it: the file in place is never half rebuilt,
   // and whatever it held (foreign tables, another key) cannot get in the way.
   std::string building = path + ".building";
   RemoveFile(building);
   try {
-    Connection connection(building, Connection::Mode::CreateFile);
-    InTransaction(connection, [&] {
-      connection.ExecuteAll(UpgradeChain::BaseStatements());
-      const auto& versions = UpgradeChain::Versions();
-      for (size_t i = 1; i < versions.size(); ++i) connection.ExecuteAll(UpgradeChain::StepStatements(versions[i]));
-    });
+    {
+      Connection connection(building, Connection::Mode::CreateFile);
+      InTransaction(connection, [&] {
+        connection.ExecuteAll(UpgradeChain::BaseStatements());
+        const auto& versions = UpgradeChain::Versions();
+        for (size_t i = 1; i < versions.size(); ++i) connection.ExecuteAll(UpgradeChain::StepStatements(versions[i]));
+      });
+    }
+    fs::rename(building, path);
   } catch (...) {
     RemoveFile(building);
     throw;
   }
   // The old file's journal must not be played into the new file, and the builder's own
   // (empty) journal has no file left to belong to.
-  std::error_code ec;
   fs::remove(path + "-journal", ec);
   fs::remove(building + "-journal", ec);
-  fs::rename(building, path);
 }
 
 void KestrinDatabaseManager::Rebuild() {
@@ -219,6 +234,7 @@ void KestrinDatabaseManager::UpdateToLatestVersion() {
       if (!e.NotADatabase()) throw;
       RecoverBadFile("could not be read with the key");
       Rebuild();
+      LogManager::Write("KestrinDatabaseManager: The bad file stays aside; a fresh database was built.");
       return;
     }
     int index = UpgradeChain::IndexOf(version);
@@ -280,7 +296,9 @@ bool KestrinDatabaseManager::LoadDatabaseFile(const std::vector<uint8_t>& bytes)
     WriteAll(incoming, bytes);
     FileState state = Inspect(incoming);
     if (state == FileState::Legacy)
-      MigrateLegacy(incoming);
+      RekeyLegacyFile(incoming);
+    else if (state == FileState::Damaged)
+      throw Error("the saved game failed its integrity check (damaged pages)");
     else if (state != FileState::Usable)
       throw Error("the saved game is not a database for this key");
     {

@@ -15,8 +15,8 @@ class KestrinDatabaseManager : public Singleton<KestrinDatabaseManager> {
   bool Initialized = false;
   bool DoingFileOperation = false;
   std::vector<uint8_t> DatabaseBytes;
-  // The live file could not be read with the key and was kept aside under BadFilePath; a fresh
-  // database took its place. The menus may tell the player.
+  // The live file could not be read with the key, or failed its integrity check, and was kept
+  // aside under BadFilePath; a fresh database took its place. Start-up tells the player.
   bool RecoveredFromBadFile = false;
   std::string BadFilePath;
   // Where the last reset kept the file it replaced; empty when it kept none.
@@ -34,8 +34,16 @@ class KestrinDatabaseManager : public Singleton<KestrinDatabaseManager> {
   // an existing file there is replaced only by a finished one).
   static void BuildDatabase(const std::string& path);
 
-  // Puts a usable live file in place: keeps it when it opens with the key and has tables,
-  // otherwise copies the template (through a temporary name) and builds a fresh database.
+  // What a file at `path` is. Empty or table-less files are copies that died half-way;
+  // Legacy files open with the key text as a passphrase; Damaged ones open with the key but
+  // fail SQLite's quick check. Fails when something other than a file is in the way.
+  enum class FileState { Missing, Empty, Usable, Legacy, Unreadable, Damaged };
+  static FileState Inspect(const std::string& path);
+  // Re-keys a Legacy file to the raw key every connection uses.
+  static void RekeyLegacyFile(const std::string& path);
+
+  // Puts a usable live file in place: keeps it when it opens with the key, has tables and
+  // passes the quick check, otherwise copies the template (through a temporary name) and builds a fresh database.
   void InitializeDatabase();
   // Keeps the live file aside, rebuilds every table with its seed rows and brings the file to
   // the latest version.
@@ -48,8 +56,8 @@ class KestrinDatabaseManager : public Singleton<KestrinDatabaseManager> {
 
   // Reads the live file into DatabaseBytes (cleared first); false when it cannot be read.
   bool GetDatabaseFile();
-  // Replaces the live file with a saved image after checking that it opens with the key and
-  // carries a version of the chain; the old file is kept as a backup. False, with nothing
+  // Replaces the live file with a saved image after checking that it opens with the key,
+  // passes the quick check and carries a version of the chain; the old file is kept as a backup. False, with nothing
   // changed, when the image is refused or cannot be written.
   bool LoadDatabaseFile(const std::vector<uint8_t>& bytes);
 

@@ -1,6 +1,7 @@
 #include "persistence/Records.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "formulas/Utility.h"
 
@@ -8,25 +9,27 @@ namespace kestrin {
 
 static_assert(static_cast<int>(MoldType::Midrange) == Utility::MidrangeMoldType);
 
-float MoldData::SpeedNormalized() const {
-  return static_cast<float>(Speed - speedMin) / static_cast<float>(speedMax - speedMin);
+namespace {
+// In double, so no stored integer (however far out of range) can overflow the difference.
+float Normalized(int value, int low, int high) {
+  return static_cast<float>((static_cast<double>(value) - low) / (static_cast<double>(high) - low));
 }
-float MoldData::GlideNormalized() const {
-  return static_cast<float>(Glide - glideMin) / static_cast<float>(glideMax - glideMin);
-}
-float MoldData::TurnNormalized() const {
-  return static_cast<float>(Turn - turnMin) / static_cast<float>(turnMax - turnMin);
-}
-float MoldData::FadeNormalized() const {
-  return static_cast<float>(Fade - fadeMin) / static_cast<float>(fadeMax - fadeMin);
-}
+}  // namespace
+
+float MoldData::SpeedNormalized() const { return Normalized(Speed, speedMin, speedMax); }
+float MoldData::GlideNormalized() const { return Normalized(Glide, glideMin, glideMax); }
+float MoldData::TurnNormalized() const { return Normalized(Turn, turnMin, turnMax); }
+float MoldData::FadeNormalized() const { return Normalized(Fade, fadeMin, fadeMax); }
 float MoldData::Lift() const { return GlideNormalized() * -0.0005f + 0.003f; }
 float MoldData::Drag() const { return GlideNormalized() * -0.0007f + 0.002f + SpeedNormalized() * -0.0012f; }
 
 int DiscData::Value() const {
   // The product is a 32-bit float: 1.3f * 10 rounds to exactly 13.
-  float product = PlasticValueModifier * static_cast<float>(BaseValue);
-  return static_cast<int>(std::floor(product));
+  float product = std::floor(PlasticValueModifier * static_cast<float>(BaseValue));
+  // A stored value far out of range must not overflow the conversion.
+  if (!(product > -2147483648.0f)) return product != product ? 0 : INT32_MIN;
+  if (product >= 2147483648.0f) return INT32_MAX;
+  return static_cast<int>(product);
 }
 
 std::string DiscData::ToString() const {

@@ -1,8 +1,12 @@
 #include "platform/Files.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <stdexcept>
 #include <system_error>
 
 namespace kestrin {
@@ -39,8 +43,28 @@ fs::path Files::DataFolder() {
 }
 
 void Files::SetDataFolder(const fs::path& folder) {
+  if (folder.empty()) throw std::invalid_argument("the data folder needs a name");
   dataFolder = fs::absolute(folder);
   noDataFolder = false;
+}
+
+std::string Files::DataFolderProblem() {
+  if (noDataFolder) return "there is no data folder";
+  const fs::path folder = DataFolder();
+  const std::string name = folder.string();
+  std::error_code ec;
+  if (!fs::exists(folder, ec)) {
+    fs::create_directories(folder, ec);
+    return "the data folder " + name + " cannot be created: " + (ec ? ec.message() : "it does not exist");
+  }
+  if (!fs::is_directory(folder, ec)) return "the data folder " + name + " is not a folder";
+  // Permissions alone do not tell (a read-only file system, root): try a file.
+  const fs::path probe = folder / (".kestrin-write-test-" + std::to_string(::getpid()));
+  int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  if (fd < 0) return "the data folder " + name + " cannot be written: " + std::strerror(errno);
+  ::close(fd);
+  fs::remove(probe, ec);
+  return {};
 }
 
 void Files::UseNoDataFolder() {

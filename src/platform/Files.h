@@ -10,7 +10,11 @@ class Files {
   // $XDG_DATA_HOME/kestrin (or ~/.local/share/kestrin) unless overridden (--data-dir).
   // Created on first use. Empty, with nothing created, while there is no data folder.
   static std::filesystem::path DataFolder();
+  // An empty folder name is refused (std::invalid_argument).
   static void SetDataFolder(const std::filesystem::path& folder);
+  // Empty when the data folder exists (or could be created) and a file can be written in it;
+  // otherwise why not, naming the folder.
+  static std::string DataFolderProblem();
   // For programs other than the game: no data folder until SetDataFolder names one, so none
   // of the player's files is read or written.
   static void UseNoDataFolder();

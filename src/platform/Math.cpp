@@ -28,6 +28,15 @@ quat Normalize(quat q) {
   return quat(q.w / m, q.x / m, q.y / m, q.z / m);
 }
 
+bool CanNormalize(quat q) {
+  float m = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+  return m >= 1e-12f && std::isfinite(m);
+}
+
+bool IsFinite(vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool IsFinite(quat q) { return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z); }
+
 vec3 Reflect(vec3 direction, vec3 normal) { return direction - 2.0f * glm::dot(direction, normal) * normal; }
 
 vec3 ProjectOnPlane(vec3 v, vec3 planeNormal) {
@@ -90,6 +99,23 @@ quat Slerp(quat a, quat b, float t) {
   float s = std::sin(theta);
   float wa = std::sin((1 - t) * theta) / s, wb = std::sin(t * theta) / s;
   return Normalize(quat(a.w * wa + b.w * wb, a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb));
+}
+
+vec3 Slerp(vec3 a, vec3 b, float t) {
+  t = Clamp01(t);
+  float la = Magnitude(a), lb = Magnitude(b);
+  if (la < 1e-5f || lb < 1e-5f) return Lerp(a, b, t);
+  vec3 da = a / la, db = b / lb;
+  float d = std::clamp(glm::dot(da, db), -1.0f, 1.0f);
+  float length = la + (lb - la) * t;
+  if (d > 1.0f - 1e-6f) return Normalize(Lerp(da, db, t)) * length;
+  vec3 axis = glm::cross(da, db);
+  if (Magnitude(axis) < 1e-6f) {
+    axis = glm::cross(Vec3::Up, da);
+    if (Magnitude(axis) < 1e-6f) axis = glm::cross(Vec3::Right, da);
+  }
+  float angle = std::acos(d) * t;
+  return glm::angleAxis(angle, Normalize(axis)) * da * length;
 }
 
 float Angle(quat a, quat b) {

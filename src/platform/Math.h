@@ -35,6 +35,11 @@ float Angle(vec3 from, vec3 to);
 vec3 Normalize(vec3 v);
 // Unit quaternion, or identity for a zero quaternion.
 quat Normalize(quat q);
+// Whether Normalize(q) is a true unit version of q (not near zero, nothing infinite or NaN).
+bool CanNormalize(quat q);
+// Whether every component is finite.
+bool IsFinite(vec3 v);
+bool IsFinite(quat q);
 vec3 Reflect(vec3 direction, vec3 normal);
 float Magnitude(vec3 v);
 float Distance(vec3 a, vec3 b);
@@ -53,6 +58,10 @@ quat AngleAxis(float degrees, vec3 axis);
 // Spherical interpolation, t clamped to 0..1, along the shorter arc.
 quat Slerp(quat a, quat b, float t);
 float Angle(quat a, quat b);
+// Spherical interpolation of two position vectors, t clamped to 0..1: the direction turns
+// along the arc between them and the length changes linearly. A zero vector interpolates
+// linearly; opposite vectors turn about an axis perpendicular to them.
+vec3 Slerp(vec3 a, vec3 b, float t);
 // Euler angles in degrees, applied Z, then X, then Y.
 quat Euler(vec3 degrees);
 inline quat Euler(float x, float y, float z) { return Euler(vec3(x, y, z)); }

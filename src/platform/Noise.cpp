@@ -1,12 +1,15 @@
 #include "platform/Noise.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 namespace kestrin {
 
 namespace {
-// Ken Perlin's reference permutation, doubled to skip the wrap.
+// Ken Perlin's reference permutation.
 constexpr uint8_t kPermutation[256] = {
     151, 160, 137, 91,  90,  15,  131, 13,  201, 95,  96,  53,  194, 233, 7,   225, 140, 36,  103, 30,  69,  142,
     8,   99,  37,  240, 21,  10,  23,  190, 6,   148, 247, 120, 234, 75,  0,   26,  197, 62,  94,  252, 219, 203,
@@ -21,32 +24,148 @@ constexpr uint8_t kPermutation[256] = {
     181, 199, 106, 157, 184, 84,  204, 176, 115, 121, 50,  45,  127, 4,   150, 254, 138, 236, 205, 93,  222, 114,
     67,  29,  24,  72,  243, 141, 128, 195, 78,  66,  215, 61,  156, 180};
 
-inline int Perm(int i) { return kPermutation[i & 255]; }
+// The table twice over, so a corner's second lookup (at most 255 + 255 + 1) needs no wrap.
+constexpr auto kPerm2 = [] {
+  std::array<uint8_t, 512> t{};
+  for (int i = 0; i < 512; ++i) t[i] = kPermutation[i & 255];
+  return t;
+}();
 
 inline float Fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
 
-inline float Grad(int hash, float x, float y) {
-  switch (hash & 7) {
-    case 0:
-      return x + y;
-    case 1:
-      return -x + y;
-    case 2:
-      return x - y;
-    case 3:
-      return -x - y;
-    case 4:
-      return x;
-    case 5:
-      return -x;
-    case 6:
-      return y;
-    default:
-      return -y;
-  }
-}
+// The eight gradients (1,1) (-1,1) (1,-1) (-1,-1) (1,0) (-1,0) (0,1) (0,-1) as a table: no
+// branch on a random hash. Against the plain sums, a product with 0 can only flip the sign of
+// a zero, which the final + 1 wipes out, so the values are the same to the bit.
+constexpr float kGradX[8] = {1, -1, 1, -1, 1, -1, 0, 0};
+constexpr float kGradY[8] = {1, 1, -1, -1, 0, 0, 1, -1};
+
+inline float Grad(int hash, float x, float y) { return kGradX[hash & 7] * x + kGradY[hash & 7] * y; }
 
 inline float LerpF(float a, float b, float t) { return a + t * (b - a); }
+
+// Several lanes of the same operations in the same order (the build keeps floating point
+// contraction off, so no fused multiply-add creeps in): the same bits as one at a time. Four
+// lanes fit the registers every x86-64 has; eight are used where the processor has AVX2.
+template <int N>
+struct Lanes;
+template <>
+struct Lanes<4> {
+  using F = float __attribute__((vector_size(16)));
+  using I = int32_t __attribute__((vector_size(16)));
+};
+template <>
+struct Lanes<8> {
+  using F = float __attribute__((vector_size(32)));
+  using I = int32_t __attribute__((vector_size(32)));
+};
+
+// The helpers hand vectors by reference (a wide vector by value has a calling convention of
+// its own) and are always inlined, so they take the instructions of the kernel they are in.
+#define KESTRIN_LANE [[gnu::always_inline]] inline
+
+// Lanes of `a` where `mask` is all ones, else of `b`.
+template <class F, class I>
+KESTRIN_LANE void Select(const I& mask, const F& a, const F& b, F& out) {
+  out = reinterpret_cast<F>((mask & reinterpret_cast<I>(a)) | (~mask & reinterpret_cast<I>(b)));
+}
+
+// Floor for lanes within +-2^30; an integral value is kept as it is, so -0 stays -0.
+template <class F, class I>
+KESTRIN_LANE void Floor(const F& v, F& out) {
+  F t = __builtin_convertvector(__builtin_convertvector(v, I), F);
+  F down = t - reinterpret_cast<F>((t > v) & reinterpret_cast<I>(F{} + 1.0f));
+  Select<F, I>(t == v, v, down, out);
+}
+
+template <class F>
+KESTRIN_LANE void Fade(const F& t, F& out) {
+  out = t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f);
+}
+
+// The eight gradients picked lane by lane, with the very sums of the one-at-a-time form: x or
+// y, its sign flipped by bit 0, plus (for hashes below 4) y with its sign flipped by bit 1.
+template <class F, class I>
+KESTRIN_LANE void Grad(const I& hash, const F& x, const F& y, F& out) {
+  I h = hash & 7;
+  F a;
+  Select<F, I>(h < 6, x, y, a);
+  a = reinterpret_cast<F>(reinterpret_cast<I>(a) ^ ((h & 1) << 31));
+  F b = reinterpret_cast<F>(reinterpret_cast<I>(y) ^ ((h & 2) << 30));
+  Select<F, I>(h < 4, a + b, a, out);
+}
+
+template <class F>
+KESTRIN_LANE void Lerp(const F& a, const F& b, const F& t, F& out) {
+  out = a + t * (b - a);
+}
+
+// One corner's hashes, built lane by lane in registers: a vector loaded from just-written
+// scalars would stall.
+template <class I, size_t... K>
+KESTRIN_LANE void Corner(const int* base, int add, I& out, std::index_sequence<K...>) {
+  out = I{kPerm2[base[K] + add]...};
+}
+
+constexpr float kLaneLimit = 1073741824.0f;  // 2^30: the lane floor and index stay exact
+
+template <int N>
+KESTRIN_LANE void NoiseLanes(const float* xs, const float* ys, float* out) {
+  using F = typename Lanes<N>::F;
+  using I = typename Lanes<N>::I;
+  for (int k = 0; k < N; ++k)
+    if (!(std::fabs(xs[k]) < kLaneLimit && std::fabs(ys[k]) < kLaneLimit)) {  // far out, or NaN
+      for (int i = 0; i < N; ++i) out[i] = PerlinNoise(xs[i], ys[i]);
+      return;
+    }
+  F x, y;
+  std::memcpy(&x, xs, sizeof x);
+  std::memcpy(&y, ys, sizeof y);
+  F fx, fy;
+  Floor<F, I>(x, fx);
+  Floor<F, I>(y, fy);
+  int32_t xi[N], yi[N];
+  I cx = __builtin_convertvector(fx, I) & 255, cy = __builtin_convertvector(fy, I) & 255;
+  std::memcpy(xi, &cx, sizeof xi);
+  std::memcpy(yi, &cy, sizeof yi);
+  int a[N], b[N];
+  for (int k = 0; k < N; ++k) {
+    a[k] = kPerm2[xi[k]] + yi[k];
+    b[k] = kPerm2[xi[k] + 1] + yi[k];
+  }
+  I aa, ba, ab, bb;
+  Corner(a, 0, aa, std::make_index_sequence<N>());
+  Corner(b, 0, ba, std::make_index_sequence<N>());
+  Corner(a, 1, ab, std::make_index_sequence<N>());
+  Corner(b, 1, bb, std::make_index_sequence<N>());
+  F xf = x - fx, yf = y - fy, xg = xf - 1.0f, yg = yf - 1.0f;
+  F u, v, g0, g1, x1, x2, r;
+  Fade(xf, u);
+  Fade(yf, v);
+  Grad<F, I>(aa, xf, yf, g0);
+  Grad<F, I>(ba, xg, yf, g1);
+  Lerp(g0, g1, u, x1);
+  Grad<F, I>(ab, xf, yg, g0);
+  Grad<F, I>(bb, xg, yg, g1);
+  Lerp(g0, g1, u, x2);
+  Lerp(x1, x2, v, r);
+  r = (r + 1.0f) * 0.5f;
+  std::memcpy(out, &r, sizeof r);
+}
+#undef KESTRIN_LANE
+
+void Noise4(const float* xs, const float* ys, float* out) { NoiseLanes<4>(xs, ys, out); }
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void Noise8(const float* xs, const float* ys, float* out) { NoiseLanes<8>(xs, ys, out); }
+
+bool HaveAvx2() {
+  static const bool have = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return have;
+}
+#endif
 }  // namespace
 
 float PerlinNoise(float x, float y) {
@@ -55,12 +174,27 @@ float PerlinNoise(float x, float y) {
   int yi = static_cast<int>(static_cast<int64_t>(fy) & 255);
   float xf = x - fx, yf = y - fy;
   float u = Fade(xf), v = Fade(yf);
-  int aa = Perm(Perm(xi) + yi), ab = Perm(Perm(xi) + yi + 1);
-  int ba = Perm(Perm(xi + 1) + yi), bb = Perm(Perm(xi + 1) + yi + 1);
+  int a = kPerm2[xi] + yi, b = kPerm2[xi + 1] + yi;
+  int aa = kPerm2[a], ab = kPerm2[a + 1], ba = kPerm2[b], bb = kPerm2[b + 1];
   float x1 = LerpF(Grad(aa, xf, yf), Grad(ba, xf - 1.0f, yf), u);
   float x2 = LerpF(Grad(ab, xf, yf - 1.0f), Grad(bb, xf - 1.0f, yf - 1.0f), u);
   // The raw range is about -1..1; the game reads noise as 0..1.
   return (LerpF(x1, x2, v) + 1.0f) * 0.5f;
+}
+
+void PerlinNoise(const float* xs, const float* ys, float* out, size_t count) {
+  size_t i = 0;
+#if defined(__x86_64__)
+  if (HaveAvx2())
+    for (; i + 8 <= count; i += 8) Noise8(xs + i, ys + i, out + i);
+#endif
+  for (; i + 4 <= count; i += 4) Noise4(xs + i, ys + i, out + i);
+  if (i == count) return;
+  float x[4] = {}, y[4] = {}, r[4];
+  std::memcpy(x, xs + i, (count - i) * sizeof(float));
+  std::memcpy(y, ys + i, (count - i) * sizeof(float));
+  Noise4(x, y, r);
+  std::memcpy(out + i, r, (count - i) * sizeof(float));
 }
 
 }  // namespace kestrin

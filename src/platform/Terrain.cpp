@@ -75,6 +75,16 @@ float TerrainData::InterpolatedHeight(float nx, float nz) const {
   return (top + (bottom - top) * fz) * size.y;
 }
 
+namespace {
+// Normalize (platform/Math) spelled out where it runs hundreds of thousands of times a hole,
+// with the very operations in the same order.
+inline vec3 UnitOrZero(vec3 v) {
+  float m = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  if (m > 1e-5f) return vec3(v.x / m, v.y / m, v.z / m);
+  return Vec3::Zero;
+}
+}  // namespace
+
 vec3 TerrainData::SampleNormal(int x, int z) const {
   int x0 = std::max(x - 1, 0), x1 = std::min(x + 1, resolution - 1);
   int z0 = std::max(z - 1, 0), z1 = std::min(z + 1, resolution - 1);
@@ -82,31 +92,65 @@ vec3 TerrainData::SampleNormal(int x, int z) const {
   float stepZ = size.z / static_cast<float>(resolution - 1);
   float dhdx = (At(x1, z) - At(x0, z)) * size.y / (static_cast<float>(x1 - x0) * stepX);
   float dhdz = (At(x, z1) - At(x, z0)) * size.y / (static_cast<float>(z1 - z0) * stepZ);
-  return Normalize(vec3(-dhdx, 1.0f, -dhdz));
+  return UnitOrZero(vec3(-dhdx, 1.0f, -dhdz));
 }
 
 const vec3* TerrainData::Normals() const {
   if (!normalsValid) {
     normals.resize(heights.size());
-    for (int z = 0; z < resolution; ++z)
-      for (int x = 0; x < resolution; ++x) normals[static_cast<size_t>(z) * resolution + x] = SampleNormal(x, z);
+    const int n = resolution;
+    const float stepX = size.x / static_cast<float>(n - 1), stepZ = size.z / static_cast<float>(n - 1);
+    // Inside the map both neighbours exist: two steps apart, the same for every sample.
+    const float spanX = 2.0f * stepX, spanZ = 2.0f * stepZ;
+    for (int z = 0; z < n; ++z) {
+      vec3* out = &normals[static_cast<size_t>(z) * n];
+      if (z == 0 || z == n - 1 || n < 3) {
+        for (int x = 0; x < n; ++x) out[x] = SampleNormal(x, z);
+        continue;
+      }
+      const float* row = &heights[static_cast<size_t>(z) * n];
+      const float* up = row + n;
+      const float* down = row - n;
+      out[0] = SampleNormal(0, z);
+      for (int x = 1; x < n - 1; ++x) {
+        float dhdx = (row[x + 1] - row[x - 1]) * size.y / spanX;
+        float dhdz = (up[x] - down[x]) * size.y / spanZ;
+        out[x] = UnitOrZero(vec3(-dhdx, 1.0f, -dhdz));
+      }
+      out[n - 1] = SampleNormal(n - 1, z);
+    }
     normalsValid = true;
   }
   return normals.data();
 }
 
 vec3 TerrainData::InterpolatedNormal(float nx, float nz) const {
-  if (std::isnan(nx) || std::isnan(nz)) return Vec3::Up;
-  int x, z;
-  float fx, fz;
-  Locate(nx, resolution, x, fx);
+  vec3 n;
+  InterpolatedNormals(&nx, nz, 1, &n);
+  return n;
+}
+
+void TerrainData::InterpolatedNormals(const float* nx, float nz, size_t count, vec3* out) const {
+  if (std::isnan(nz)) {
+    std::fill(out, out + count, Vec3::Up);
+    return;
+  }
+  int z, x;
+  float fz, fx;
   Locate(nz, resolution, z, fz);
-  const vec3* n0 = Normals() + static_cast<size_t>(z) * resolution + x;
-  const vec3* n1 = n0 + resolution;
-  vec3 a = n0[0], b = n0[1], c = n1[0], d = n1[1];
-  vec3 top = a + (b - a) * fx, bottom = c + (d - c) * fx;
-  vec3 n = Normalize(top + (bottom - top) * fz);
-  return n == Vec3::Zero ? Vec3::Up : n;
+  const vec3* row0 = Normals() + static_cast<size_t>(z) * resolution;
+  const vec3* row1 = row0 + resolution;
+  for (size_t i = 0; i < count; ++i) {
+    if (std::isnan(nx[i])) {
+      out[i] = Vec3::Up;
+      continue;
+    }
+    Locate(nx[i], resolution, x, fx);
+    vec3 a = row0[x], b = row0[x + 1], c = row1[x], d = row1[x + 1];
+    vec3 top = a + (b - a) * fx, bottom = c + (d - c) * fx;
+    vec3 n = UnitOrZero(top + (bottom - top) * fz);
+    out[i] = n == Vec3::Zero ? Vec3::Up : n;
+  }
 }
 
 float TerrainData::Steepness(float nx, float nz) const {

@@ -106,6 +106,8 @@ class TerrainData {
   float InterpolatedHeight(float nx, float nz) const;
   // Surface normal at a normalised position, from the interpolated slope of the height map.
   vec3 InterpolatedNormal(float nx, float nz) const;
+  // out[i] = InterpolatedNormal(nx[i], nz) for i < count: a row of them at once.
+  void InterpolatedNormals(const float* nx, float nz, size_t count, vec3* out) const;
   // Angle of the surface against the horizontal in degrees (0 flat, 90 vertical).
   float Steepness(float nx, float nz) const;
 

@@ -1,6 +1,7 @@
 #include "platform/WebAddress.h"
 
-#include <SDL.h>
+#include <SDL2/SDL_error.h>
+#include <SDL2/SDL_misc.h>
 
 #include "platform/Log.h"
 
@@ -14,22 +15,22 @@ std::function<bool(const std::string&)>& Opener() {
 }  // namespace
 
 bool WebAddress::Acceptable(const std::string& address) {
-  static const std::string scheme = "https://";
+  const std::string scheme = "https://";
   if (address.size() <= scheme.size() || address.compare(0, scheme.size(), scheme) != 0) return false;
   for (unsigned char c : address)
-    if (c <= 0x20 || c == 0x7f || c == '"' || c == '\'' || c == '`' || c == '\\') return false;
-  const char host = address[scheme.size()];
-  return host != '/' && host != ':' && host != '@';
+    if (c <= 0x20 || c == 0x7f) return false;
+  return true;
 }
 
 bool WebAddress::Open(const std::string& address) {
   if (!Acceptable(address)) {
-    Log::Warning("WebAddress: refusing to open an address that is not a plain https:// address.");
+    // The address may come from a player's settings file: say that it was refused, not what it was.
+    Log::Warning("A web address that is not https:// was not opened.");
     return false;
   }
   if (Opener()) return Opener()(address);
   if (SDL_OpenURL(address.c_str()) != 0) {
-    Log::Warning(std::string("WebAddress: the system could not open the page: ") + SDL_GetError());
+    Log::Warning(std::string("The browser could not be opened: ") + SDL_GetError());
     return false;
   }
   return true;

@@ -1,8 +1,8 @@
 #pragma once
-// Opens a web page in the system browser. Addresses come from settings that the data folder
-// and the environment can override, so only plain https:// addresses are opened, and never
-// through a shell: SDL_OpenURL hands the address to the system as one argument. Anything
-// else is logged and ignored.
+// Opening a web page in the system browser. Addresses come from settings that the data folder
+// and the environment can override, so only https:// addresses are opened, and never through a
+// shell: SDL hands the address to the desktop as one argument. Anything else is logged and
+// ignored. Tests install an opener of their own so nothing is launched.
 #include <functional>
 #include <string>
 
@@ -10,12 +10,11 @@ namespace kestrin {
 
 class WebAddress {
  public:
-  // An https:// address with a host and no spaces or control characters.
+  // True when `address` is an https:// address without spaces or control characters.
   static bool Acceptable(const std::string& address);
-  // Opens `address` when acceptable; false (and a warning in the log) otherwise or when the
-  // system cannot open it.
+  // Opens it when acceptable; false (and a log line) otherwise or when the desktop refuses.
   static bool Open(const std::string& address);
-  // Replaces the system opener (tests); empty restores it.
+  // Replaces the desktop opener (empty restores it).
   static void SetOpener(std::function<bool(const std::string&)> opener);
 };
 

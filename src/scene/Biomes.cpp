@@ -96,8 +96,10 @@ std::string BiomeTitle(int typeId) {
 }
 
 int ParseBiome(const std::string& text) {
+  // A number is the whole text: "-1" is no biome 1.
+  if (text.find_first_of("0123456789") != std::string::npos)
+    return text.size() == 1 && text[0] - '0' < kTypeCount ? text[0] - '0' : -1;
   const std::string t = Folded(text);
-  if (t.size() == 1 && t[0] >= '0' && t[0] - '0' < kTypeCount) return t[0] - '0';
   for (const BiomeNames& n : kNames)
     if (t == Folded(n.TypeName) || t == Folded(n.Title)) return static_cast<int>(n.Type);
   return -1;
@@ -132,6 +134,7 @@ std::vector<Biome*> AddBiomes(SceneObject& parent) {
           {"maple", Rgb(86, 58, 40), Rgb(150, 110, 40)});
     Grass(b, {"grass_tuft", Rgb(100, 150, 60)}, {"fern", Rgb(70, 120, 50)}, {"wild_flowers", Rgb(190, 170, 90)});
     b.TreeSpacing = 9;
+    b.TreeMinimumHeight = 65;  // a little above the water: no trees on the pond bed
     b.DetailFrequency = 8;
     b.VaryFairwayWidth = true;
     b.DrawActualFairways = true;
@@ -190,6 +193,7 @@ std::vector<Biome*> AddBiomes(SceneObject& parent) {
           {"ice_rock", Rgb(160, 180, 196), Rgb(200, 220, 234)});
     Grass(b, {"frost_grass", Rgb(190, 206, 200)}, {"snow_tuft", Rgb(230, 236, 240)}, {"lichen", Rgb(150, 170, 150)});
     b.TreeSpacing = 14;
+    b.TreeMinimumHeight = 73;
     b.DetailFrequency = 3;
     b.VaryFairwayWidth = true;
     b.DrawActualFairways = true;
@@ -244,10 +248,13 @@ std::vector<Biome*> AddBiomes(SceneObject& parent) {
     Grass(b, {"fern", Rgb(70, 110, 50)}, {"grass_tuft", Rgb(90, 126, 60)}, {"blueberry_bush", Rgb(60, 90, 70)});
     b.TreeSpacing = 7;
     b.DetailFrequency = 8;
+    b.TreeMinimumHeight = 63;
     b.VaryFairwayWidth = false;
     b.DrawActualFairways = true;
-    b.FairwayWidthMin = 5;
-    b.FairwayWidthMax = 9;
+    // Wide enough that the red and gold lines, which are not carved, still run mostly in the
+    // open beside the white and blue fairways; corridors of one width keep the pines close.
+    b.FairwayWidthMin = 9;
+    b.FairwayWidthMax = 14;
     b.SunIntensity = 2.6f;
     b.SunColor = Rgb(240, 244, 255);
     b.Skybox = Sky("sky_pines", Rgb(90, 120, 160), Rgb(190, 205, 215), Rgb(70, 80, 70));
@@ -303,6 +310,7 @@ std::vector<Biome*> AddBiomes(SceneObject& parent) {
     Grass(b, {"jungle_fern", Rgb(50, 130, 50)}, {"broad_leaf", Rgb(40, 110, 40)}, {"orchid", Rgb(200, 90, 160)});
     b.TreeSpacing = 7;
     b.DetailFrequency = 12;
+    b.TreeMinimumHeight = 65;
     b.VaryFairwayWidth = true;
     b.DrawActualFairways = true;
     b.FairwayWidthMin = 5;

@@ -17,6 +17,7 @@
 #include "scene/HoleTemplates.h"
 #include "scene/InputTemplates.h"
 #include "scene/HoleSessionScene.h"
+#include "scene/MenuScreens.h"
 #include "scene/VisualsDresser.h"
 
 namespace kestrin {
@@ -78,9 +79,10 @@ void AddMessageObjects(World& world) {
 void BuildGameScene(World& world) {
   // The log first, so every later manager's messages have a prepared file.
   world.CreateObject("LogManager")->AddComponent<LogManager>();
-  world.CreateObject("MenuManager")->AddComponent<MenuManager>();
+  auto* menus = world.CreateObject("MenuManager")->AddComponent<MenuManager>();
   world.CreateObject("KestrinAudio")->AddComponent<KestrinAudio>();
   AddMessageObjects(world);
+  AddMenuScreens(world, *menus);
   world.CreateObject("KestrinCore")->AddComponent<KestrinCore>();
   AddHoleScene(world);
   AddSceneVisuals(world);

@@ -120,11 +120,8 @@ class PlayHoleRun : public Component {
     rounds->CurrentRound.CurrentTeeLength = static_cast<int>(Options.Request.Tee);
     rounds->CurrentRound.CurrentBasketLength = static_cast<int>(Options.Request.Basket);
     HoleManager* session = HoleManager::Instance();
-    // No play menu yet: leaving the hole ends the run.
-    session->OnBackToPlayMenu.Add([session] {
-      session->CloseHole();
-      FrameLoop::Quit();
-    });
+    // No menus in this run: leaving the hole (the start-up object closes it) ends the run.
+    session->OnBackToPlayMenu.Add([] { FrameLoop::Quit(); });
     if (!Options.ShotsFolder.empty()) {
       std::filesystem::create_directories(Options.ShotsFolder);
       session->OnStateEntered.Add([this](HoleSceneState s) { StartRoutine(Shot(s)); });
@@ -387,6 +384,7 @@ HoleManager* AddHoleSession(World& world) {
 
 void RegisterPlayHoleScenes(World& world, const PlayHoleOptions& options) {
   RegisterGameScenes(world);
+  KestrinCore::OpenMenus = false;
   world.RegisterScene(1, [options](World& w) {
     BuildGameScene(w);
     w.CreateObject("PlayHole")->AddComponent<PlayHoleRun>()->Options = options;

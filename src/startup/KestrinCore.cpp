@@ -1,35 +1,129 @@
 #include "startup/KestrinCore.h"
 
+#include <cctype>
+#include <cstdio>
+
 #include "audio/KestrinAudio.h"
 #include "core/LogManager.h"
+#include "core/MessageFeed.h"
+#include "core/UIManager.h"
+#include "holeplay/HoleManager.h"
+#include "menus/MainMenuManager.h"
+#include "menus/MenuFlowMapper.h"
 #include "menus/MenuManager.h"
 #include "options/OptionsManager.h"
 #include "persistence/DataAccess.h"
 #include "persistence/KestrinDatabaseManager.h"
+#include "platform/Files.h"
+#include "platform/FrameLoop.h"
+#include "platform/SceneObject.h"
+#include "platform/Transform.h"
+#include "platform/World.h"
+#include "platform/ui/UiText.h"
+#include "progression/PlayerManager.h"
+#include "progression/StatisticsManager.h"
+// The play menu and the hole session join the flow as they arrive in the game.
+#if __has_include("menus/PlayMenuManager.h")
+#include "menus/PlayMenuManager.h"
+#define KESTRIN_HAS_PLAY_MENU 1
+#endif
 
 namespace kestrin {
 
-void KestrinCore::Start() { StartRoutine(StartSequence()); }
+namespace {
+std::string startFailure;
+
+std::string WithCase(std::string text, bool upper) {
+  if (!text.empty())
+    text[0] = static_cast<char>(upper ? std::toupper(static_cast<unsigned char>(text[0]))
+                                      : std::tolower(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
+MainMenuManager* MainMenu() { return MenuManager::Instance()->MainMenuManager; }
+
+#ifndef KESTRIN_HAS_PLAY_MENU
+// Without the game setup, the play-menu canvas that holds the panel flow opens and closes as
+// the play menu would.
+void ShowPlayMenuCanvas(bool on) {
+  auto* flow = World::Get().FindObjectOfType<MenuFlowMapper>(true);
+  if (!flow) return;
+  Transform* top = &flow->GetTransform();
+  while (top->Parent()) top = top->Parent();
+  top->Object().SetActive(on);
+  if (on) PlayerManager::Instance()->ReloadPlayer();
+}
+#endif
+}  // namespace
+
+const std::string& KestrinCore::StartFailure() { return startFailure; }
+
+void KestrinCore::Start() {
+  startFailure.clear();
+  StartRoutine(StartSequence());
+}
+
+void KestrinCore::ReportStartFailure(const std::string& why) {
+  startFailure = why;
+  std::fprintf(stderr, "kestrin: the game cannot start: %s\n", WithCase(why, false).c_str());
+  // Over everything, until the player closes the window.
+  UIManager* ui = UIManager::Instance();
+  if (UiText* text = ui ? ui->MessageText.Get() : nullptr) {
+    text->Value = "The game cannot start.\n\n" + WithCase(why, true);
+    text->FontSize = 24;
+    text->Bold = false;
+  }
+  if (SceneObject* canvas = ui ? ui->MessageCanvas.Get() : nullptr) canvas->SetActive(true);
+  if (QuitWhenStartFails) FrameLoop::Quit();
+}
+
+void KestrinCore::ReportRecoveredFile() {
+  auto* database = KestrinDatabaseManager::Instance();
+  if (!database->RecoveredFromBadFile) return;
+  std::string message =
+      "Your game data could not be read and was set aside as " + database->BadFilePath + "; a fresh game was started.";
+  std::fprintf(stderr, "kestrin: %s\n", message.c_str());
+  if (UIManager* ui = UIManager::Instance()) {
+    ui->FlashMessage(message, 8.0f);
+    if (MessageFeed* feed = ui->MessageFeed.Get()) feed->AddMessage(message);
+  }
+}
 
 Routine KestrinCore::StartSequence() {
   // Stage 1.
   MenuManager::Instance()->Touch();
   co_await EndOfFrame();
 
-  // Stage 2. The menus, the hole session, the match session and the game services subscribe
-  // their events here as each of them joins the game.
+  // Stage 2.
+  if (MainMenuManager* main = MainMenu()) main->OnOpenPlayMenu.Add([this] { OpenPlayMenu(); });
+#ifdef KESTRIN_HAS_PLAY_MENU
+  if (PlayMenuManager* play = MenuManager::Instance()->PlayMenuManager) {
+    play->OnBackToMainMenu.Add([this](bool reset) { BackToMainMenu(reset); });
+    play->OnAdvanceToHole.Add([this] { AdvanceToHole(); });
+  }
+#endif
+  HoleManager::Instance()->Touch();
+  HoleManager::Instance()->OnBackToPlayMenu.Add([this] { BackToPlayMenu(); });
+  // The match session and the game services subscribe their events here as they join the game.
   try {
     Init();
   } catch (const std::exception& e) {
-    // A failed step ends the start routine there; the session log gets the stack trace.
+    // A failed step ends the start routine there; the session log gets the stack trace and
+    // the player is told why.
     Log::Exception(e);
+    ReportStartFailure(e.what());
     co_return;
   }
-  OpenMainMenu();
+  ReportRecoveredFile();
+  if (OpenMenus) {
+    OpenMainMenu();
+    if (MainMenuManager* main = MainMenu()) main->Play();
+  }
   started = true;
 }
 
 void KestrinCore::Init() {
+  if (std::string problem = Files::DataFolderProblem(); !problem.empty()) throw Error(problem + ".");
   DataAccess::databasePath = KestrinDatabaseManager::DatabasePath();
   // The copy step completes before InitializeDatabase returns, so Initialized is already set
   // here and the wait of the start sequence is not needed.
@@ -37,24 +131,53 @@ void KestrinCore::Init() {
   KestrinDatabaseManager::Instance()->UpdateToLatestVersion();
   LogManager::Write("KestrinCore: Initializing Disc Golf Kestrin.");
   OptionsManager::Instance()->Init();
+  StatisticsManager::Instance()->Init();
   KestrinAudio::Instance()->Load();
   KestrinAudio::Instance()->RefreshVolume();
 }
 
-void KestrinCore::OpenMainMenu() {}
-
-void KestrinCore::OpenPlayMenu() {}
-
-void KestrinCore::BackToMainMenu(bool reset) {
-  if (reset) Init();
-  OpenMainMenu();
+void KestrinCore::OpenMainMenu() {
+  if (MainMenuManager* main = MainMenu()) main->OpenMainMenu();
 }
 
-void KestrinCore::AdvanceToHole() {}
+void KestrinCore::OpenPlayMenu() {
+  if (MainMenuManager* main = MainMenu()) main->CloseMainMenu();
+#ifdef KESTRIN_HAS_PLAY_MENU
+  if (PlayMenuManager* play = MenuManager::Instance()->PlayMenuManager) play->OpenPlayMenu();
+#else
+  ShowPlayMenuCanvas(true);
+#endif
+  playMenuOpen = true;
+}
 
-void KestrinCore::BackToPlayMenu() {}
+void KestrinCore::ClosePlayMenu() {
+#ifdef KESTRIN_HAS_PLAY_MENU
+  if (PlayMenuManager* play = MenuManager::Instance()->PlayMenuManager) play->ClosePlayMenu();
+#else
+  ShowPlayMenuCanvas(false);
+#endif
+  playMenuOpen = false;
+}
+
+void KestrinCore::BackToMainMenu(bool reset) {
+  ClosePlayMenu();
+  if (reset) Init();
+  OpenMainMenu();
+  if (MainMenuManager* main = MainMenu()) main->Play();
+}
+
+void KestrinCore::AdvanceToHole() {
+  ClosePlayMenu();
+  HoleManager::Instance()->OpenHole();
+}
+
+void KestrinCore::BackToPlayMenu() {
+  HoleManager::Instance()->CloseHole();
+  if (OpenMenus) OpenPlayMenu();
+}
 
 void KestrinCore::ResetGameFromPlayMenu() {
+  ClosePlayMenu();
   Init();
   OpenMainMenu();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The start-up object of the game scene: touches the menu holder, waits a frame, wires the
 // game-wide events, initialises the managers and hands over to the menus.
+#include <string>
+
 #include "platform/Component.h"
 #include "platform/Math.h"
 
@@ -22,12 +24,27 @@ class KestrinCore : public Component {
 
   // The start routine has finished its last stage.
   bool Started() const { return started; }
+  // Between OpenPlayMenu and the play menu's closing.
+  bool PlayMenuOpen() const { return playMenuOpen; }
+
+  // Why the last start could not go on (no usable data folder, settings or database); empty
+  // when it did. The message stays on screen and goes to stderr; with QuitWhenStartFails (a
+  // run without a window) the frame loop ends at once.
+  static const std::string& StartFailure();
+  static inline bool QuitWhenStartFails = false;
+  // Off when a run plays one hole without the menus (kestrin --play-hole): start-up then ends
+  // with no menu on screen and leaving the hole opens none.
+  static inline bool OpenMenus = true;
 
   void Start() override;
 
  private:
   Routine StartSequence();
+  void ClosePlayMenu();
+  void ReportStartFailure(const std::string& why);
+  void ReportRecoveredFile();
   bool started = false;
+  bool playMenuOpen = false;
 };
 
 }  // namespace kestrin

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -229,6 +230,60 @@ TEST_F(HoleFixture, TreesKeepClearOfThePlayedSpotsAndSteepSlopesAndGrowInWoods) 
   }
 }
 
+// Every biome that can hold water keeps its trees above it: none stands on a lake bed, where
+// its collider would sit in the water. The seeds give wet holes with wide lakes.
+TEST_F(HoleFixture, NoTreeStandsBelowTheWaterInAWetHoleOfAnyBiomeThatCanHoldWater) {
+  const std::pair<const char*, std::pair<int, int>> cases[] = {
+      {"Wooded Hills", {0, 99999999}}, {"Glacier", {2, 7990271}},      {"Tropics", {3, 7926919}},
+      {"Pines", {4, 7958595}},         {"Swampland", {5, 1219147056}}, {"Rainforest", {6, 7950676}}};
+  for (const auto& [name, c] : cases) {
+    SCOPED_TRACE(name);
+    const auto [biome, seed] = c;
+    HoleEngine& e = Build(seed, biome);
+    const Biome& b = BiomeOf(biome);
+    ASSERT_TRUE(e.WaterEnabled);
+    EXPECT_GT(b.TreeMinimumHeight, b.WaterHeight);
+    const TerrainData& d = Terrain();
+    ASSERT_GT(d.TreeInstances().size(), 100u);
+    int lowGround = 0;  // the hole really has ground under the water
+    for (int z = 0; z < 513; z += 4)
+      for (int x = 0; x < 513; x += 4) lowGround += d.Height(x, z) < b.WaterHeight;
+    ASSERT_GT(lowGround, 100);
+    for (const TreeInstance& t : d.TreeInstances()) {
+      ASSERT_GE(t.Position.y * d.Size().y, b.WaterHeight) << t.Position.x * 512 << "," << t.Position.z * 512;
+      ASSERT_GE(d.InterpolatedHeight(t.Position.x, t.Position.z), b.WaterHeight);
+    }
+  }
+}
+
+// Only the white and blue lines are carved; in the thick Pines the fairways are wide enough
+// that the red and gold lines, beside them, still run mostly in the open.
+TEST_F(HoleFixture, PinesRedAndGoldLinesRunMostlyInTheOpen) {
+  struct Length {
+    const TeeData* tee;
+    const BasketData* basket;
+  };
+  double woods[2] = {0, 0};
+  const int seeds = 16;
+  for (int k = 0; k < seeds; ++k) {
+    HoleEngine& e = Build(568503232 + 104729 * k, 4);
+    const Length lengths[] = {{&e.redTee, &e.redBasket}, {&e.goldTee, &e.goldBasket}};
+    for (int l = 0; l < 2; ++l) {
+      const float ax = lengths[l].tee->PositionX, az = lengths[l].tee->PositionZ;
+      const float bx = lengths[l].basket->PositionX, bz = lengths[l].basket->PositionZ;
+      const int steps = static_cast<int>(std::hypot(bx - ax, bz - az));
+      int inWoods = 0;
+      for (int i = 0; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        inWoods += e.IsWoods(static_cast<int>(ax + t * (bx - ax)), static_cast<int>(az + t * (bz - az)));
+      }
+      woods[l] += static_cast<double>(inWoods) / (steps + 1) / seeds;
+    }
+  }
+  EXPECT_LT(woods[0], 0.3) << "red";    // 0.37 with the narrow fairways of before
+  EXPECT_LT(woods[1], 0.45) << "gold";  // 0.49 before
+}
+
 TEST_F(HoleFixture, GroundWeightsSumToOneAndFollowTheSlope) {
   Build(399685760, 2);
   const TerrainData& d = Terrain();
@@ -248,6 +303,40 @@ TEST_F(HoleFixture, GroundWeightsSumToOneAndFollowTheSlope) {
       }
     }
   EXPECT_GT(flat, 0);
+}
+
+// Every ground sample, on steep and gentle holes, carries the weights its steepness gives: one
+// layer over the plain bands, two blended across the bands between them.
+TEST_F(HoleFixture, EveryGroundSampleCarriesTheWeightsOfItsSteepness) {
+  // (s - lo) / (hi - lo): how far across a blend band the steepness lies.
+  auto across = [](float s, float lo, float hi) { return (s - lo) / (hi - lo); };
+  for (auto [seed, biome] : {std::pair{399685760, 2}, {53235600, 0}, {568503232, 4}}) {
+    SCOPED_TRACE(biome);
+    Build(seed, biome);
+    const TerrainData& d = Terrain();
+    int blended = 0;
+    for (int z = 0; z < 512; ++z)
+      for (int x = 0; x < 512; ++x) {
+        float s = d.Steepness(static_cast<float>(x) / 511.0f, static_cast<float>(z) / 511.0f) / 90.0f;
+        std::array<float, 4> want{};
+        if (s <= 0.15f)
+          want[1] = 1;
+        else if (s <= 0.34f)
+          want = {0, 1 - across(s, 0.15f, 0.34f), across(s, 0.15f, 0.34f), 0};
+        else if (s <= 0.4f)
+          want[2] = 1;
+        else if (s <= 0.48f)
+          want = {0, 0, 1 - across(s, 0.4f, 0.48f), across(s, 0.4f, 0.48f)};
+        else if (s <= 0.7f)
+          want[3] = 1;
+        else
+          want = {across(s, 0.7f, 1.0f), 0, 0, 1 - across(s, 0.7f, 1.0f)};
+        blended += want[0] + want[1] + want[2] + want[3] > 0 &&
+                   std::count(want.begin(), want.end(), 0.0f) < 3;  // two layers share it
+        for (int k = 0; k < 4; ++k) ASSERT_EQ(d.Alpha(x, z, k), want[k]) << x << "," << z << " layer " << k;
+      }
+    EXPECT_GT(blended, 0);
+  }
 }
 
 TEST_F(HoleFixture, NoTreesOrGrassWhenTheFrequenciesAreZero) {

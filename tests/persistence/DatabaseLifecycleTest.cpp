@@ -1,5 +1,7 @@
 #include <sys/wait.h>
 
+#include <cctype>
+#include <functional>
 #include <map>
 
 #include "DatabaseFixture.h"
@@ -456,6 +458,130 @@ TEST_F(DatabaseLifecycleTest, ReadingAMissingFileReportsFailureWithNoStaleBytes)
   EXPECT_FALSE(Manager().GetDatabaseFile());
   EXPECT_TRUE(Manager().DatabaseBytes.empty());
   EXPECT_FALSE(Manager().DoingFileOperation);
+}
+
+// Bytes flipped inside a page past the first: the file opens and lists its tables, but its
+// pages no longer check.
+std::vector<uint8_t> Damage(std::vector<uint8_t> bytes) {
+  for (size_t i = 3 * 4096 + 500; i < 3 * 4096 + 508 && i < bytes.size(); ++i) bytes[i] ^= 0x5A;
+  return bytes;
+}
+
+TEST_F(DatabaseLifecycleTest, DamagedFilesFailTheQuickCheckAndAreKeptAsideWithTheirJournal) {
+  Start();
+  auto damaged = Damage(ReadBytes(Live()));
+  ASSERT_GT(damaged.size(), 4u * 4096);
+  WriteBytes(Live(), damaged);
+  WriteBytes(Live() + "-journal", {});
+  {
+    Connection c(Live());
+    EXPECT_GT(c.TableCount(), 0);
+    EXPECT_FALSE(c.QuickCheck());
+  }
+  EXPECT_EQ(KestrinDatabaseManager::Inspect(Live()), KestrinDatabaseManager::FileState::Damaged);
+  World::Get().Reset();
+  Start();
+  ExpectLatestSchema();
+  EXPECT_TRUE(Manager().RecoveredFromBadFile);
+  auto kept = DataFiles("unreadable");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].string(), Manager().BadFilePath);
+  EXPECT_EQ(ReadBytes(kept[0]), damaged);
+  EXPECT_TRUE(fs::exists(kept[0].string() + "-journal"));
+  EXPECT_EQ(KestrinDatabaseManager::Inspect(Live()), KestrinDatabaseManager::FileState::Usable);
+  EXPECT_NE(SessionLog().find("failed its integrity check"), std::string::npos);
+}
+
+TEST_F(DatabaseLifecycleTest, ASavedGameThatFailsTheQuickCheckIsRefused) {
+  Start();
+  ASSERT_TRUE(Manager().GetDatabaseFile());
+  auto damaged = Damage(Manager().DatabaseBytes);
+  auto live = ReadBytes(Live());
+  EXPECT_FALSE(Manager().LoadDatabaseFile(damaged));
+  EXPECT_EQ(ReadBytes(Live()), live);
+  EXPECT_TRUE(DataFiles(".incoming").empty());
+  EXPECT_TRUE(DataFiles("before-restore").empty());
+}
+
+TEST_F(DatabaseLifecycleTest, ABadKeyOrSettingsFileTouchesNoFile) {
+  struct Case {
+    const char* name;
+    bool withFile;
+    std::function<void()> spoil;
+  };
+  const Case cases[] = {
+      {"short key, no file yet", false, [] { Settings::Override("database_key", "0x0011"); }},
+      {"short key, a file there", true, [] { Settings::Override("database_key", "0x0011"); }},
+      {"settings file that does not parse", true,
+       [this] {
+         std::ofstream(dir / "data" / "settings.json") << "{ \"database_key\": ";
+         Settings::Reload();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World::Get().Reset();
+    fs::remove_all(dir / "data");
+    fs::create_directories(dir / "data");
+    Settings::Override("database_key", kTestKey);
+    Settings::Reload();
+    std::vector<uint8_t> garbage(4096, 0x42);
+    if (c.withFile) WriteBytes(Live(), garbage);
+    c.spoil();
+    EXPECT_THROW(Manager().InitializeDatabase(), Error);
+    EXPECT_FALSE(Manager().Initialized);
+    EXPECT_EQ(DataFiles("pwk.mzt").size(), c.withFile ? 1u : 0u);
+    if (c.withFile) {
+      EXPECT_EQ(ReadBytes(Live()), garbage);
+    }
+  }
+  fs::remove(dir / "data" / "settings.json");
+  Settings::Reload();
+  Settings::Override("database_key", kTestKey);
+}
+
+TEST_F(DatabaseLifecycleTest, KeyTextIsLowerCasedBeforeItIsStretched) {
+  Settings::Override("database_key", kTestKey);
+  const std::string lower = DatabaseKey::RawKey();
+  std::string upper = kTestKey;
+  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  Settings::Override("database_key", upper);
+  EXPECT_EQ(DatabaseKey::RawKey(), lower);
+  // The passphrase of older files stays the text as written.
+  EXPECT_EQ(DatabaseKey::Passphrase(), upper);
+  Settings::Override("database_key", "0xffeeddccbbaa99887766554433221100");
+  EXPECT_NE(DatabaseKey::RawKey(), lower);
+  Settings::Override("database_key", kTestKey);
+}
+
+TEST_F(DatabaseLifecycleTest, KeyFormFaultsAreNamedWithoutTheValue) {
+  struct Case {
+    std::string key;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"", "it is empty"},
+      {"00112233445566778899aabbccddeeff00", "does not begin with 0x"},
+      {"0x0011223344", "10 characters after 0x instead of 32"},
+      {"0x00112233445566778899aabbccddeeff0", "33 characters after 0x"},
+      {"0x00112233445566778899aabbccddeeqq", "character 33 is not a hexadecimal digit"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    Settings::Override("database_key", c.key);
+    try {
+      DatabaseKey::RawKey();
+      ADD_FAILURE() << "accepted";
+    } catch (const Error& e) {
+      std::string message = e.what();
+      EXPECT_NE(message.find(c.said), std::string::npos) << message;
+      EXPECT_NE(message.find("database_key"), std::string::npos) << message;
+      if (c.key.size() > 4) {
+        EXPECT_EQ(message.find(c.key.substr(2, 8)), std::string::npos) << message;
+      }
+    }
+  }
+  Settings::Override("database_key", kTestKey);
 }
 
 TEST_F(DatabaseLifecycleTest, AFileKeptAsideTakesItsJournalWithIt) {

@@ -81,3 +81,36 @@ TEST(Math, FromToRotationAndSlerp) {
   ExpectNear(Slerp(a, b, 0.5f) * Vec3::Forward, Normalize(vec3(1, 0, 1)));
   ExpectNear(Slerp(a, b, 2.0f) * Vec3::Forward, Vec3::Right);  // t is clamped
 }
+
+TEST(Math, CanNormalizeRefusesZeroAndNonFiniteQuaternions) {
+  struct Case {
+    quat q;
+    bool ok;
+  } cases[] = {
+      {quat(1, 0, 0, 0), true},    {quat(0, 0, 2, 0), true},         {quat(0, 0, 0, 0), false},
+      {quat(NAN, 0, 0, 0), false}, {quat(1, INFINITY, 0, 0), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CanNormalize(c.q), c.ok) << c.q.w << " " << c.q.x;
+  EXPECT_TRUE(IsFinite(quat(1, 0, 0, 0)));
+  EXPECT_FALSE(IsFinite(quat(1, NAN, 0, 0)));
+  EXPECT_FALSE(IsFinite(vec3(0, INFINITY, 0)));
+}
+
+TEST(Math, VectorSlerpTurnsTheDirectionAndLerpsTheLength) {
+  struct Case {
+    vec3 a, b;
+    float t;
+    vec3 expected;
+  } cases[] = {
+      {{0, 0, 2}, {4, 0, 0}, 0.5f, Normalize(vec3(1, 0, 1)) * 3.0f},  // halfway round, mean length
+      {{0, 0, 2}, {4, 0, 0}, 0.0f, {0, 0, 2}},
+      {{0, 0, 2}, {4, 0, 0}, 3.0f, {4, 0, 0}},   // t is clamped
+      {{0, 0, 0}, {4, 0, 0}, 0.25f, {1, 0, 0}},  // zero: straight line
+      {{0, 0, 1}, {0, 0, 3}, 0.5f, {0, 0, 2}},   // same direction
+  };
+  for (const Case& c : cases) ExpectNear(Slerp(c.a, c.b, c.t), c.expected, 1e-4f);
+  // Opposite vectors turn through a perpendicular instead of passing through zero.
+  vec3 half = Slerp(vec3(0, 0, 1), vec3(0, 0, -1), 0.5f);
+  EXPECT_NEAR(Magnitude(half), 1.0f, 1e-4f);
+  EXPECT_NEAR(half.z, 0.0f, 1e-4f);
+}

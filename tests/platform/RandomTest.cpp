@@ -3,6 +3,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "platform/Noise.h"
 #include "platform/Random.h"
@@ -73,4 +75,47 @@ TEST(Noise, GoldenValuesAndRange) {
   EXPECT_LE(hi, 1.0f);
   EXPECT_LT(lo, 0.25f);
   EXPECT_GT(hi, 0.75f);
+}
+
+// The batch form is how heights and grass read the noise: every value must be the one a single
+// call gives, to the bit, whatever the count (full blocks and the remainder) and wherever the
+// coordinates lie (negative, on the lattice, signed zero, far beyond the fast lanes' range).
+TEST(Noise, ManyAtOnceGiveTheSameBitsAsOneAtATime) {
+  struct Case {
+    const char* name;
+    float x0, dx, y0, dy;
+  } cases[] = {
+      {"heights-like", (1234.5f + 0.0f) * 0.0025f, 0.0025f * (512.0f / 513.0f), 44.25f, 0.0f},
+      {"fine steps", 8765.25f * 0.4f, 0.4f * 0.998f, -0.75f, 0.013f},
+      {"across zero", -3.3f, 0.37f, 2.9f, -0.41f},
+      {"on the lattice", -6.0f, 1.0f, -0.0f, 1.0f},
+      {"signed zero", -0.0f, 0.0f, -0.0f, 0.0f},
+      {"near the lane limit", 1073741000.0f, 128.0f, -1073741000.0f, -128.0f},
+      {"far out", 3.5e9f, 1.0e9f, -7.0e10f, 3.0e9f},
+  };
+  auto bits = [](float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (size_t count : {size_t{0}, size_t{1}, size_t{3}, size_t{4}, size_t{5}, size_t{7}, size_t{8}, size_t{9},
+                         size_t{12}, size_t{15}, size_t{16}, size_t{17}, size_t{513}}) {
+      std::vector<float> xs(count), ys(count), out(count, -1.0f);
+      for (size_t i = 0; i < count; ++i) {
+        xs[i] = c.x0 + c.dx * static_cast<float>(i);
+        ys[i] = c.y0 + c.dy * static_cast<float>(i);
+      }
+      PerlinNoise(xs.data(), ys.data(), out.data(), count);
+      for (size_t i = 0; i < count; ++i)
+        ASSERT_EQ(bits(out[i]), bits(PerlinNoise(xs[i], ys[i]))) << "count " << count << ", item " << i;
+    }
+  }
+  // One far lane in a block of ordinary ones.
+  float xs[8] = {0.5f, 1.5f, 2.5f, 4.0e9f, 3.25f, 4.75f, 5.5f, 6.125f},
+        ys[8] = {0.3f, 0.6f, 0.9f, 1.2f, 1.5f, 1.8f, 2.1f, 2.4f};
+  float out[8];
+  PerlinNoise(xs, ys, out, 8);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(bits(out[i]), bits(PerlinNoise(xs[i], ys[i]))) << i;
 }

@@ -219,3 +219,42 @@ TEST_F(Render, SunAndSkyReachTheFrameAsLinearLightAndResetWithTheWorld) {
   renderer.Render(World::Get(), 320, 200);
   EXPECT_FALSE(renderer.LastFrame().HasCamera);
 }
+
+TEST_F(Render, TransparentVariantLeavesSharedMaterialsAloneAndRestores) {
+  MakeCamera(vec3(0));
+  auto shared = std::make_shared<Material>("bark", Color::Bytes(120, 80, 40));
+  MeshRenderer* faded = MakeDrawn(vec3(0, 0, 5), shared);
+  faded->Materials.push_back(shared);
+  MeshRenderer* other = MakeDrawn(vec3(0, 0, 6), shared);
+
+  faded->UseTransparentVariant(0.3f);
+  ASSERT_TRUE(faded->UsesTransparentVariant());
+  for (auto& m : faded->Materials) {
+    EXPECT_NE(m, shared);
+    EXPECT_TRUE(m->IsTransparent());
+    EXPECT_FLOAT_EQ(m->GetColor().a, 0.3f);
+    EXPECT_FLOAT_EQ(m->GetColor().r, shared->GetColor().r);
+  }
+  EXPECT_FALSE(shared->IsTransparent());
+  EXPECT_EQ(other->GetMaterial(), shared);
+
+  std::shared_ptr<Material> variant = faded->GetMaterial();
+  faded->UseTransparentVariant(0.6f);  // only the alpha changes
+  EXPECT_EQ(faded->GetMaterial(), variant);
+  EXPECT_FLOAT_EQ(variant->GetColor().a, 0.6f);
+
+  DrawList list;
+  GatherDrawList(World::Get(), 100, 100, list);
+  ASSERT_EQ(list.Transparent.size(), 1u);  // one sub-mesh: the faded copy draws blended
+  EXPECT_EQ(list.Transparent[0].Mat, variant.get());
+  ASSERT_EQ(list.Opaque.size(), 1u);
+  EXPECT_EQ(list.Opaque[0].Mat, shared.get());
+
+  faded->RestoreMaterials();
+  EXPECT_FALSE(faded->UsesTransparentVariant());
+  ASSERT_EQ(faded->Materials.size(), 2u);
+  EXPECT_EQ(faded->Materials[0], shared);
+  EXPECT_EQ(faded->Materials[1], shared);
+  faded->RestoreMaterials();  // nothing to restore twice
+  EXPECT_EQ(faded->GetMaterial(), shared);
+}

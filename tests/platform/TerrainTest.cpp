@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <vector>
 
 #include "platform/Log.h"
 #include "platform/Physics.h"
@@ -43,6 +47,62 @@ TEST_F(TerrainTest, InterpolatedHeightNormalAndSteepnessOfARamp) {
   TerrainData flat;
   Ramp(flat, 0);
   EXPECT_EQ(flat.Steepness(0.3f, 0.7f), 0.0f);
+}
+
+// The surface normal by its definition: each sample's normal from the slopes to its neighbours
+// (one-sided at the border), normalised; between samples the four around are blended and the
+// blend normalised. A row of them at once must give these very bits.
+TEST_F(TerrainTest, InterpolatedNormalsFollowTheirDefinitionToTheBitOneOrARowAtATime) {
+  TerrainData d;
+  const int n = 17;
+  d.SetHeightmapResolution(n);
+  d.SetSize(vec3(40, 30, 24));
+  std::vector<float> h(n * n);
+  for (int z = 0; z < n; ++z)
+    for (int x = 0; x < n; ++x)
+      h[z * n + x] = 0.5f + 0.3f * std::sin(0.7f * static_cast<float>(x)) * std::cos(0.45f * static_cast<float>(z));
+  h[5 * n + 9] = 1.0f;  // a spike
+  d.SetHeights(h);
+  auto at = [&](int x, int z) { return d.Height01(x, z); };
+  auto sampleNormal = [&](int x, int z) {
+    int x0 = std::max(x - 1, 0), x1 = std::min(x + 1, n - 1), z0 = std::max(z - 1, 0), z1 = std::min(z + 1, n - 1);
+    float stepX = 40.0f / static_cast<float>(n - 1), stepZ = 24.0f / static_cast<float>(n - 1);
+    float dhdx = (at(x1, z) - at(x0, z)) * 30.0f / (static_cast<float>(x1 - x0) * stepX);
+    float dhdz = (at(x, z1) - at(x, z0)) * 30.0f / (static_cast<float>(z1 - z0) * stepZ);
+    return Normalize(vec3(-dhdx, 1.0f, -dhdz));
+  };
+  auto expected = [&](float nx, float nz) {
+    if (std::isnan(nx) || std::isnan(nz)) return Vec3::Up;
+    auto locate = [&](float v, int& cell, float& frac) {
+      float f = std::clamp(v, 0.0f, 1.0f) * static_cast<float>(n - 1);
+      cell = std::min(static_cast<int>(f), n - 2);
+      frac = f - static_cast<float>(cell);
+    };
+    int x, z;
+    float fx, fz;
+    locate(nx, x, fx);
+    locate(nz, z, fz);
+    vec3 a = sampleNormal(x, z), b = sampleNormal(x + 1, z), c = sampleNormal(x, z + 1), e = sampleNormal(x + 1, z + 1);
+    vec3 top = a + (b - a) * fx, bottom = c + (e - c) * fx;
+    vec3 r = Normalize(top + (bottom - top) * fz);
+    return r == Vec3::Zero ? Vec3::Up : r;
+  };
+  auto same = [](vec3 a, vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<float> row = {-0.5f, 0.0f, 0.03f, 1.0f / 16.0f, 0.3125f, 0.5f, 0.61f, 0.99f, 1.0f, 1.7f, nan};
+  for (float nz : {0.0f, 0.2f, 5.0f / 16.0f, 0.77f, 1.0f, -2.0f, nan}) {
+    std::vector<vec3> got(row.size());
+    d.InterpolatedNormals(row.data(), nz, row.size(), got.data());
+    for (size_t i = 0; i < row.size(); ++i) {
+      SCOPED_TRACE(::testing::Message() << row[i] << ", " << nz);
+      EXPECT_TRUE(same(got[i], expected(row[i], nz)));
+      EXPECT_TRUE(same(d.InterpolatedNormal(row[i], nz), expected(row[i], nz)));
+    }
+  }
+  // New heights make new normals.
+  h.assign(n * n, 0.25f);
+  d.SetHeights(h);
+  EXPECT_TRUE(same(d.InterpolatedNormal(0.4f, 0.6f), Vec3::Up));
 }
 
 TEST_F(TerrainTest, HeightsAreClampedAndABlockMustFit) {

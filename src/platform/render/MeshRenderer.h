@@ -34,6 +34,17 @@ class MeshRenderer : public Component {
     if (Materials.empty()) return nullptr;
     return Materials[index < Materials.size() ? index : Materials.size() - 1];
   }
+
+  // See-through: every material is swapped for a blended copy with this alpha, so materials
+  // shared with other objects stay as they are. While swapped, a further call only sets the
+  // copies' alpha. RestoreMaterials puts the remembered originals back.
+  void UseTransparentVariant(float alpha);
+  void RestoreMaterials();
+  bool UsesTransparentVariant() const { return swapped; }
+
+ private:
+  std::vector<std::shared_ptr<Material>> originals;
+  bool swapped = false;
 };
 
 }  // namespace kestrin

@@ -19,6 +19,11 @@ class GameServicesProvider {
   virtual void SubmitScore(const std::string& leaderboardId, int64_t score) = 0;
   // Reports the achievement as 100 % complete.
   virtual void UnlockAchievement(const std::string& achievementId) = 0;
+  // The provider's own screens and sign-out; a provider without them leaves these as they are.
+  virtual void SignOut() {}
+  virtual void ShowLeaderboards() {}
+  virtual void ShowAchievements() {}
+  virtual void ShowSavedGames() {}
 };
 
 // Not signed in, ever: every call is dropped and a sign-in attempt fails at once.
@@ -38,7 +43,7 @@ class NullGameServices : public GameServicesProvider {
 class RecordingGameServices : public GameServicesProvider {
  public:
   struct Call {
-    std::string kind;  // "sign-in", "score", "achievement"
+    std::string kind;  // "sign-in", "sign-out", "score", "achievement"
     std::string id;
     int64_t value = 0;
   };
@@ -47,6 +52,7 @@ class RecordingGameServices : public GameServicesProvider {
 
   bool SignedIn() const override { return signedIn; }
   void StartSignIn() override { calls.push_back({"sign-in", {}, 0}); }
+  void SignOut() override { calls.push_back({"sign-out", {}, 0}); }
   void SubmitScore(const std::string& id, int64_t score) override { calls.push_back({"score", id, score}); }
   void UnlockAchievement(const std::string& id) override { calls.push_back({"achievement", id, 0}); }
   std::vector<std::string> Ids(const std::string& kind) const {

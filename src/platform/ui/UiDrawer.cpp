@@ -1,12 +1,14 @@
 #include "platform/ui/UiDrawer.h"
 
 #include <backends/imgui_impl_opengl3.h>
+#include <epoxy/gl.h>
 #include <imgui.h>
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,46 @@ ImFont* regular = nullptr;
 ImFont* bold = nullptr;
 bool withGl = false;
 std::string fontPath;
+
+// GPU copies of the textures images show, dropped once their texture is gone.
+struct UiTexture {
+  std::weak_ptr<const Texture> source;
+  GLuint id = 0;
+  uint64_t version = 0;
+};
+std::map<const Texture*, UiTexture> uiTextures;
+
+GLuint UploadedTexture(const std::shared_ptr<const Texture>& t) {
+  UiTexture& g = uiTextures[t.get()];
+  if (g.source.lock() != t) {  // a new texture at an old address
+    if (g.id) glDeleteTextures(1, &g.id);
+    g = UiTexture{t, 0, 0};
+  }
+  if (!g.id || g.version != t->Version()) {
+    if (!g.id) glGenTextures(1, &g.id);
+    auto rgba = t->ToRgba8(true);
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->Width(), t->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    g.version = t->Version();
+  }
+  return g.id;
+}
+
+void DropUnusedTextures() {
+  for (auto it = uiTextures.begin(); it != uiTextures.end();) {
+    if (it->second.source.expired()) {
+      if (it->second.id) glDeleteTextures(1, &it->second.id);
+      it = uiTextures.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
 
 ImU32 Col(vec4 c, float alpha) {
   return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, std::clamp(c.a * alpha, 0.0f, 1.0f)));
@@ -174,11 +216,13 @@ void DrawElement(ImDrawList* dl, const UiLaidOut& laid) {
       r.Max.x = r.Min.x + r.Width() * fill;
       uvMax.x = fill;
     }
+    uint64_t textureId = image->TextureId;
+    if (!textureId && image->Image && withGl) textureId = UploadedTexture(image->Image);
     if (fill <= 0) {
       // nothing of it shows
-    } else if (image->TextureId) {
-      dl->AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(image->TextureId)), V(r.Min), V(r.Max),
-                          uvMin, uvMax, col, image->CornerRadius * s);
+    } else if (textureId) {
+      dl->AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(textureId)), V(r.Min), V(r.Max), uvMin,
+                          uvMax, col, image->CornerRadius * s);
     } else if (image->Circle) {
       dl->AddCircleFilled(V(r.Center()), std::min(r.Width(), r.Height()) * 0.5f, col, 48);
     } else {
@@ -311,6 +355,7 @@ bool UiDrawer::InitHeadless() {
 void UiDrawer::Draw(int width, int height, float framebufferScale) {
   if (!context || !withGl) return;
   ImGui_ImplOpenGL3_NewFrame();
+  DropUnusedTextures();
   float scale = framebufferScale > 0 ? framebufferScale : 1.0f;
   BuildLists(static_cast<int>(std::lround(width * scale)), static_cast<int>(std::lround(height * scale)));
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -345,7 +390,12 @@ ImDrawDataStats UiDrawer::BuildFrame(int width, int height) {
 
 void UiDrawer::Shutdown() {
   if (!context) return;
-  if (withGl) ImGui_ImplOpenGL3_Shutdown();
+  if (withGl) {
+    for (auto& [texture, g] : uiTextures)
+      if (g.id) glDeleteTextures(1, &g.id);
+    ImGui_ImplOpenGL3_Shutdown();
+  }
+  uiTextures.clear();
   ImGui::DestroyContext(context);
   context = nullptr;
   regular = bold = nullptr;

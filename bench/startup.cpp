@@ -1,0 +1,94 @@
+// From a fresh start to the usable play menu: the game scene boots on an empty data folder
+// (the database is built from scratch), the main menu opens and its transition ends in the
+// play menu. Reported beside the database's own first start, measured in the same run, and as
+// a fraction of the one-second target.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "persistence/DataAccess.h"
+#include "persistence/KestrinDatabaseManager.h"
+#include "platform/Audio.h"
+#include "platform/Files.h"
+#include "platform/FrameLoop.h"
+#include "platform/Settings.h"
+#include "platform/Time.h"
+#include "platform/World.h"
+#include "scene/GameScene.h"
+#include "startup/KestrinCore.h"
+
+namespace fs = std::filesystem;
+using namespace kestrin;
+
+namespace {
+fs::path FreshFolder(const char* kind) {
+  fs::path dir = fs::temp_directory_path() / ("kestrin-bench-" + std::to_string(::getpid()) + "-" + kind);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  Files::SetDataFolder(dir);
+  return dir;
+}
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Frames with a fixed step until the play menu is open; the wall time taken.
+double StartToPlayMenu() {
+  fs::path dir = FreshFolder("start");
+  World& world = World::Get();
+  world.Reset();
+  Time::Reset();
+  auto begin = std::chrono::steady_clock::now();
+  RegisterGameScenes(world);
+  world.LoadSceneNow(0);
+  FrameLoop loop(world);
+  KestrinCore* core = nullptr;
+  for (int frame = 0; frame < 600; ++frame) {
+    loop.Step(1.0 / 60);
+    if (!core) core = world.FindObjectOfType<KestrinCore>(true);
+    if (core && core->PlayMenuOpen()) break;
+  }
+  double seconds = Seconds(std::chrono::steady_clock::now() - begin);
+  if (!core || !core->PlayMenuOpen()) seconds = -1;
+  world.Reset();
+  fs::remove_all(dir);
+  return seconds;
+}
+
+double DatabaseFirstStart() {
+  fs::path dir = FreshFolder("database");
+  World::Get().Reset();
+  auto begin = std::chrono::steady_clock::now();
+  DataAccess::databasePath = KestrinDatabaseManager::DatabasePath();
+  KestrinDatabaseManager::Instance()->InitializeDatabase();
+  KestrinDatabaseManager::Instance()->UpdateToLatestVersion();
+  double seconds = Seconds(std::chrono::steady_clock::now() - begin);
+  World::Get().Reset();
+  fs::remove_all(dir);
+  return seconds;
+}
+
+void BM_StartToPlayMenu(benchmark::State& state) {
+  Audio::UseNull();
+  double start = 0, database = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    double s = StartToPlayMenu();
+    if (s < 0) {
+      state.SkipWithError("the play menu did not open");
+      return;
+    }
+    start += s;
+    database += DatabaseFirstStart();
+    ++runs;
+  }
+  state.counters["start_to_play_menu_s"] = start / runs;
+  state.counters["of_1s_target"] = start / runs / 1.0;
+  state.counters["over_database_first_start"] = start / database;
+}
+BENCHMARK(BM_StartToPlayMenu)->Unit(benchmark::kMillisecond)->Iterations(5);
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,15 @@
+#pragma once
+#include "cameras/CoreCameraPreset.h"
+
+namespace kestrin {
+
+// View: the basket view: from the basket's focus towards the tee's.
+// The pivot sits on the anchor and turns towards the target.
+class BasketCameraPreset : public CoreCameraPreset {
+ public:
+  explicit BasketCameraPreset(CameraPose anchor, CameraPose target) : CoreCameraPreset(anchor, target, nullptr) {
+    SetView(6, 4, -4, 3.5f, false, false, false, true, false, 0.9f, 1, true);
+  }
+};
+
+}  // namespace kestrin

@@ -1,0 +1,16 @@
+#pragma once
+#include "cameras/CoreCameraPreset.h"
+
+namespace kestrin {
+
+// View: along the predicted path, on the step marker.
+// The pivot turns towards the target; the camera aims at the look pose.
+class PreThrowZoomCameraPreset : public CoreCameraPreset {
+ public:
+  explicit PreThrowZoomCameraPreset(CameraPose anchor, CameraPose target, CameraPose look)
+      : CoreCameraPreset(anchor, target, look) {
+    SetView(4, 1, 0, -20, false, false, true, true, true, 3, 3, true);
+  }
+};
+
+}  // namespace kestrin

@@ -1,0 +1,15 @@
+#pragma once
+#include "cameras/CoreCameraPreset.h"
+
+namespace kestrin {
+
+// View: hole start: from the tee's focus towards the basket's.
+// The pivot sits on the anchor and turns towards the target.
+class TeeCameraStartPreset : public CoreCameraPreset {
+ public:
+  explicit TeeCameraStartPreset(CameraPose anchor, CameraPose target) : CoreCameraPreset(anchor, target, nullptr) {
+    SetView(20, 10, -10, 6, false, false, false, true, true, 1, 2, true);
+  }
+};
+
+}  // namespace kestrin

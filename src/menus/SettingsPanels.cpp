@@ -1,0 +1,169 @@
+#include "menus/SettingsPanels.h"
+
+#include "audio/KestrinAudio.h"
+#include "core/LogManager.h"
+#include "equipment/MenuSounds.h"
+#include "menus/MainMenuOptions.h"
+#include "options/OptionsManager.h"
+#include "persistence/DataAccess.h"
+#include "platform/SceneObject.h"
+#include "platform/services/GameServices.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiSlider.h"
+#include "platform/ui/UiText.h"
+
+namespace kestrin {
+
+namespace {
+void Show(const Handle<SceneObject>& object, bool on) {
+  if (SceneObject* o = object.Get()) o->SetActive(on);
+}
+OptionsManager& Options() { return *OptionsManager::Instance(); }
+}  // namespace
+
+void SettingsPanels::Awake() {
+  if (UiSlider* s = MusicVolumeSlider.Get()) s->OnValueChanged.Add([](float v) { MainMenuOptions::SetMusicVolume(v); });
+  if (UiSlider* s = SFXVolumeSlider.Get()) s->OnValueChanged.Add([](float v) { MainMenuOptions::SetSFXVolume(v); });
+  if (UiSlider* s = TwistSpeedSlider.Get())
+    s->OnValueChanged.Add([](float v) { MainMenuOptions::SetTwistSensitivity(v); });
+  if (UiSlider* s = PinchSpeedSlider.Get())
+    s->OnValueChanged.Add([](float v) { MainMenuOptions::SetPinchSensitivity(v); });
+}
+
+void SettingsPanels::OpenGameServicesPanel() {
+  MenuSounds::Click();
+  RefreshGameServicesButtons();
+  Show(GameServicesPanel, true);
+}
+
+void SettingsPanels::CloseGameServicesPanel() {
+  MenuSounds::Bad();
+  Show(GameServicesPanel, false);
+}
+
+void SettingsPanels::RefreshGameServicesButtons() {
+  bool on = !Options().DisableGameServices;
+  Show(DisableGameServicesButton, on);
+  Show(EnableGameServicesButton, !on);
+  for (ServiceButton* b : {&AchievementsButton, &LeaderboardsButton, &SavedGamesButton}) {
+    if (UiButton* button = b->Button.Get()) button->Interactable = on;
+    vec4 color = on ? EnabledColor : DisabledColor;
+    if (UiImage* i = b->Image.Get()) i->Color = color;
+    if (UiText* t = b->Text.Get()) t->Color = color;
+  }
+}
+
+void SettingsPanels::DisableGameServices(bool disableGameServices) {
+  MenuSounds::Click();
+  DataAccess::SaveOption("DISABLE_GAME_SERVICES", disableGameServices ? "True" : "False");
+  Options().DisableGameServices = disableGameServices;
+  GameServicesProvider& services = GameServices::Provider();
+  if (disableGameServices)
+    services.SignOut();
+  else if (!services.SignedIn())
+    services.StartSignIn();
+  RefreshGameServicesButtons();
+}
+
+void SettingsPanels::ShowLeaderBoardsUI() {
+  MenuSounds::Click();
+  GameServices::Provider().ShowLeaderboards();
+}
+
+void SettingsPanels::ShowAchievementsUI() {
+  MenuSounds::Click();
+  GameServices::Provider().ShowAchievements();
+}
+
+void SettingsPanels::ShowSavedGamesUI() {
+  MenuSounds::Click();
+  if (Options().DisableGameServices)
+    Show(GameServicesConnectConfirmationPanel, true);
+  else
+    GameServices::Provider().ShowSavedGames();
+}
+
+void SettingsPanels::AcceptGameServicesConnect() {
+  Show(GameServicesConnectConfirmationPanel, false);
+  DisableGameServices(false);
+}
+
+void SettingsPanels::CloseGameServicesConnect() {
+  MenuSounds::Bad();
+  Show(GameServicesConnectConfirmationPanel, false);
+}
+
+void SettingsPanels::BindAudioSliders() {
+  MenuSounds::Click();
+  if (UiSlider* s = MusicVolumeSlider.Get()) s->SetValueWithoutNotify(Options().MusicVolume);
+  if (UiSlider* s = SFXVolumeSlider.Get()) s->SetValueWithoutNotify(Options().SFXVolume);
+}
+
+void SettingsPanels::SaveAudio() {
+  MenuSounds::Bad();
+  MainMenuOptions::SaveVolumes();
+}
+
+void SettingsPanels::BindControlSliders() {
+  MenuSounds::Click();
+  if (UiSlider* s = TwistSpeedSlider.Get()) s->SetValueWithoutNotify(Options().TwistSensitivity);
+  if (UiSlider* s = PinchSpeedSlider.Get()) s->SetValueWithoutNotify(Options().PinchSensitivity);
+}
+
+void SettingsPanels::SaveControls() {
+  MenuSounds::Bad();
+  MainMenuOptions::SaveSensitivities();
+}
+
+void SettingsPanels::OpenDisableTooltipsConfirmationPanel() {
+  MenuSounds::Click();
+  Show(DisableTooltipsNotificationPanel, true);
+}
+
+void SettingsPanels::CloseDisableTooltipsConfirmationPanel() {
+  MenuSounds::Bad();
+  Show(DisableTooltipsNotificationPanel, false);
+}
+
+void SettingsPanels::DisableTooltips() {
+  MenuSounds::Good();
+  MainMenuOptions::SetTooltips(false);
+  Show(DisableTooltipsNotificationPanel, false);
+}
+
+Handle<SceneObject>& SettingsPanels::TooltipPanel(Tooltip tooltip) {
+  switch (tooltip) {
+    case Tooltip::Biomes:
+      return TooltipPanelBiomes;
+    case Tooltip::Courses:
+      return TooltipPanelCourses;
+    case Tooltip::TeePin:
+      return TooltipPanelTeePin;
+    default:
+      return TooltipPanelGameMode;
+  }
+}
+
+void SettingsPanels::OpenTooltip(Tooltip tooltip) {
+  MenuSounds::Click();
+  Show(TooltipPanel(tooltip), true);
+}
+
+void SettingsPanels::CloseTooltip(Tooltip tooltip) {
+  MenuSounds::Click();
+  struct Shown {
+    const char* key;
+    bool OptionsManager::*field;
+  };
+  static constexpr Shown kShown[] = {{"TOOLTIP_SHOWN_GAME_MODE", &OptionsManager::TooltipShownGameMode},
+                                     {"TOOLTIP_SHOWN_BIOMES", &OptionsManager::TooltipShownBiomes},
+                                     {"TOOLTIP_SHOWN_COURSES", &OptionsManager::TooltipShownCourses},
+                                     {"TOOLTIP_SHOWN_TEEPIN", &OptionsManager::TooltipShownTeePin}};
+  const Shown& shown = kShown[static_cast<size_t>(tooltip)];
+  MainMenuOptions::SaveFlag(shown.key, true);
+  Options().*shown.field = true;
+  Show(TooltipPanel(tooltip), false);
+}
+
+}  // namespace kestrin
