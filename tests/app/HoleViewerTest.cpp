@@ -43,6 +43,7 @@ class HoleViewerScene : public ::testing::Test {
     loop = std::make_unique<FrameLoop>(World::Get());
     for (int i = 0; i < 200 && !Playing(); ++i) Frames(1);
     ASSERT_TRUE(Playing());
+    Frames(1);  // the throw setup is drawn once before anyone presses
     session = HoleManager::Instance();
   }
   void TearDown() override {
