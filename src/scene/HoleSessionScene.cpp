@@ -135,6 +135,7 @@ class PlayHoleRun : public Component {
       bot->Seed = Options.BotSeed;
       bot->HoleSeed = Options.Request.Hole.HoleSeed;
       bot->QuitWhenDone = true;
+      if (!Options.ShotsFolder.empty()) bot->StateDwellFrames = 40;
       botRef = bot;
     }
     session->OpenHole();
@@ -143,7 +144,7 @@ class PlayHoleRun : public Component {
   // The state as it looks once its camera has settled (or the next state began).
   Routine Shot(HoleSceneState state) {
     const int number = ++shots;
-    for (int i = 0; i < 45 && HoleManager::Instance()->CurrentHoleSceneState == state; ++i) co_await NextFrame();
+    for (int i = 0; i < 30 && HoleManager::Instance()->CurrentHoleSceneState == state; ++i) co_await NextFrame();
     co_await EndOfFrame();
     char name[64];
     std::snprintf(name, sizeof name, "%02d-%s.png", number, ToString(state));
@@ -255,6 +256,7 @@ HoleManager* AddHoleSession(World& world) {
   setting("CycleThrowType", 170, s.ThrowTypeButtonText);
   setting("CycleThrowPace", 250, s.ThrowPaceButtonText);
   setting("CycleThrowScale", 330, s.ThrowScaleButtonText);
+  b.Button("OpenThrowInput", "Throw screen", pre, bottomRight, {200, 70}, {-40, -160}, bottomRight);
   UiButton* discButton = b.Button("OpenDiscs", "", pre, topLeft, {200, 90}, {20, 410}, topLeft);
   s.ActiveDiscText = b.Text("ActiveDiscText", &discButton->Object(), {0.5f, 0.5f}, {190, 80}, {0, 0}, {0.5f, 0.5f}, 22);
   s.PreThrowMenuButton = &b.Button("OpenPreThrowMenu", "Menu", pre, topLeft, {140, 70}, {20, 84}, topLeft)->Object();

@@ -64,14 +64,17 @@ void SessionCameraRig::Move(float dt, bool ease) {
   }
   Transform& cam = GetTransform();
   const vec3 goal = pivot + pivotRotation * vec3(values.Offset, values.Height, -values.Distance);
-  vec3 p = ease && values.SlerpPosition ? cam.Position() + (goal - cam.Position()) * std::min(1.0f, dt * values.PositionSpeed)
-                                        : goal;
-  if (values.GroundCheck && HoleEngine::Instantiated()) p.y = std::max(p.y, HoleEngine::Instance()->GetHeight(p.x, p.z) + 0.5f);
+  vec3 p = ease && values.SlerpPosition
+               ? cam.Position() + (goal - cam.Position()) * std::min(1.0f, dt * values.PositionSpeed)
+               : goal;
+  if (values.GroundCheck && HoleEngine::Instantiated())
+    p.y = std::max(p.y, HoleEngine::Instance()->GetHeight(p.x, p.z) + 0.5f);
   cam.SetPosition(p);
   const vec3 aim = (look ? look->GetTransform().Position() : pivot) + vec3(0, values.Tilt, 0) - p;
   if (!CanLookRotation(aim)) return;
   const quat want = LookRotation(aim);
-  cam.SetRotation(ease && values.SlerpRotation ? Slerp(cam.Rotation(), want, std::min(1.0f, dt * values.RotationSpeed)) : want);
+  cam.SetRotation(ease && values.SlerpRotation ? Slerp(cam.Rotation(), want, std::min(1.0f, dt * values.RotationSpeed))
+                                               : want);
 }
 
 }  // namespace kestrin
