@@ -17,6 +17,8 @@
 #include "scene/Biomes.h"
 #include "scene/GameScene.h"
 #include "scene/HoleSessionScene.h"
+#include "scene/RoundRun.h"
+#include "scene/ScriptCommands.h"
 #include "startup/KestrinCore.h"
 
 using namespace kestrin;
@@ -41,6 +43,9 @@ std::string UsageText() {
              "                     and prints one JSON line per throw (exit 1 if not holed in 30)\n"
              "  --bot-seed N       the bot's own draws (default 0)\n"
              "  --shots DIR        with --play-hole in a window: a screenshot on each state entry\n"
+             "  --round MODE       with --bot: the bot plays a round, 'practice' (with --course N,\n"
+             "                     taking up a stored round of it) or 'quick' (with --holes K)\n"
+             "  --quit-after-throws T  with --round: stop after T throws (a practice round stays stored)\n"
              "  --biome B          the hole's biome: 0-") +
          std::to_string(BiomeTypeCount() - 1) + " or a name (" + BiomeTypeList(false) +
          ");\n"
@@ -62,6 +67,8 @@ struct Arguments {
   bool botSeedGiven = false;
   int botSeed = 0;
   std::string shots;
+  std::string round;  // "practice" or "quick"
+  int course = -1, holes = -1, quitAfterThrows = -1;
   FrameLoop::Options loop;
 };
 
@@ -153,6 +160,23 @@ int Parse(int argc, char** argv, Arguments& args) {
         return 2;
       }
       (opt == "--tee" ? args.tee : args.basket) = length;
+    } else if (opt == "--round") {
+      if (!value(args.round)) return 2;
+      if (args.round != "practice" && args.round != "quick") {
+        std::fprintf(stderr, "kestrin: --round needs practice or quick, not '%s'.\n", args.round.c_str());
+        return 2;
+      }
+    } else if (opt == "--course" || opt == "--holes" || opt == "--quit-after-throws") {
+      if (!value(v)) return 2;
+      const double low = opt == "--holes" ? 1 : 0;
+      if (!ParseNumber(v, number) || number != static_cast<long long>(number) || number < low || number > 100000) {
+        std::fprintf(stderr, "kestrin: %s needs a whole number of at least %g, not '%s'.\n", opt.c_str(), low,
+                     v.c_str());
+        return 2;
+      }
+      (opt == "--course"  ? args.course
+       : opt == "--holes" ? args.holes
+                          : args.quitAfterThrows) = static_cast<int>(number);
     } else if (opt == "--bot") {
       args.bot = true;
     } else if (opt == "--shots") {
@@ -170,8 +194,22 @@ int Parse(int argc, char** argv, Arguments& args) {
       return 2;
     }
   }
-  const bool holeOptions =
-      args.biome >= 0 || args.tee >= 0 || args.basket >= 0 || args.bot || args.botSeedGiven || !args.shots.empty();
+  if (!args.round.empty()) {
+    const bool practice = args.round == "practice";
+    if (!args.bot || args.playHole) {
+      std::fprintf(stderr, "kestrin: --round goes with --bot and without --play-hole.\n");
+      return 2;
+    }
+    if (practice ? (args.course < 0 || args.holes >= 0) : (args.holes < 0 || args.course >= 0)) {
+      std::fprintf(stderr, "kestrin: --round practice takes --course N, --round quick takes --holes K.\n");
+      return 2;
+    }
+  } else if (args.course >= 0 || args.holes >= 0 || args.quitAfterThrows >= 0) {
+    std::fprintf(stderr, "kestrin: --course, --holes and --quit-after-throws go with --round.\n");
+    return 2;
+  }
+  const bool holeOptions = args.biome >= 0 || args.tee >= 0 || args.basket >= 0 ||
+                           ((args.bot || args.botSeedGiven) && args.round.empty()) || !args.shots.empty();
   if (holeOptions && !args.playHole) {
     std::fprintf(stderr, "kestrin: --biome, --tee, --basket, --bot, --bot-seed and --shots go with --play-hole.\n");
     return 2;
@@ -228,6 +266,7 @@ UiScript* AddScript(World& world, const std::string& file, FrameBackend* backend
   world.DontDestroyOnLoad(object);
   auto* script = object->AddComponent<UiScript>();
   if (!script->Load(file, error)) return nullptr;
+  AddGameScriptCommands(*script);
   script->AddCommand("screenshot", [backend](const std::vector<std::string>& words, std::string& why) {
     if (words.empty()) {
       why = "screenshot needs a file";
@@ -277,7 +316,15 @@ int main(int argc, char** argv) {
 
   World& world = World::Get();
   KestrinCore::QuitWhenStartFails = args.headless;
-  if (args.playHole) {
+  if (!args.round.empty()) {
+    RoundRunOptions options;
+    options.Practice = args.round == "practice";
+    options.Course = args.course;
+    options.Holes = args.holes;
+    options.BotSeed = args.botSeed;
+    options.QuitAfterThrows = args.quitAfterThrows;
+    RegisterRoundScenes(world, options);
+  } else if (args.playHole) {
     PlayHoleOptions options;
     const int biomes = BiomeTypeCount();
     options.Request = HoleRequest::Generated(
@@ -307,7 +354,7 @@ int main(int argc, char** argv) {
     world.LoadSceneNow(0);
     FrameLoop loop(world, backend.get());
     int code = loop.Run(args.loop);
-    if (code == 0 && args.bot) code = PlayHoleExitCode();
+    if (code == 0 && args.bot) code = args.round.empty() ? PlayHoleExitCode() : RoundRunExitCode();
     if (code != 0 && !args.loop.screenshot.empty())
       std::fprintf(stderr, "kestrin: the screenshot could not be written to %s%s.\n", args.loop.screenshot.c_str(),
                    access(std::filesystem::absolute(args.loop.screenshot).parent_path().c_str(), W_OK) != 0

@@ -20,6 +20,8 @@ enum class HoleCameraShot {
   FlightBasket,
   FlightBirdsEye,
   PostThrow,
+  Replay,
+  ReplayBasket,
 };
 
 class HoleCameraRig {

@@ -12,6 +12,7 @@
 #include "holegen/Basket.h"
 #include "holegen/HoleEngine.h"
 #include "holegen/Tee.h"
+#include "holeplay/HoleReplay.h"
 #include "holeplay/HoleScreenShow.h"
 #include "holeplay/RoundEngine.h"
 #include "input/Player.h"
@@ -121,7 +122,7 @@ void HoleManager::SubscribeMatchEvents() {
   if (matchSubscribed) return;
   matchTokens[0] = MatchSessionEvents::OnRoundCompleted().Add([this] { CompleteRound(); });
   matchTokens[1] = MatchSessionEvents::OnForfeit().Add([this] { BackToPlayMenu(); });
-  matchTokens[2] = MatchSessionEvents::OnReplayRequested().Add([] {});  // the replay panel comes later
+  matchTokens[2] = MatchSessionEvents::OnReplayRequested().Add([this] { OpenReplayPanel(); });
   matchTokens[3] = MatchSessionEvents::OnInviteAccepted().Add([this] { DiscardCurrentRound(); });
   matchSubscribed = true;
 }
@@ -181,6 +182,7 @@ Routine HoleManager::BuildHoleAsync() {
   CurrentThrowInputMethod = ThrowInputMethod::Meter;
   RoundEngine* rounds = RoundEngine::Instance();
   CurrentCourse = DataAccess::GetCourse(rounds->CurrentRound.CourseId);
+  BindScorecard(Screen.LoadingScorecard.Get());
   co_await Seconds(0.01);
 
   co_await Seconds(0.01);
@@ -227,6 +229,8 @@ void HoleManager::CloseHole() {
 }
 
 void HoleManager::DestroyThrownDisc() {
+  // The replay's copy goes with the disc it copies (closing the hole, the next throw setup).
+  if (HoleReplay* replay = Replay.Get()) replay->Close();
   if (Disc) Object().GetWorld().Destroy(Disc.Get());
   Disc = Handle<SceneObject>();
   DiscFlyer = Handle<Flyer>();

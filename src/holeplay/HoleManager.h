@@ -28,6 +28,8 @@ namespace kestrin {
 
 class Basket;
 class Flyer;
+class HoleReplay;
+class ScorecardControl;
 class Player;
 class SwipeInput;
 class Tee;
@@ -87,8 +89,9 @@ class HoleManager : public Singleton<HoleManager> {
   Handle<TouchController> touch;
   Handle<kestrin::TripleClickMeter> TripleClickMeter;
   Handle<kestrin::SwipeInput> SwipeInput;
-  HoleCameraRig* Camera = nullptr;   // not owned; none: no framing
-  HoleOutcomes* Outcomes = nullptr;  // not owned; none: nothing beyond the throw count
+  HoleCameraRig* Camera = nullptr;      // not owned; none: no framing
+  HoleOutcomes* Outcomes = nullptr;     // not owned; none: nothing beyond the throw count
+  Handle<HoleReplay> Replay;            // the replay of the latest throw
   Handle<SceneObject> AvatarAnchor;
 
   // Opening and closing.
@@ -158,6 +161,19 @@ class HoleManager : public Singleton<HoleManager> {
   void CloseTooltipThrowSettings();
   void OpenTooltipSliders();
   void CloseTooltipSliders();
+
+  // Results: the leaderboard, the scorecard overlay and the replay (HoleManagerResults.cpp).
+  void SubmitScore();
+  void ToggleScorecard();
+  void ShowScorecard();
+  void HideScorecard();
+  // Opens only for a thrown disc still in the scene with a recorded flight, once at a time.
+  void OpenReplayPanel();
+  void StartReplay();
+  void CloseReplay();
+  void CycleReplayCamera();
+  // The round so far on `card`: course, hole in play, results, score and length marks.
+  void BindScorecard(ScorecardControl* card);
 
   // Whether QuitHole is offered in the current state (the states whose menus show it).
   bool QuitHoleOffered() const;

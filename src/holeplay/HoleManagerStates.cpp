@@ -207,6 +207,7 @@ void HoleManager::EnterHoleResults() {
   CurrentHoleSceneState = HoleSceneState::HoleResults;
   ClearPanels();
   Show(Screen.HoleResultsPanel, true);
+  Show(Screen.TapInButton, false);  // the hole is over
   Show(Screen.HoleReplayButton, static_cast<bool>(DiscFlyer));
   ShowHeaderSet();
   Show(Screen.PlayReplayButton, !tappedIn);
@@ -246,6 +247,7 @@ void HoleManager::EnterRoundResults() {
   audio->PlayResultMusic();
   ClearPanels();
   Show(Screen.RoundResultsPanel, true);
+  BindScorecard(Screen.RoundResultsScorecard.Get());
   Show(Screen.GameServicesSubmitScoreButton, true);
   BindRoundTexts();
 }

@@ -7,6 +7,7 @@
 
 namespace kestrin {
 
+class ScorecardControl;
 class SceneObject;
 class UiButton;
 class UiPanel;
@@ -32,7 +33,9 @@ struct HoleScreen {
   Handle<SceneObject> TripleClickUI, ThrowSwipeInput;
   Handle<SceneObject> TapInButton;
   Handle<SceneObject> DiscBreakPanel;
-  Handle<SceneObject> HoleReplayButton, PlayReplayButton;
+  Handle<SceneObject> HoleReplayButton, PlayReplayButton, ReplayCameraButton, InGameHeaderImage;
+  // The round so far on the loading screen, the overlay and the round results.
+  Handle<ScorecardControl> LoadingScorecard, OverlayScorecard, RoundResultsScorecard;
   Handle<SceneObject> GameServicesSubmitScoreButton;
   Handle<SceneObject> WaterFilter;
 

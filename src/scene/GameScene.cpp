@@ -18,6 +18,7 @@
 #include "scene/InputTemplates.h"
 #include "scene/HoleSessionScene.h"
 #include "scene/MenuScreens.h"
+#include "scene/PlayMenuScreens.h"
 #include "scene/VisualsDresser.h"
 
 namespace kestrin {
@@ -82,9 +83,10 @@ void BuildGameScene(World& world) {
   auto* menus = world.CreateObject("MenuManager")->AddComponent<MenuManager>();
   world.CreateObject("KestrinAudio")->AddComponent<KestrinAudio>();
   AddMessageObjects(world);
-  AddMenuScreens(world, *menus);
+  const MenuScreens screens = AddMenuScreens(world, *menus);
   world.CreateObject("KestrinCore")->AddComponent<KestrinCore>();
   AddHoleScene(world);
+  AddPlayMenuScreens(world, screens);
   AddSceneVisuals(world);
   AddHoleSession(world);
 }

@@ -6,7 +6,10 @@
 #include "holegen/HoleEngine.h"
 #include "holegen/WindObject.h"
 #include "holeplay/HoleManager.h"
+#include "holeplay/HoleReplay.h"
 #include "holeplay/RoundEngine.h"
+#include "holeplay/RoundOutcomes.h"
+#include "holeplay/ScorecardControl.h"
 #include "holeplay/ThrowBot.h"
 #include "input/SwipeInput.h"
 #include "input/TouchController.h"
@@ -23,6 +26,7 @@
 #include "platform/ui/UiSlider.h"
 #include "platform/ui/UiText.h"
 #include "scene/GameScene.h"
+#include "scene/ScorecardWidget.h"
 #include "scene/SessionCameraRig.h"
 #include "startup/KestrinCore.h"
 
@@ -332,7 +336,8 @@ HoleManager* AddHoleSession(World& world) {
   s.DiscList = b.Panel("DiscList", discs, {0, 0}, {1160, 400}, {10, 64}, {0, 0});
   b.Button("BackToPreThrow", "Back", discs, {0.5f, 1}, {240, 70}, {0, -16}, {0.5f, 1});
 
-  SceneObject* roundResults = b.Panel("RoundResultsPanel", root, {0.5f, 0.5f}, {640, 360}, {0, 0}, {0.5f, 0.5f}, 0.9f);
+  SceneObject* roundResults =
+      b.Panel("RoundResultsPanel", root, {0.5f, 0.5f}, {1180, 560}, {0, 20}, {0.5f, 0.5f}, 0.9f);
   s.RoundResultsPanel = roundResults;
   b.Text("RoundTitle", roundResults, {0.5f, 0}, {600, 60}, {0, 24}, {0.5f, 0}, 40, "Round complete");
   b.Button("RoundResultsForward", "Continue", roundResults, {0.5f, 1}, {300, 84}, {0, -24}, {0.5f, 1});
@@ -370,6 +375,42 @@ HoleManager* AddHoleSession(World& world) {
   s.DisableTooltipsNotificationPanel = b.Dialog(
       "DisableTooltipsNotificationPanel", root, "No more tips?", "Tips can be turned on again in the settings.",
       {{"DisableTooltips", "Turn off"}, {"CloseDisableTooltipsConfirmationPanel", "Keep"}});
+
+  // The round so far: on the loading screen, over the hole and on the round results, where the
+  // round can be posted.
+  s.LoadingScorecard = BuildScorecard(world, loading, "LoadingScorecard", {0.5f, 0.5f}, {0, 150});
+  SceneObject* scorecard = b.Panel("ScorecardPanel", root, {0.5f, 0.5f}, {1160, 420}, {0, 20}, {0.5f, 0.5f}, 0.9f);
+  s.ScorecardPanel = scorecard;
+  s.OverlayScorecard = BuildScorecard(world, scorecard, "Scorecard", {0.5f, 0}, {0, 170});
+  b.Button("HideScorecard", "Close", scorecard, {0.5f, 1}, {240, 70}, {0, -16}, {0.5f, 1});
+  scorecard->SetActive(false);
+  s.RoundResultsScorecard = BuildScorecard(world, roundResults, "RoundScorecard", {0.5f, 0.5f}, {0, -10});
+  s.GameServicesSubmitScoreButton =
+      &b.Button("SubmitScore", "Submit score", roundResults, {0, 1}, {280, 84}, {40, -24}, {0, 1})->Object();
+  b.Button("ToggleScorecard", "Scorecard", results, topRight, {170, 60}, {-20, 110}, topRight);
+  b.Button("ToggleScorecard", "Scorecard", holeResults, topLeft, {170, 60}, {16, 16}, topLeft);
+
+  // The replay of the latest throw, over the throw and hole results.
+  b.Button("OpenReplayPanel", "Replay", results, topRight, {170, 60}, {-20, 180}, topRight);
+  s.HoleReplayButton =
+      &b.Button("OpenReplayPanel", "Replay", holeResults, topRight, {170, 60}, {-16, 16}, topRight)->Object();
+  SceneObject* replayPanel = b.Layer("ReplayPanel", root);
+  s.ReplayPanel = replayPanel;
+  s.PlayReplayButton =
+      &b.Button("StartReplay", "Play", replayPanel, bottomRight, {220, 90}, {-40, -40}, bottomRight)->Object();
+  s.ReplayCameraButton =
+      &b.Button("CycleReplayCamera", "Camera", replayPanel, bottomRight, {220, 90}, {-40, -40}, bottomRight)->Object();
+  s.ReplayCameraButton->SetActive(false);
+  b.Button("CloseReplay", "Close", replayPanel, bottomLeft, {220, 90}, {40, -40}, bottomLeft);
+  auto* replay = managerObject->AddComponent<HoleReplay>();
+  replay->ReplayLengthText = b.Text("ReplayLengthText", replayPanel, topLeft, {300, 50}, {20, 84}, topLeft, 26);
+  replay->ReplayTicksText = b.Text("ReplayTicksText", replayPanel, topLeft, {300, 50}, {20, 134}, topLeft, 26);
+  session->Replay = replay;
+  replayPanel->SetActive(false);
+
+  // Counting, scoring and filing the hole in the round as the game does it.
+  static RoundOutcomes outcomes;
+  session->Outcomes = &outcomes;
 
   for (auto* panel : {&s.HolePreviewPanel, &s.PreThrowPanel, &s.ThrowInputPanel, &s.FlightPanel, &s.ThrowResultsPanel,
                       &s.HoleResultsPanel, &s.DiscsPanel, &s.RoundResultsPanel, &s.TripleClickUI})

@@ -15,6 +15,7 @@
 #include "menus/MainMenuManager.h"
 #include "menus/MenuFlowMapper.h"
 #include "menus/MenuManager.h"
+#include "menus/PlayMenuManager.h"
 #include "menus/PlayerPanels.h"
 #include "menus/SettingsPanels.h"
 #include "persistence/UpgradeChain.h"
@@ -30,10 +31,6 @@
 #include "progression/PlayerControl.h"
 #include "progression/PlayerManager.h"
 #include "startup/KestrinCore.h"
-#if __has_include("menus/PlayMenuManager.h")
-#include "menus/PlayMenuManager.h"
-#define KESTRIN_HAS_PLAY_MENU 1
-#endif
 
 #ifndef KESTRIN_VERSION
 #define KESTRIN_VERSION "0.0.0"
@@ -602,15 +599,7 @@ void BuildInfoAndCoins(Kit& k, SceneObject* canvas, MenuFlowMapper& flow, Player
   p.AdScreenPanel = &ad->Object();
 }
 
-void BackToMainMenu(World& world) {
-#ifdef KESTRIN_HAS_PLAY_MENU
-  (void)world;
-  PlayMenuManager::Instance()->Back();
-#else
-  // Until the game setup is in, the home screen's back raises the same flow directly.
-  if (auto* core = world.FindObjectOfType<KestrinCore>(true)) core->BackToMainMenu(false);
-#endif
-}
+void BackToMainMenu(World&) { PlayMenuManager::Instance()->Back(); }
 
 }  // namespace
 

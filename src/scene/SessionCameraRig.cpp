@@ -12,28 +12,19 @@ namespace kestrin {
 CameraShotValues SessionCameraRig::ValuesOf(HoleCameraShot shot) {
   //        distance height offset tilt  fixed  slerpP slerpR  speedP speedR ground lookTarget
   switch (shot) {
-    case HoleCameraShot::TeeStart:
-      return {20, 10, -10, 6, false, true, true, 1, 2, true, false};
-    case HoleCameraShot::Tee:
-      return {12, 4, 2, 4, false, true, true, 1, 2, true, false};
-    case HoleCameraShot::Basket:
-      return {6, 4, -4, 3.5f, false, true, false, 0.9f, 1, true, false};
-    case HoleCameraShot::PreThrow:
-      return {1, 0.2f, 0, 0.16f, true, false, true, 12, 12, false, false};
-    case HoleCameraShot::PreThrowZoom:
-      return {4, 1, 0, -20, true, true, true, 3, 3, true, true};
-    case HoleCameraShot::Flight:
-      return {1, 0, 0, 0.2f, true, true, true, 4, 3, true, false};
-    case HoleCameraShot::FlightPutt:
-      return {1, 0, 0, -2, true, true, true, 0.5f, 0.5f, true, false};
-    case HoleCameraShot::FlightHit:
-      return {6, 3, 0, 0, false, true, true, 2, 3, true, false};
-    case HoleCameraShot::FlightBasket:
-      return {6, 4, -2, 0, false, true, true, 0.5f, 2, true, true};
-    case HoleCameraShot::FlightBirdsEye:
-      return {0, 0, 0, 0, false, true, false, 0.1f, 10, true, true};
-    case HoleCameraShot::PostThrow:
-      return {10, 4, 3, 0, false, true, true, 2, 2, true, true};
+    case HoleCameraShot::TeeStart: return {20, 10, -10, 6, false, true, true, 1, 2, true, false};
+    case HoleCameraShot::Tee: return {12, 4, 2, 4, false, true, true, 1, 2, true, false};
+    case HoleCameraShot::Basket: return {6, 4, -4, 3.5f, false, true, false, 0.9f, 1, true, false};
+    case HoleCameraShot::PreThrow: return {1, 0.2f, 0, 0.16f, true, false, true, 12, 12, false, false};
+    case HoleCameraShot::PreThrowZoom: return {4, 1, 0, -20, true, true, true, 3, 3, true, true};
+    case HoleCameraShot::Flight: return {1, 0, 0, 0.2f, true, true, true, 4, 3, true, false};
+    case HoleCameraShot::FlightPutt: return {1, 0, 0, -2, true, true, true, 0.5f, 0.5f, true, false};
+    case HoleCameraShot::FlightHit: return {6, 3, 0, 0, false, true, true, 2, 3, true, false};
+    case HoleCameraShot::FlightBasket: return {6, 4, -2, 0, false, true, true, 0.5f, 2, true, true};
+    case HoleCameraShot::FlightBirdsEye: return {0, 0, 0, 0, false, true, false, 0.1f, 10, true, true};
+    case HoleCameraShot::PostThrow: return {10, 4, 3, 0, false, true, true, 2, 2, true, true};
+    case HoleCameraShot::Replay: return {1, 0, 0, 0.2f, true, true, true, 4, 3, true, false};
+    case HoleCameraShot::ReplayBasket: return {6, 4, -2, 0, false, true, true, 0.5f, 2, true, true};
   }
   return {12, 4, 2, 4, false, true, true, 1, 1, true, false};
 }

@@ -11,6 +11,7 @@
 #include "menus/MainMenuManager.h"
 #include "menus/MenuFlowMapper.h"
 #include "menus/MenuManager.h"
+#include "menus/PlayMenuManager.h"
 #include "options/OptionsManager.h"
 #include "persistence/DataAccess.h"
 #include "persistence/KestrinDatabaseManager.h"
@@ -22,11 +23,6 @@
 #include "platform/ui/UiText.h"
 #include "progression/PlayerManager.h"
 #include "progression/StatisticsManager.h"
-// The play menu and the hole session join the flow as they arrive in the game.
-#if __has_include("menus/PlayMenuManager.h")
-#include "menus/PlayMenuManager.h"
-#define KESTRIN_HAS_PLAY_MENU 1
-#endif
 
 namespace kestrin {
 
@@ -42,18 +38,6 @@ std::string WithCase(std::string text, bool upper) {
 
 MainMenuManager* MainMenu() { return MenuManager::Instance()->MainMenuManager; }
 
-#ifndef KESTRIN_HAS_PLAY_MENU
-// Without the game setup, the play-menu canvas that holds the panel flow opens and closes as
-// the play menu would.
-void ShowPlayMenuCanvas(bool on) {
-  auto* flow = World::Get().FindObjectOfType<MenuFlowMapper>(true);
-  if (!flow) return;
-  Transform* top = &flow->GetTransform();
-  while (top->Parent()) top = top->Parent();
-  top->Object().SetActive(on);
-  if (on) PlayerManager::Instance()->ReloadPlayer();
-}
-#endif
 }  // namespace
 
 const std::string& KestrinCore::StartFailure() { return startFailure; }
@@ -96,12 +80,10 @@ Routine KestrinCore::StartSequence() {
 
   // Stage 2.
   if (MainMenuManager* main = MainMenu()) main->OnOpenPlayMenu.Add([this] { OpenPlayMenu(); });
-#ifdef KESTRIN_HAS_PLAY_MENU
   if (PlayMenuManager* play = MenuManager::Instance()->PlayMenuManager) {
     play->OnBackToMainMenu.Add([this](bool reset) { BackToMainMenu(reset); });
     play->OnAdvanceToHole.Add([this] { AdvanceToHole(); });
   }
-#endif
   HoleManager::Instance()->Touch();
   HoleManager::Instance()->OnBackToPlayMenu.Add([this] { BackToPlayMenu(); });
   // The match session and the game services subscribe their events here as they join the game.
@@ -142,20 +124,12 @@ void KestrinCore::OpenMainMenu() {
 
 void KestrinCore::OpenPlayMenu() {
   if (MainMenuManager* main = MainMenu()) main->CloseMainMenu();
-#ifdef KESTRIN_HAS_PLAY_MENU
   if (PlayMenuManager* play = MenuManager::Instance()->PlayMenuManager) play->OpenPlayMenu();
-#else
-  ShowPlayMenuCanvas(true);
-#endif
   playMenuOpen = true;
 }
 
 void KestrinCore::ClosePlayMenu() {
-#ifdef KESTRIN_HAS_PLAY_MENU
   if (PlayMenuManager* play = MenuManager::Instance()->PlayMenuManager) play->ClosePlayMenu();
-#else
-  ShowPlayMenuCanvas(false);
-#endif
   playMenuOpen = false;
 }
 

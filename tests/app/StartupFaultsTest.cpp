@@ -247,7 +247,18 @@ TEST_F(StartupFaults, EachBrokenStartSaysWhyAndLeavesTheFilesAsTheyWere) {
        {bad, "character 3 is not"},
        {"zzzz"},
        true},
-      {"upper-case key opens the same database", keyInEnvironment("0X" + Upper(kKey.substr(2))), 0, {}, {}, true},
+      // The game runs on into the play menu, which stores its first choices; the file is the
+      // same one, opened with the same key, and nothing was set aside.
+      {"upper-case key opens the same database",
+       keyInEnvironment("0X" + Upper(kKey.substr(2))),
+       0,
+       {},
+       {},
+       false,
+       [&](const fs::path& data, const std::string&) {
+         EXPECT_EQ(aside(data), "");
+         EXPECT_EQ(Shell(data, "KESTRIN_DATABASE_KEY=" + kKey + " " + kTool + " db dump pwk.mzt").status, 0);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -13,6 +13,8 @@
 #include "holegen/Basket.h"
 #include "holegen/HoleEngine.h"
 #include "holeplay/HoleManager.h"
+#include "menus/MenuManager.h"
+#include "menus/PlayMenuManager.h"
 #include "holeplay/RoundEngine.h"
 #include "input/Player.h"
 #include "input/TripleClickMeter.h"
@@ -61,6 +63,12 @@ class HoleSessionFixture : public ::testing::Test {
     loop = std::make_unique<FrameLoop>(World::Get());
     for (int i = 0; i < 20 && !Started(); ++i) Frame();
     ASSERT_TRUE(Started());
+    // The start goes on into the play menu, which builds its preview hole; the tests build
+    // their own holes once that has settled.
+    ASSERT_TRUE(Until([] {
+      PlayMenuManager* play = MenuManager::Instance()->PlayMenuManager;
+      return !play || (play->IsOpen() && !play->PreviewBuilding());
+    }, 600));
     session = HoleManager::Instance();
     session->Outcomes = &outcomes;
   }

@@ -3,7 +3,10 @@
 #include <vector>
 
 #include "flight/Throw.h"
+#include "holeplay/HoleReplay.h"
 #include "holeplay/HoleSessionFixture.h"
+#include "holeplay/RoundEngine.h"
+#include "holeplay/ScorecardControl.h"
 #include "holeplay/ThrowBot.h"
 #include "holeplay/ThrowChoice.h"
 #include "input/SwipeInput.h"
@@ -275,6 +278,56 @@ TEST_F(HoleSession, TheBotPlaysAWholeHoleThroughThePlayersInputs) {
   EXPECT_NE(lines.back().find("\"throws\": " + std::to_string(session->HoleThrows())), std::string::npos);
   EXPECT_TRUE(lines[lines.size() - 2].find("\"basket\"") != std::string::npos ||
               lines[lines.size() - 2].find("\"tap-in\"") != std::string::npos);
+}
+
+}  // namespace
+}  // namespace kestrin::testing
+
+namespace kestrin::testing {
+namespace {
+
+int ReplayCopies() {
+  int n = 0;
+  for (SceneObject* o : World::Get().Objects(false))
+    if (o->Name == "ReplayDisc") ++n;
+  return n;
+}
+
+TEST_F(HoleSession, AReplayRetracesTheThrowAndGoesWithTheHole) {
+  ASSERT_TRUE(Open(53235600, 0));
+  session->OpenReplayPanel();
+  EXPECT_EQ(ReplayCopies(), 0) << "no thrown disc yet: nothing to replay";
+  ThrowWithMeter();
+  ASSERT_TRUE(Until([&] { return InState(HoleSceneState::ThrowResults) || InState(HoleSceneState::HoleResults); }));
+  session->OpenReplayPanel();
+  session->OpenReplayPanel();
+  EXPECT_EQ(ReplayCopies(), 1) << "a second opening keeps the one copy";
+  session->StartReplay();
+  Frames(30);
+  ASSERT_NE(session->Replay, nullptr);
+  EXPECT_TRUE(session->Replay->IsPlaying());
+
+  // Closing the hole mid-replay takes the copy away with the thrown disc.
+  session->CloseHole();
+  Frames(2);
+  EXPECT_EQ(ReplayCopies(), 0);
+  EXPECT_FALSE(session->Replay->IsOpen());
+}
+
+TEST_F(HoleSession, TheScorecardShowsTheRoundWithTheHoleInPlay) {
+  ASSERT_TRUE(Open(53235600, 0));
+  RoundEngine* rounds = RoundEngine::Instance();
+  rounds->HoleResults = {HoleResult{0, -1, 1, 4}};
+  rounds->CurrentRound.CurrentHoleNumber = 2;
+  session->ShowScorecard();
+  ScorecardControl* card = session->Screen.OverlayScorecard.Get();
+  ASSERT_NE(card, nullptr);
+  EXPECT_TRUE(card->Object().ActiveInHierarchy());
+  EXPECT_EQ(card->HoleResultsThrows[0]->Value, "4");
+  EXPECT_EQ(card->HoleResultsThrows[1]->Value, "-");
+  EXPECT_EQ(card->RoundScoreText->Value, "+1");
+  session->HideScorecard();
+  EXPECT_FALSE(card->Object().ActiveInHierarchy());
 }
 
 }  // namespace
