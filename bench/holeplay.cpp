@@ -41,6 +41,7 @@ struct PlayedHole {
   // The presses of a whole throw at 85 % power.
   void Throw() {
     if (session->CurrentHoleSceneState == HoleSceneState::ThrowResults) session->NextThrow();
+    loop->Step(kDt);
     StartMeter();
     Meter().Slider->SetValue(0.85f);
     Meter().PressThrowButton();
@@ -78,7 +79,8 @@ void BM_Flight(benchmark::State& state) {
   for (auto _ : state) {
     if (hole.session->CurrentHoleSceneState != HoleSceneState::Flight) {
       state.PauseTiming();
-      hole.Until(HoleSceneState::ThrowResults);
+      // A holed throw starts again from the tee; any other from its lie.
+      if (hole.session->CurrentHoleSceneState != HoleSceneState::ThrowResults) hole.session->PlayHole();
       hole.Throw();
       state.ResumeTiming();
     }
