@@ -22,19 +22,45 @@ namespace kestrin {
 void CoreCameraRig::Load(HoleCameraShot shot, SceneObject* a, SceneObject* t, SceneObject* l) {
   if (!Camera) return;
   switch (shot) {
-    case HoleCameraShot::TeeStart: Camera->LoadPreset(TeeCameraStartPreset(a, t)); break;
-    case HoleCameraShot::Tee: Camera->LoadPreset(TeeCameraPreset(a, t)); break;
-    case HoleCameraShot::Basket: Camera->LoadPreset(BasketCameraPreset(a, t)); break;
-    case HoleCameraShot::PreThrow: Camera->LoadPreset(PreThrowCameraPreset(a)); break;
-    case HoleCameraShot::PreThrowZoom: Camera->LoadPreset(PreThrowZoomCameraPreset(a, t ? t : a, l ? l : a)); break;
-    case HoleCameraShot::Flight: Camera->LoadPreset(FlightCameraPreset(a)); break;
-    case HoleCameraShot::FlightPutt: Camera->LoadPreset(FlightPuttCameraPreset(a)); break;
-    case HoleCameraShot::FlightHit: Camera->LoadPreset(FlightHitCameraPreset(a, t)); break;
-    case HoleCameraShot::FlightBasket: Camera->LoadPreset(FlightBasketCameraPreset(a, t)); break;
-    case HoleCameraShot::FlightBirdsEye: Camera->LoadPreset(FlightBirdsEyeCameraPreset(a, t ? t : a)); break;
-    case HoleCameraShot::PostThrow: Camera->LoadPreset(PostThrowCameraPreset(a, t, l)); break;
-    case HoleCameraShot::Replay: Camera->LoadPreset(ReplayCameraPreset(a, t, l)); break;
-    case HoleCameraShot::ReplayBasket: Camera->LoadPreset(ReplayBasketCameraPreset(a, t)); break;
+    case HoleCameraShot::TeeStart:
+      Camera->LoadPreset(TeeCameraStartPreset(a, t));
+      break;
+    case HoleCameraShot::Tee:
+      Camera->LoadPreset(TeeCameraPreset(a, t));
+      break;
+    case HoleCameraShot::Basket:
+      Camera->LoadPreset(BasketCameraPreset(a, t));
+      break;
+    case HoleCameraShot::PreThrow:
+      Camera->LoadPreset(PreThrowCameraPreset(a));
+      break;
+    case HoleCameraShot::PreThrowZoom:
+      Camera->LoadPreset(PreThrowZoomCameraPreset(a, t ? t : a, l ? l : a));
+      break;
+    case HoleCameraShot::Flight:
+      Camera->LoadPreset(FlightCameraPreset(a));
+      break;
+    case HoleCameraShot::FlightPutt:
+      Camera->LoadPreset(FlightPuttCameraPreset(a));
+      break;
+    case HoleCameraShot::FlightHit:
+      Camera->LoadPreset(FlightHitCameraPreset(a, t));
+      break;
+    case HoleCameraShot::FlightBasket:
+      Camera->LoadPreset(FlightBasketCameraPreset(a, t));
+      break;
+    case HoleCameraShot::FlightBirdsEye:
+      Camera->LoadPreset(FlightBirdsEyeCameraPreset(a, t ? t : a));
+      break;
+    case HoleCameraShot::PostThrow:
+      Camera->LoadPreset(PostThrowCameraPreset(a, t, l));
+      break;
+    case HoleCameraShot::Replay:
+      Camera->LoadPreset(ReplayCameraPreset(a, t, l));
+      break;
+    case HoleCameraShot::ReplayBasket:
+      Camera->LoadPreset(ReplayBasketCameraPreset(a, t));
+      break;
   }
 }
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "holegen/HoleEngine.h"
 #include "cameras/CoreCamera.h"
 #include "cameras/CoreCameraAnchor.h"
 #include "cameras/CoreCameraManager.h"
+#include "holegen/HoleEngine.h"
 #include "holegen/WindObject.h"
 #include "holeplay/HoleManager.h"
 #include "holeplay/HoleReplay.h"
@@ -19,23 +19,53 @@
 #include "input/TripleClickMeter.h"
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
+#include "platform/Mesh.h"
 #include "platform/Settings.h"
 #include "platform/World.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiPanel.h"
 #include "platform/ui/UiSlider.h"
 #include "platform/ui/UiText.h"
+#include "scene/CoreCameraRig.h"
 #include "scene/GameScene.h"
 #include "scene/ScorecardWidget.h"
-#include "scene/CoreCameraRig.h"
 #include "startup/KestrinCore.h"
 
 namespace kestrin {
 
 namespace {
+
+// The wind arrow, pointing along +z: a flat shaft and head, drawn from both sides.
+std::shared_ptr<Mesh> WindArrowMesh() {
+  static const std::shared_ptr<Mesh> mesh = [] {
+    auto m = std::make_shared<Mesh>();
+    const float w = 0.025f, head = 0.07f, back = -0.12f, neck = 0.04f, tip = 0.14f;
+    m->Vertices = {{-w, 0, back},
+                   {w, 0, back},
+                   {w, 0, neck},
+                   {-w, 0, neck},
+                   {-head, 0, neck},
+                   {head, 0, neck},
+                   {0, 0, tip},
+                   // the same shape standing up, so it reads from the side as well
+                   {0, -w, back},
+                   {0, w, back},
+                   {0, w, neck},
+                   {0, -w, neck},
+                   {0, -head, neck},
+                   {0, head, neck}};
+    m->SetTriangles({0, 3, 2, 0, 2, 1, 4, 6, 5, 7, 10, 9, 7, 9, 8, 11, 6, 12});
+    m->RecalculateNormals();
+    m->RecalculateBounds();
+    return m;
+  }();
+  return mesh;
+}
 
 // Widget makers on the reference screen of 1280 x 720 (a phone held sideways).
 struct Builder {
@@ -190,6 +220,16 @@ HoleManager* AddHoleSession(World& world) {
   coreCamera->SetAnchor(pivot->AddComponent<CoreCameraAnchor>());
   SceneObject* wind = world.CreateObject("WindIndicator", &cameraObject->GetTransform());
   coreCamera->WindObject = wind->AddComponent<WindObject>();
+  // Low in the top corner of the view, small enough to stay out of the way of the hole.
+  wind->GetTransform().SetLocalPosition({0.55f, 0.28f, 1.6f});
+  SceneObject* arrow = world.CreateObject("WindArrow", &wind->GetTransform());
+  arrow->AddComponent<MeshFilter>()->SharedMesh = WindArrowMesh();
+  auto* arrowRenderer = arrow->AddComponent<MeshRenderer>();
+  auto arrowMaterial = std::make_shared<Material>("WindArrow", Color::Bytes(240, 240, 230));
+  arrowMaterial->Shade = Shading::Unlit;
+  arrowMaterial->DoubleSided = true;
+  arrowRenderer->SetMaterial(arrowMaterial);
+  arrowRenderer->CastShadows = false;
   wind->SetActive(false);
   rigObject->AddComponent<CoreCameraManager>();
   auto* rig = rigObject->AddComponent<CoreCameraRig>();
