@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "holegen/HoleEngine.h"
 #include "platform/Files.h"
 #include "platform/Noise.h"
@@ -102,25 +103,13 @@ void BM_NoiseOneAtATime(benchmark::State& state) {
 }
 BENCHMARK(BM_NoiseOneAtATime)->Arg(3)->Iterations(20)->Unit(benchmark::kMillisecond);
 
-// Keeps the medians so the ratios come from this one run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> medians;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-        medians[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)] =
-            r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto m = reporter.medians;
+  auto m = reporter.real;
   if (m.count("BM_BuildHole") && m.count("BM_NoiseFloor/3") && m.count("BM_NoiseFloor/5")) {
     std::printf("\nmedian build %.2f ms; noise floor 3 layers %.2f ms, 5 layers %.2f ms\n", m["BM_BuildHole"],
                 m["BM_NoiseFloor/3"], m["BM_NoiseFloor/5"]);

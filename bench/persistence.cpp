@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 
+#include "BenchSupport.h"
 #include "persistence/DataAccess.h"
 #include "persistence/Database.h"
 #include "persistence/DatabaseKey.h"
@@ -25,24 +26,8 @@ using namespace kestrin;
 
 namespace {
 
-struct Folder {
-  fs::path dir;
-  explicit Folder(const char* name) {
-    dir = fs::temp_directory_path() / ("kestrin-bench-" + std::to_string(::getpid()) + "-" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
-    fs::create_directories(dir / "assets");
-    Files::SetDataFolder(dir / "data");
-    Files::SetAssetsFolder(dir / "assets");
-    Settings::Override("database_key", "0x0f1e2d3c4b5a69788796a5b4c3d2e1f0");
-    World::Get().Reset();
-    DataAccess::databasePath = KestrinDatabaseManager::DatabasePath();
-    KestrinDatabaseManager::BuildDatabase((dir / "assets" / "pwk.mzt").string());
-  }
-  ~Folder() {
-    World::Get().Reset();
-    fs::remove_all(dir);
-  }
+struct Folder : bench::ScratchFolder {
+  explicit Folder(const char* name) : ScratchFolder(name) {}
   void Start() {
     KestrinDatabaseManager::Instance()->InitializeDatabase();
     KestrinDatabaseManager::Instance()->UpdateToLatestVersion();
@@ -166,29 +151,13 @@ void StartOnPlayedFile(benchmark::State& state) {
 }
 BENCHMARK(StartOnPlayedFile)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// Keeps the medians (or the single runs) so the ratios come from this one run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> times;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      std::string name = r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-        times[name] = r.GetAdjustedRealTime();
-      else if (r.run_type == Run::RT_Iteration && r.repetitions <= 1)
-        times[name] = r.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto& t = reporter.times;
+  auto& t = reporter.real;
   for (const char* rounds : {"0", "1000", "10000"}) {
     std::string open = std::string("InspectOpenOnly/") + rounds, check = std::string("InspectWithCheck/") + rounds,
                 start = std::string("StartOnPlayedFile/") + rounds;

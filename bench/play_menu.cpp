@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "BenchSupport.h"
 #include "audio/KestrinAudio.h"
 #include "menus/MenuFlowMapper.h"
 #include "menus/MenuManager.h"
@@ -40,21 +41,11 @@ constexpr double kFrame = 1.0 / 60;
 
 // A fresh data folder of its own, removed afterwards, with the menu's scene in it.
 struct MenuScene {
-  fs::path dir;
+  bench::ScratchFolder folder{"playmenu"};
   PlayMenuManager* menu = nullptr;
   FrameLoop loop{World::Get()};
 
   MenuScene() {
-    dir = fs::temp_directory_path() / ("kestrin-bench-" + std::to_string(::getpid()) + "-playmenu");
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
-    fs::create_directories(dir / "assets");
-    Files::SetDataFolder(dir / "data");
-    Files::SetAssetsFolder(dir / "assets");
-    Settings::Override("database_key", "0x0f1e2d3c4b5a69788796a5b4c3d2e1f0");
-    World::Get().Reset();
-    DataAccess::databasePath = KestrinDatabaseManager::DatabasePath();
-    KestrinDatabaseManager::BuildDatabase((dir / "assets" / "pwk.mzt").string());
     KestrinDatabaseManager::Instance()->InitializeDatabase();
     KestrinDatabaseManager::Instance()->UpdateToLatestVersion();
     OptionsManager::Instance()->Init();
@@ -69,10 +60,6 @@ struct MenuScene {
     menu = AddPlayMenuScreens(w, screens);
     w.FindObjectOfType<MenuFlowMapper>(true)->OpenPlayMenuPanel();
     UiDrawer::InitHeadless();
-  }
-  ~MenuScene() {
-    World::Get().Reset();
-    fs::remove_all(dir);
   }
   void Settle() {
     for (int i = 0; i < 400 && (menu->PreviewBuilding() || menu->LoadingHole()); ++i) loop.Step(kFrame);
@@ -112,24 +99,15 @@ void BM_OpenPlayMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenPlayMenu)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> medians;  // microseconds
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-        medians[r.run_name.function_name] =
-            r.GetAdjustedCPUTime() * (r.time_unit == benchmark::kMillisecond ? 1000.0 : 1.0);
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto m = reporter.medians;
+  // CPU microseconds.
+  std::map<std::string, double> m;
+  for (const auto& [name, t] : reporter.cpu) m[name] = t * (name == "BM_OpenPlayMenu" ? 1000.0 : 1.0);
   if (m.count("BM_MenuFrame") && m.count("BM_FrameMenuClosed") && m.count("BM_OpenPlayMenu")) {
     std::printf("\nmedian CPU: menu frame %.1f us, frame with the menu closed %.1f us, opening %.0f us\n",
                 m["BM_MenuFrame"], m["BM_FrameMenuClosed"], m["BM_OpenPlayMenu"]);

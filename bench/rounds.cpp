@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchSupport.h"
 #include "equipment/DiscWear.h"
 #include "holegen/HoleEngine.h"
 #include "holeplay/HoleScoring.h"
@@ -65,10 +66,7 @@ BENCHMARK(BM_BotRound)->Iterations(1)->UseRealTime()->Unit(benchmark::kMilliseco
 // round's reset, the disc's wear, the result counter and the coins (the XP follows at the end
 // of the frame, as in the game), and the round row.
 void BM_HoleResultsWrites(benchmark::State& state) {
-  const fs::path dir = Scratch("results");
-  Files::SetDataFolder(dir);
-  World::Get().Reset();
-  DataAccess::databasePath = KestrinDatabaseManager::DatabasePath();
+  bench::ScratchFolder folder("results");
   KestrinDatabaseManager::Instance()->InitializeDatabase();
   KestrinDatabaseManager::Instance()->UpdateToLatestVersion();
   StatisticsManager::Instance()->Init();
@@ -88,8 +86,6 @@ void BM_HoleResultsWrites(benchmark::State& state) {
     HoleScoring::BindCurrentHoleResultData();
     DataAccess::UpdateRound(rounds->CurrentRound);
   }
-  World::Get().Reset();
-  fs::remove_all(dir);
 }
 BENCHMARK(BM_HoleResultsWrites)->Iterations(20)->Unit(benchmark::kMillisecond);
 
@@ -104,23 +100,13 @@ void BM_BuildHole(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildHole)->Iterations(10)->Unit(benchmark::kMillisecond);
 
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> ms;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median") ms[r.run_name.function_name] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  MedianReporter reporter;
+  bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto& m = reporter.ms;
+  auto& m = reporter.real;
   if (m.count("BM_BotRound") && m.count("BM_BuildHole"))
     std::printf("\nbot round %.0f ms (target 20000: %.3f of it); 18 hole builds %.0f ms, %.2f of the round\n",
                 m["BM_BotRound"], m["BM_BotRound"] / 20000.0, 18 * m["BM_BuildHole"],
