@@ -4,12 +4,12 @@
 // of the scene update the renderer's walk over the scene takes.
 #include <benchmark/benchmark.h>
 
+#include "holeplay/HoleManager.h"
+#include "input/TripleClickMeter.h"
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/render/Renderer.h"
-#include "holeplay/HoleManager.h"
-#include "input/TripleClickMeter.h"
 #include "platform/ui/UiSlider.h"
 #include "scene/HoleSessionScene.h"
 

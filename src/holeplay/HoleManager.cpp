@@ -50,14 +50,22 @@ Event<>& MatchSessionEvents::OnInviteAccepted() {
 
 const char* ToString(HoleSceneState state) {
   switch (state) {
-    case HoleSceneState::HolePreview: return "HolePreview";
-    case HoleSceneState::PreThrow: return "PreThrow";
-    case HoleSceneState::ThrowInput: return "ThrowInput";
-    case HoleSceneState::Flight: return "Flight";
-    case HoleSceneState::ThrowResults: return "ThrowResults";
-    case HoleSceneState::HoleResults: return "HoleResults";
-    case HoleSceneState::Discs: return "Discs";
-    case HoleSceneState::RoundResults: return "RoundResults";
+    case HoleSceneState::HolePreview:
+      return "HolePreview";
+    case HoleSceneState::PreThrow:
+      return "PreThrow";
+    case HoleSceneState::ThrowInput:
+      return "ThrowInput";
+    case HoleSceneState::Flight:
+      return "Flight";
+    case HoleSceneState::ThrowResults:
+      return "ThrowResults";
+    case HoleSceneState::HoleResults:
+      return "HoleResults";
+    case HoleSceneState::Discs:
+      return "Discs";
+    case HoleSceneState::RoundResults:
+      return "RoundResults";
   }
   return "";
 }
@@ -239,15 +247,32 @@ void HoleManager::SwitchState(int state) {
 void HoleManager::SwitchState(HoleSceneState state) {
   if (touch) touch->SetEnabled(false);
   switch (state) {
-    case HoleSceneState::HolePreview: EnterHolePreview(); break;
-    case HoleSceneState::PreThrow: EnterPreThrow(); break;
-    case HoleSceneState::ThrowInput: EnterThrowInput(); break;
-    case HoleSceneState::Flight: EnterFlight(); break;
-    case HoleSceneState::ThrowResults: EnterThrowResults(); break;
-    case HoleSceneState::HoleResults: EnterHoleResults(); break;
-    case HoleSceneState::Discs: EnterDiscs(); break;
-    case HoleSceneState::RoundResults: EnterRoundResults(); break;
-    default: return;
+    case HoleSceneState::HolePreview:
+      EnterHolePreview();
+      break;
+    case HoleSceneState::PreThrow:
+      EnterPreThrow();
+      break;
+    case HoleSceneState::ThrowInput:
+      EnterThrowInput();
+      break;
+    case HoleSceneState::Flight:
+      EnterFlight();
+      break;
+    case HoleSceneState::ThrowResults:
+      EnterThrowResults();
+      break;
+    case HoleSceneState::HoleResults:
+      EnterHoleResults();
+      break;
+    case HoleSceneState::Discs:
+      EnterDiscs();
+      break;
+    case HoleSceneState::RoundResults:
+      EnterRoundResults();
+      break;
+    default:
+      return;
   }
   OnStateEntered.Raise(state);
 }
@@ -272,8 +297,8 @@ void HoleManager::Update() {
   HoleEngine* engine = HoleEngine::Instance();
   if (Camera && Camera->WindShown()) Camera->SetWind(engine->Wind);
   if (Screen.WaterFilter) {
-    const bool under = engine->WaterEnabled && engine->CurrentBiome && Camera &&
-                       Camera->Height() < engine->CurrentBiome->WaterHeight;
+    const bool under =
+        engine->WaterEnabled && engine->CurrentBiome && Camera && Camera->Height() < engine->CurrentBiome->WaterHeight;
     Show(Screen.WaterFilter, under);
   }
 }
@@ -297,7 +322,8 @@ void HoleManager::LoadNextHole() {
       KestrinAudio::Instance()->StopMusic();
       OnBackToPlayMenu.Raise();
       return;
-    case ThrowMode::HeadToHead: return;
+    case ThrowMode::HeadToHead:
+      return;
   }
 }
 

@@ -75,8 +75,8 @@ void HoleManager::HolePreiewCamera() {
 // The menus that hold the quit button belong to the preview and the throw setup; from a
 // finished hole a quit would file it a second time.
 bool HoleManager::QuitHoleOffered() const {
-  return Active && (CurrentHoleSceneState == HoleSceneState::HolePreview ||
-                    CurrentHoleSceneState == HoleSceneState::PreThrow);
+  return Active &&
+         (CurrentHoleSceneState == HoleSceneState::HolePreview || CurrentHoleSceneState == HoleSceneState::PreThrow);
 }
 
 void HoleManager::QuitHole() {
@@ -314,8 +314,10 @@ void HoleManager::BindControls() {
     button->OnClick.Add([this, h] { (this->*h)(); });
   }
   if (TripleClickMeter) {
-    if (TripleClickMeter->ThrowButton) TripleClickMeter->ThrowButton->OnClick.Add([this] { NextTripleClickMeterState(); });
-    if (TripleClickMeter->Slider) TripleClickMeter->Slider->OnValueChanged.Add([this](float) { UpdateThrowSettings(); });
+    if (TripleClickMeter->ThrowButton)
+      TripleClickMeter->ThrowButton->OnClick.Add([this] { NextTripleClickMeterState(); });
+    if (TripleClickMeter->Slider)
+      TripleClickMeter->Slider->OnValueChanged.Add([this](float) { UpdateThrowSettings(); });
   }
   if (Screen.LeanSlider) Screen.LeanSlider->OnValueChanged.Add([this](float) { UpdateLean(); });
 }

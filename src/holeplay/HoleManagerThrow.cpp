@@ -33,9 +33,7 @@
 namespace kestrin {
 
 namespace {
-int DisplayDistance(vec3 a, vec3 b) {
-  return static_cast<int>(std::floor(Utility::UnitsToDistance(Magnitude(a - b))));
-}
+int DisplayDistance(vec3 a, vec3 b) { return static_cast<int>(std::floor(Utility::UnitsToDistance(Magnitude(a - b)))); }
 PlayerData& CurrentPlayer() { return PlayerManager::Instance()->CurrentPlayer; }
 DiscData& HeldDisc() { return PlayerManager::Instance()->CurrentDisc; }
 void Click() { KestrinAudio::Instance()->PlayMenuClick(); }
@@ -55,8 +53,8 @@ void HoleManager::PlayHole() {
   rounds->CurrentHoleResult.Throws = rounds->CurrentRound.HoleThrows;
 
   Tee* tee = CurrentTee.Get();
-  const vec3 spawn = tee ? (tee->SpawnPoint ? tee->SpawnPoint->GetTransform().Position() : tee->GetTransform().Position())
-                         : vec3(0);
+  const vec3 spawn =
+      tee ? (tee->SpawnPoint ? tee->SpawnPoint->GetTransform().Position() : tee->GetTransform().Position()) : vec3(0);
   if (!Player) {
     SceneObject* figure = Templates::Instantiate(PlayerTemplate, Object().GetWorld());
     if (!figure) throw Error("HoleManager: no thrower template \"" + PlayerTemplate + "\".");
@@ -104,7 +102,8 @@ void HoleManager::PlayHole() {
 
 void HoleManager::SetupDisc() {
   if (!Player || !CurrentBasket) return;
-  DistanceToPin = static_cast<float>(DisplayDistance(Player->GetTransform().Position(), CurrentBasket->GetTransform().Position()));
+  DistanceToPin =
+      static_cast<float>(DisplayDistance(Player->GetTransform().Position(), CurrentBasket->GetTransform().Position()));
   const int type = ThrowChoice::MoldTypeFor(DistanceToPin);
   const DiscData* pick = nullptr;
   for (const DiscData& d : Player->Discs)
@@ -138,10 +137,12 @@ void HoleManager::PreThrowSetup() {
   UpdateThrowSettings();
   BindRoundTexts();
   if (Player && CurrentBasket)
-    DistanceToPin = static_cast<float>(DisplayDistance(Player->GetTransform().Position(), CurrentBasket->GetTransform().Position()));
+    DistanceToPin = static_cast<float>(
+        DisplayDistance(Player->GetTransform().Position(), CurrentBasket->GetTransform().Position()));
   SetText(Screen.ToPinDistanceText, std::to_string(static_cast<int>(DistanceToPin)));
   const DiscData& disc = HeldDisc();
-  SetText(Screen.ActiveDiscText, disc.MoldName + "  " + std::to_string(static_cast<int>(std::lround(disc.Condition * 100))) + "%");
+  SetText(Screen.ActiveDiscText,
+          disc.MoldName + "  " + std::to_string(static_cast<int>(std::lround(disc.Condition * 100))) + "%");
   if (Player) Tint(Player->Disc.Get(), disc.BaseColor);
   UpdateThrowLine();
   if (Player) Player->SetDiscMesh(disc.MoldTypeId);
@@ -203,7 +204,8 @@ void HoleManager::RefreshPreviewIfChanged() {
 void HoleManager::UpdateThrowSettings() {
   if (!TripleClickMeter || TripleClickMeter->CurrentState != TripleClickMeterState::Idle) return;
   if (TripleClickMeter->Slider) TripleClickMeter->SetValue = TripleClickMeter->Slider->Value();
-  if (Player && Player->Throw) Player->Throw->ThrowPower = TripleClickMeter->SetValue * FlightManager::Tuning.MaxThrowPower;
+  if (Player && Player->Throw)
+    Player->Throw->ThrowPower = TripleClickMeter->SetValue * FlightManager::Tuning.MaxThrowPower;
   UpdateThrowLine();
 }
 
@@ -236,7 +238,9 @@ void HoleManager::CycleThrowScale() {
   Click();
   if (!Player || !Player->Throw) return;
   ThrowScale& scale = Player->Throw->ThrowScale;
-  scale = scale == ThrowScale::Drive ? ThrowScale::Approach : scale == ThrowScale::Approach ? ThrowScale::Putt : ThrowScale::Drive;
+  scale = scale == ThrowScale::Drive      ? ThrowScale::Approach
+          : scale == ThrowScale::Approach ? ThrowScale::Putt
+                                          : ThrowScale::Drive;
   if (TripleClickMeter) TripleClickMeter->CurrentThrowScale = scale;
   RefreshThrowLabels();
   UpdateThrowLine();
@@ -266,7 +270,7 @@ void HoleManager::UpdateLean() {
   vec3 e = body.EulerAngles();
   body.SetEulerAngles(vec3(e.x, e.y, 0));
   body.Translate(vec3(-LeanTranslation, 0, 0), Space::Self);
-  const float value = Screen.LeanSlider ? Screen.LeanSlider->Value()
+  const float value = Screen.LeanSlider              ? Screen.LeanSlider->Value()
                       : TripleClickMeter->LeanSlider ? TripleClickMeter->LeanSlider->Value()
                                                      : 0.0f;
   LeanTranslation = 2 * value;
@@ -279,8 +283,8 @@ void HoleManager::Zoom() {
   Show(Screen.PreThrowZoomPanel, true);
   Show(Screen.PreThrowPanel, false);
   if (Player && Player->FlightLineStepFlyer)
-    LoadShot(HoleCameraShot::PreThrowZoom, &Player->FlightLineStepFlyer->Object(), &Player->FlightLineStepFlyer->Object(),
-             Player->FlightLineStepFlyerFocus.Get());
+    LoadShot(HoleCameraShot::PreThrowZoom, &Player->FlightLineStepFlyer->Object(),
+             &Player->FlightLineStepFlyer->Object(), Player->FlightLineStepFlyerFocus.Get());
   if (TripleClickMeter && TripleClickMeter->ThrowButton) TripleClickMeter->ThrowButton->Object().SetActive(false);
 }
 
@@ -303,22 +307,28 @@ void HoleManager::NextTripleClickMeterState() {
       SwitchState(HoleSceneState::ThrowInput);
       TripleClickMeter->ChangeState(TripleClickMeterState::Ready);
       break;
-    case TripleClickMeterState::Ready: TripleClickMeter->ChangeState(TripleClickMeterState::Power); break;
-    case TripleClickMeterState::Power: TripleClickMeter->ChangeState(TripleClickMeterState::Accuracy); break;
+    case TripleClickMeterState::Ready:
+      TripleClickMeter->ChangeState(TripleClickMeterState::Power);
+      break;
+    case TripleClickMeterState::Power:
+      TripleClickMeter->ChangeState(TripleClickMeterState::Accuracy);
+      break;
     case TripleClickMeterState::Accuracy:
       TripleClickMeter->ChangeState(TripleClickMeterState::Done);
       if (Player && Player->Throw)
         Player->Throw->ThrowPower = FlightManager::Tuning.MaxThrowPower * TripleClickMeter->PowerValue;
       Throw();
       break;
-    case TripleClickMeterState::Done: break;
+    case TripleClickMeterState::Done:
+      break;
   }
 }
 
 void HoleManager::ReleaseFromInput() {
   if (!Player || !Player->Throw) return;
   if (CurrentThrowInputMethod == ThrowInputMethod::Meter) {
-    if (TripleClickMeter && TripleClickMeter->Complete && TripleClickMeter->CurrentState == TripleClickMeterState::Done) {
+    if (TripleClickMeter && TripleClickMeter->Complete &&
+        TripleClickMeter->CurrentState == TripleClickMeterState::Done) {
       Player->Throw->ThrowPower = FlightManager::Tuning.MaxThrowPower * TripleClickMeter->PowerValue;
       Throw();
     }
@@ -360,7 +370,8 @@ void HoleManager::Throw() {
   if (SceneObject* model = component->DiscModel.Get()) {
     const int type = held.MoldTypeId;
     if (type >= 0 && type < static_cast<int>(Player->DiscModels.size()))
-      if (auto* filter = model->GetComponent<MeshFilter>()) filter->SharedMesh = Player->DiscModels[static_cast<size_t>(type)];
+      if (auto* filter = model->GetComponent<MeshFilter>())
+        filter->SharedMesh = Player->DiscModels[static_cast<size_t>(type)];
     Tint(model, held.BaseColor);
   }
 
@@ -562,7 +573,8 @@ void HoleManager::TapIn() {
   RoundEngine::Instance()->CurrentHoleResult.Throws += 1;
   if (Player && Player->Hand && CurrentBasket)
     SetText(Screen.ThrowDistanceHoleResultsText,
-            std::to_string(DisplayDistance(Player->Hand->GetTransform().Position(), CurrentBasket->GetTransform().Position())));
+            std::to_string(
+                DisplayDistance(Player->Hand->GetTransform().Position(), CurrentBasket->GetTransform().Position())));
   tappedIn = true;
   SwitchState(HoleSceneState::HoleResults);
 }

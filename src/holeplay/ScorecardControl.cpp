@@ -87,7 +87,10 @@ void ScorecardControl::BindHoleResults(const std::vector<HoleResult>* holeResult
     }
     SetText(RoundParText, std::to_string(par));
     SetText(RoundThrowsText, std::to_string(throws));
-    if (!roundOver && CurrentHoleNumber >= 1 && CurrentHoleNumber <= Holes) {
+    // The hole in play, unless it has just been filed (its results are on show).
+    bool filed = false;
+    for (const HoleResult& r : *holeResults) filed |= r.HoleNumber == CurrentHoleNumber;
+    if (!roundOver && !filed && CurrentHoleNumber >= 1 && CurrentHoleNumber <= Holes) {
       int column = CurrentHoleNumber - 1;
       SetText(HoleNumberTexts[column], std::to_string(CurrentHoleNumber));
       SetText(HoleParTexts[column], "3");

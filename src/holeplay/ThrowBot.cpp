@@ -146,13 +146,15 @@ void ThrowBot::PickPower() {
   float best = 1, bestScore = 1e30f;
   vec3 bottomLanding{0};
   for (int i = 0; i <= 15; ++i) {
-    const float p = meter->MeterMinValue + (meter->MeterMaxValue - meter->MeterMinValue) * static_cast<float>(i) / 15.0f;
+    const float p =
+        meter->MeterMinValue + (meter->MeterMaxValue - meter->MeterMinValue) * static_cast<float>(i) / 15.0f;
     bar->SetValue(p);  // the drag that moves the power mark; the line follows at once
     vec3 landing;
     if (!PredictedLanding(landing)) continue;
     if (i == 0) bottomLanding = landing;
     if (std::getenv("KESTRIN_BOT_DEBUG"))
-      std::fprintf(stderr, "p %.2f landing %s score %.1f rebuilds %d\n", p, Vec(landing).c_str(), Score(landing), session->PreviewRebuilds());
+      std::fprintf(stderr, "p %.2f landing %s score %.1f rebuilds %d\n", p, Vec(landing).c_str(), Score(landing),
+                   session->PreviewRebuilds());
     const float s = Score(landing);
     if (s < bestScore) {
       bestScore = s;
@@ -205,14 +207,17 @@ void ThrowBot::RunMeter() {
   const float v = meter->Slider->Value();
   const float half = 0.5f * Time::DeltaTime() * meter->PowerRate;
   switch (meter->CurrentState) {
-    case TripleClickMeterState::Ready: meter->PressThrowButton(); break;
+    case TripleClickMeterState::Ready:
+      meter->PressThrowButton();
+      break;
     case TripleClickMeterState::Power:
       if (meter->Ascending ? v >= power - half : v <= power + half) meter->PressThrowButton();
       break;
     case TripleClickMeterState::Accuracy:
       if (!meter->Ascending && v <= meter->AccuracyMark + half) meter->PressThrowButton();
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -259,9 +264,12 @@ void ThrowBot::Report(const char* result) {
   std::fprintf(Out,
                "{\"throw\": %d, \"disc\": \"%s\", \"input\": \"%s\", \"power\": %.3f, \"aim_error\": %.3f, "
                "\"start\": %s, \"rest\": %s, \"distance_to_basket\": %d, \"result\": \"%s\"}\n",
-               throws, disc.c_str(), tapIn ? "tap-in" : useSwipe ? "swipe" : "meter", tapIn ? 0.0 : static_cast<double>(power),
-               tapIn ? 0.0 : static_cast<double>(session->LastAimError), Vec(throwStart).c_str(), Vec(rest).c_str(),
-               tapIn ? 0 : distance, result);
+               throws, disc.c_str(),
+               tapIn      ? "tap-in"
+               : useSwipe ? "swipe"
+                          : "meter",
+               tapIn ? 0.0 : static_cast<double>(power), tapIn ? 0.0 : static_cast<double>(session->LastAimError),
+               Vec(throwStart).c_str(), Vec(rest).c_str(), tapIn ? 0 : distance, result);
   std::fflush(Out);
 }
 
@@ -281,16 +289,29 @@ void ThrowBot::Update() {
   HoleManager* session = Session();
   if (!session || !session->Active || !session->WatchingFlights()) return;
   const auto state = session->CurrentHoleSceneState;
+  if (std::getenv("KESTRIN_BOT_DEBUG") != nullptr && frames % 500 == 0)
+    std::fprintf(stderr, "frame %lld state %s step %d\n", static_cast<long long>(frames), ToString(state),
+                 static_cast<int>(step));
   const bool entered = static_cast<int>(state) != lastState;
   lastState = static_cast<int>(state);
+  if (entered && StateDwellFrames > 0) {
+    waitFrames = StateDwellFrames;
+    pendingEntry = true;
+  }
   if (waitFrames > 0) {
     --waitFrames;
     return;
   }
+  const bool justEntered = entered || pendingEntry;
+  pendingEntry = false;
+  // First-use tips are closed as a player closes them.
+  for (const char* tip : {"CloseTooltipPowerMeter", "CloseTooltipThrowSettings", "CloseTooltipSliders"}) Press(tip);
   switch (state) {
-    case HoleSceneState::HolePreview: Press("PlayHole"); break;
+    case HoleSceneState::HolePreview:
+      Press("PlayHole");
+      break;
     case HoleSceneState::PreThrow:
-      if (entered) {
+      if (justEntered && StateDwellFrames == 0) {
         step = Step::Aim;
         aimRounds = 0;
         discPicked = false;
@@ -298,6 +319,13 @@ void ThrowBot::Update() {
         tilts = 0;
         waitFrames = 1;
         return;
+      }
+      if (justEntered) {
+        step = Step::Aim;
+        aimRounds = 0;
+        discPicked = false;
+        scaleChanges = 0;
+        tilts = 0;
       }
       if (throws >= MaxThrows) {
         Finish(false);
@@ -332,9 +360,14 @@ void ThrowBot::Update() {
         if (useSwipe) {
           Press("OpenThrowInput");
           step = Step::Swipe;
-        } else {
-          session->TripleClickMeter->PressThrowButton();  // Idle: opens the throw input, arms the meter
+        } else if (session->TripleClickMeter->PressThrowButton()) {  // Idle: opens the throw input, arms the meter
           step = Step::Meter;
+        } else {
+          // The button cannot be pressed from here: throw with a swipe instead.
+          useSwipe = true;
+          Press("OpenThrowInput");
+          Press("SwitchThrowInputMethod");
+          step = Step::Swipe;
         }
       }
       break;
@@ -347,16 +380,17 @@ void ThrowBot::Update() {
       }
       break;
     case HoleSceneState::ThrowResults:
-      if (!entered) return;
+      if (!justEntered) return;
       Report(session->OB ? "water" : "fairway");
       Press("NextThrow");
       break;
     case HoleSceneState::HoleResults:
-      if (!entered) return;
+      if (!justEntered) return;
       Report(session->TappedIn() ? "tap-in" : "basket");
       Finish(true);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -33,6 +33,8 @@ class ThrowBot : public Component {
   int HoleSeed = 0;  // printed on the last line
   std::FILE* Out = stdout;
   bool QuitWhenDone = true;
+  // Frames to wait on entering each state (so a state can be seen, or pictured).
+  int StateDwellFrames = 0;
 
   bool Done() const { return done; }
   bool Completed() const { return completed; }
@@ -74,6 +76,7 @@ class ThrowBot : public Component {
   vec3 throwStart{0};
   std::string disc;
   int lastState = -1;
+  bool pendingEntry = false;
 };
 
 }  // namespace kestrin

@@ -4,6 +4,9 @@
 #include <filesystem>
 
 #include "holegen/HoleEngine.h"
+#include "cameras/CoreCamera.h"
+#include "cameras/CoreCameraAnchor.h"
+#include "cameras/CoreCameraManager.h"
 #include "holegen/WindObject.h"
 #include "holeplay/HoleManager.h"
 #include "holeplay/HoleReplay.h"
@@ -27,7 +30,7 @@
 #include "platform/ui/UiText.h"
 #include "scene/GameScene.h"
 #include "scene/ScorecardWidget.h"
-#include "scene/SessionCameraRig.h"
+#include "scene/CoreCameraRig.h"
 #include "startup/KestrinCore.h"
 
 namespace kestrin {
@@ -135,6 +138,7 @@ class PlayHoleRun : public Component {
       bot->Seed = Options.BotSeed;
       bot->HoleSeed = Options.Request.Hole.HoleSeed;
       bot->QuitWhenDone = true;
+      if (!Options.ShotsFolder.empty()) bot->StateDwellFrames = 40;
       botRef = bot;
     }
     session->OpenHole();
@@ -143,7 +147,7 @@ class PlayHoleRun : public Component {
   // The state as it looks once its camera has settled (or the next state began).
   Routine Shot(HoleSceneState state) {
     const int number = ++shots;
-    for (int i = 0; i < 45 && HoleManager::Instance()->CurrentHoleSceneState == state; ++i) co_await NextFrame();
+    for (int i = 0; i < 30 && HoleManager::Instance()->CurrentHoleSceneState == state; ++i) co_await NextFrame();
     co_await EndOfFrame();
     char name[64];
     std::snprintf(name, sizeof name, "%02d-%s.png", number, ToString(state));
@@ -173,17 +177,23 @@ HoleManager* AddHoleSession(World& world) {
   HoleScreen& s = session->Screen;
   Builder b{world, s};
 
-  // The camera rig with the wind indicator it carries.
-  SceneObject* cameraObject = world.CreateObject("CoreCameraManager");
+  // The game's camera rig, as an editor sets it up: the pivot, the camera on it and the wind
+  // indicator the camera carries; the session frames its states with the rig's presets.
+  SceneObject* rigObject = world.CreateObject("CoreCameraManager");
+  SceneObject* pivot = world.CreateObject("CoreCameraAnchor", &rigObject->GetTransform());
+  SceneObject* cameraObject = world.CreateObject("CoreCamera", &rigObject->GetTransform());
   auto* camera = cameraObject->AddComponent<Camera>();
   camera->FieldOfView = 55;
   camera->FarClipPlane = 1500;
   camera->Depth = 10;
-  auto* rig = cameraObject->AddComponent<SessionCameraRig>();
+  auto* coreCamera = cameraObject->AddComponent<CoreCamera>();
+  coreCamera->SetAnchor(pivot->AddComponent<CoreCameraAnchor>());
   SceneObject* wind = world.CreateObject("WindIndicator", &cameraObject->GetTransform());
-  wind->AddComponent<WindObject>();
+  coreCamera->WindObject = wind->AddComponent<WindObject>();
   wind->SetActive(false);
-  rig->Wind = wind;
+  rigObject->AddComponent<CoreCameraManager>();
+  auto* rig = rigObject->AddComponent<CoreCameraRig>();
+  rig->Camera = coreCamera;
   session->Camera = rig;
 
   SceneObject* canvas = world.CreateObject("HoleCanvas");
@@ -255,6 +265,7 @@ HoleManager* AddHoleSession(World& world) {
   setting("CycleThrowType", 170, s.ThrowTypeButtonText);
   setting("CycleThrowPace", 250, s.ThrowPaceButtonText);
   setting("CycleThrowScale", 330, s.ThrowScaleButtonText);
+  b.Button("OpenThrowInput", "Throw screen", pre, bottomRight, {200, 70}, {-40, -160}, bottomRight);
   UiButton* discButton = b.Button("OpenDiscs", "", pre, topLeft, {200, 90}, {20, 410}, topLeft);
   s.ActiveDiscText = b.Text("ActiveDiscText", &discButton->Object(), {0.5f, 0.5f}, {190, 80}, {0, 0}, {0.5f, 0.5f}, 22);
   s.PreThrowMenuButton = &b.Button("OpenPreThrowMenu", "Menu", pre, topLeft, {140, 70}, {20, 84}, topLeft)->Object();
@@ -385,11 +396,12 @@ HoleManager* AddHoleSession(World& world) {
   s.RoundResultsScorecard = BuildScorecard(world, roundResults, "RoundScorecard", {0.5f, 0.5f}, {0, -10});
   s.GameServicesSubmitScoreButton =
       &b.Button("SubmitScore", "Submit score", roundResults, {0, 1}, {280, 84}, {40, -24}, {0, 1})->Object();
-  b.Button("ToggleScorecard", "Scorecard", results, topRight, {170, 60}, {-20, 110}, topRight);
+  // Above the throw results, clear of Next throw.
+  b.Button("ToggleScorecard", "Scorecard", results, topLeft, {180, 60}, {0, -12}, bottomLeft);
   b.Button("ToggleScorecard", "Scorecard", holeResults, topLeft, {170, 60}, {16, 16}, topLeft);
 
   // The replay of the latest throw, over the throw and hole results.
-  b.Button("OpenReplayPanel", "Replay", results, topRight, {170, 60}, {-20, 180}, topRight);
+  b.Button("OpenReplayPanel", "Replay", results, topRight, {180, 60}, {0, -12}, vec2{1, 1});
   s.HoleReplayButton =
       &b.Button("OpenReplayPanel", "Replay", holeResults, topRight, {170, 60}, {-16, 16}, topRight)->Object();
   SceneObject* replayPanel = b.Layer("ReplayPanel", root);

@@ -4,26 +4,26 @@
 
 #include <functional>
 
+#include <unistd.h>
+#include <filesystem>
+#include "flight/Disc.h"
 #include "flight/FlightSounds.h"
 #include "flight/Flyer.h"
 #include "holegen/Basket.h"
 #include "holegen/Tee.h"
+#include "holeplay/HoleManager.h"
+#include "input/TripleClickMeter.h"
 #include "platform/Audio.h"
+#include "platform/Files.h"
 #include "platform/FrameLoop.h"
+#include "platform/Settings.h"
 #include "platform/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
-#include "scene/Visuals.h"
-#include "flight/Disc.h"
-#include "holeplay/HoleManager.h"
-#include "input/TripleClickMeter.h"
 #include "platform/ui/UiSlider.h"
 #include "scene/HoleSessionScene.h"
+#include "scene/Visuals.h"
 #include "scene/VisualsDresser.h"
-#include "platform/Files.h"
-#include "platform/Settings.h"
-#include <filesystem>
-#include <unistd.h>
 
 using namespace kestrin;
 
@@ -43,6 +43,7 @@ class HoleViewerScene : public ::testing::Test {
     loop = std::make_unique<FrameLoop>(World::Get());
     for (int i = 0; i < 200 && !Playing(); ++i) Frames(1);
     ASSERT_TRUE(Playing());
+    Frames(1);  // the throw setup is drawn once before anyone presses
     session = HoleManager::Instance();
   }
   void TearDown() override {

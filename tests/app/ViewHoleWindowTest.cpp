@@ -71,10 +71,11 @@ TEST_F(ViewHoleWindow, ScreenshotShowsSkyAboveAVariedGround) {
   for (int i = 0; i < w * h; i += 7) colours.insert(px[i * 4] << 16 | px[i * 4 + 1] << 8 | px[i * 4 + 2]);
   EXPECT_GT(colours.size(), 200u);
 
-  // Sky above ground: the top of the picture is blue, brighter in blue than the bottom, and
-  // the bottom third (terrain) is clearly another colour.
-  Band top = Mean(px, w, 0, h / 12);
-  Band bottom = Mean(px, w, h * 2 / 3, h);
+  // Sky above ground: the upper rows are blue, brighter in blue than the lower rows, and the
+  // lower rows (terrain) are clearly another colour.
+  // Between the header strip and the first-use tip above, between the tip and the meter below.
+  Band top = Mean(px, w, h / 10, h / 5);
+  Band bottom = Mean(px, w, h * 79 / 100, h * 83 / 100);
   EXPECT_GT(top.b, top.r + 20) << "the top rows are not sky-blue";
   EXPECT_GT(top.b, bottom.b + 30) << "the bottom is as blue as the sky";
   double dr = top.r - bottom.r, dg = top.g - bottom.g, db = top.b - bottom.b;
@@ -88,9 +89,9 @@ TEST(ViewHole, RunsHeadlessAndRefusesBadArguments) {
                        dir.string()),
             0);
   fs::remove_all(dir);
-  for (const char* args : {"--play-hole", "--play-hole seven", "--play-hole 1.5", "--play-hole 99999999999",
-                           "--play-hole 7 --biome moon", "--biome 2", "--play-hole 7 --tee purple", "--bot",
-                           "--play-hole 7 --bot-seed 3", "--play-hole 7 --shots dir"})
+  for (const char* args :
+       {"--play-hole", "--play-hole seven", "--play-hole 1.5", "--play-hole 99999999999", "--play-hole 7 --biome moon",
+        "--biome 2", "--play-hole 7 --tee purple", "--bot", "--play-hole 7 --bot-seed 3", "--play-hole 7 --shots dir"})
     EXPECT_EQ(RunKestrin(std::string("--headless ") + args), 2) << args;
 }
 

@@ -18,14 +18,14 @@
 #include "holeplay/RoundEngine.h"
 #include "input/Player.h"
 #include "input/TripleClickMeter.h"
-#include "platform/ui/UiButton.h"
-#include "platform/ui/UiSlider.h"
 #include "persistence/DataAccess.h"
 #include "platform/Files.h"
 #include "platform/FrameLoop.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
 #include "platform/World.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiSlider.h"
 #include "scene/GameScene.h"
 #include "startup/KestrinCore.h"
 
@@ -116,7 +116,9 @@ class HoleSessionFixture : public ::testing::Test {
     ASSERT_TRUE(Until([&] { return !meter->Ascending; }, 200))
         << "state " << ToString(session->CurrentHoleSceneState) << " meter " << static_cast<int>(meter->CurrentState)
         << " bar " << meter->Slider->Value() << " moving " << meter->Moving;
-    ASSERT_TRUE(meter->PressThrowButton()) << "state " << ToString(session->CurrentHoleSceneState) << " meter " << static_cast<int>(meter->CurrentState) << " visible " << meter->ThrowButton->Object().ActiveInHierarchy();  // power at the top
+    ASSERT_TRUE(meter->PressThrowButton())
+        << "state " << ToString(session->CurrentHoleSceneState) << " meter " << static_cast<int>(meter->CurrentState)
+        << " visible " << meter->ThrowButton->Object().ActiveInHierarchy();  // power at the top
     ASSERT_TRUE(Until([&] { return InState(HoleSceneState::Flight); }, 400));
   }
   vec3 BasketPosition() const { return session->CurrentBasket->GetTransform().Position(); }

@@ -60,6 +60,11 @@ TEST_F(ScorecardTest, ResultsFillTheirColumnsAndTheHoleInPlayIsMarked) {
   card->BindHoleResults(&results, true);
   for (int hole = 1; hole <= 18; ++hole) EXPECT_NE(Throws(hole), "-") << hole;
 
+  // On the results of the hole just filed, the hole shows its throws, not the marker.
+  card->CurrentHoleNumber = 3;
+  card->BindHoleResults(&results, false);
+  EXPECT_EQ(Throws(3), "5");
+
   std::vector<HoleResult> none;
   card->CurrentHoleNumber = 1;
   card->BindHoleResults(&none, false);
