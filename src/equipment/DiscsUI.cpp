@@ -63,6 +63,8 @@ void DiscsUI::Refresh() {
   for (size_t i = 0; i < Discs.size(); ++i) {
     SceneObject* object = Templates::Instantiate(CardTemplate, world);
     if (!object) throw Error("DiscsUI: no card template \"" + CardTemplate + "\".");
+    // Numbered from 1 in the grid's order, so a script can name each card.
+    object->Name = CardTemplate + std::to_string(i + 1);
     object->GetTransform().SetParent(&grid->Object().GetTransform(), false);
     object->GetTransform().SetLocalScale(Vec3::One);
     DiscControl* card = object->GetComponent<DiscControl>();

@@ -36,6 +36,8 @@ void MoldsUI::Refresh() {
   for (const MoldData& mold : Molds) {
     SceneObject* object = Templates::Instantiate(CardTemplate, world);
     if (!object) throw Error("MoldsUI: no card template \"" + CardTemplate + "\".");
+    // Numbered from 1 in the grid's order, so a script can name each card.
+    object->Name = CardTemplate + std::to_string(MoldControls.size() + 1);
     object->GetTransform().SetParent(&grid->Object().GetTransform(), false);
     object->GetTransform().SetLocalScale(Vec3::One);
     MoldControl* card = object->GetComponent<MoldControl>();

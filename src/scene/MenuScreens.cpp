@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "equipment/DiscsUI.h"
+#include "equipment/MenuSounds.h"
 #include "equipment/MoldShopOffer.h"
 #include "equipment/MoldsUI.h"
 #include "formulas/Utility.h"
@@ -599,7 +600,19 @@ void BuildInfoAndCoins(Kit& k, SceneObject* canvas, MenuFlowMapper& flow, Player
   p.AdScreenPanel = &ad->Object();
 }
 
-void BackToMainMenu(World&) { PlayMenuManager::Instance()->Back(); }
+// The home screen's "Main Menu" leaves the player on the main menu, with its options, reset and
+// quit; its Play goes back through the transition. (The play menu's own Back event reopens the
+// main menu only to play that transition at once.)
+void BackToMainMenu(World& world) {
+  KestrinCore* core = world.FindObjectOfType<KestrinCore>();
+  if (!core) {
+    PlayMenuManager::Instance()->Back();
+    return;
+  }
+  MenuSounds::Bad();
+  core->ClosePlayMenu();
+  core->OpenMainMenu();
+}
 
 }  // namespace
 

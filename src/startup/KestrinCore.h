@@ -16,6 +16,7 @@ class KestrinCore : public Component {
 
   void OpenMainMenu();
   void OpenPlayMenu();
+  void ClosePlayMenu();
   void BackToMainMenu(bool reset);
   void AdvanceToHole();
   void BackToPlayMenu();
@@ -40,7 +41,6 @@ class KestrinCore : public Component {
 
  private:
   Routine StartSequence();
-  void ClosePlayMenu();
   void ReportStartFailure(const std::string& why);
   void ReportRecoveredFile();
   bool started = false;

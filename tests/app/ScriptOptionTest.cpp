@@ -56,7 +56,9 @@ TEST_F(ScriptOptionTest, AWalkFromBootThroughTheMainMenuIntoThePlayMenuPanelsExi
                 "press Audio/BackButton\n"
                 "press Settings/BackButton\n"
                 "press Home/BackButton\n"
-                "# back through the main menu's transition\n"
+                "# the main menu stays until its Play, then back through its transition\n"
+                "wait 1\n"
+                "press MainMenu/PlayButton\n"
                 "wait-visible Home/PlayButton\n"
                 "quit\n",
                 "--dump-ui " + (dir / "ui.json").string()),
