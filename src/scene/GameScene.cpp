@@ -92,6 +92,8 @@ void BuildGameScene(World& world) {
 }
 
 void RegisterGameScenes(World& world) {
+  // The whole game opens its menus; the one-hole and round runs turn them off after this.
+  KestrinCore::OpenMenus = true;
   world.RegisterScene(0, BuildLoaderScene);
   world.RegisterScene(1, BuildGameScene);
   RegisterFlightTemplates();
