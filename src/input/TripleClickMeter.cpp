@@ -28,7 +28,11 @@ void Tint(const Handle<UiImage>& image, vec4 color) {
 void Click() { KestrinAudio::Instance()->PlayMeterClick(); }
 }  // namespace
 
-void TripleClickMeter::Start() { Reset(); }
+// The creation-time reset, unless the session has already reset or moved the meter: a press in
+// the very frame the meter first shows must not be undone by it.
+void TripleClickMeter::Start() {
+  if (!touched) Reset();
+}
 
 float TripleClickMeter::BarValue() const { return Slider ? Slider->Value() : MeterMinValue; }
 
@@ -44,6 +48,7 @@ void TripleClickMeter::StopRoutines() {
 }
 
 void TripleClickMeter::ChangeState(TripleClickMeterState state) {
+  touched = true;
   const vec2 p = HandleScreenPosition();
   CurrentState = state;
   switch (state) {
@@ -90,6 +95,7 @@ void TripleClickMeter::ChangeState(TripleClickMeterState state) {
 }
 
 void TripleClickMeter::Reset() {
+  touched = true;
   Complete = false;
   CurrentState = TripleClickMeterState::Idle;
   Ascending = true;

@@ -69,6 +69,7 @@ class TripleClickMeter : public Component {
   void Start() override;
 
  private:
+  bool touched = false;  // reset or moved since creation
   Routine PowerState();
   Routine AccuracyState();
   // One marker step; true when the phase ran out (the marker fell back to the bottom).

@@ -281,3 +281,26 @@ TEST_F(MeterTest, ResetClearsAThrowAndTheLean) {
 
 }  // namespace
 }  // namespace kestrin
+
+namespace kestrin {
+namespace {
+
+TEST(MeterFirstFrame, APressBeforeTheMetersFirstFrameIsKept) {
+  World::Get().Reset();
+  Time::Reset();
+  Ui::SetScreenSize(1280, 720);
+  auto* canvas = World::Get().CreateObject("Canvas")->AddComponent<UiCanvas>();
+  SceneObject* panel = World::Get().CreateObject("TripleClickUI", &canvas->Object().GetTransform());
+  panel->AddComponent<UiPanel>()->Stretch(0);
+  TripleClickMeter* meter = TripleClickMeter::Build(*panel);
+  meter->ThrowButton->OnClick.Add([meter] { meter->ChangeState(TripleClickMeterState::Ready); });
+  FrameLoop loop(World::Get());
+  // Shown and pressed in the same frame, before the meter has had its first update.
+  ASSERT_TRUE(meter->PressThrowButton());
+  loop.Step(0.01);
+  EXPECT_EQ(meter->CurrentState, TripleClickMeterState::Ready);
+  World::Get().Reset();
+}
+
+}  // namespace
+}  // namespace kestrin
