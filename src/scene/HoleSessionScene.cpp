@@ -259,7 +259,7 @@ HoleManager* AddHoleSession(World& world) {
   s.CourseNameText = b.Text("CourseNameText", holeInfo, {0, 0.5f}, {200, 56}, {90, 0}, {0, 0.5f}, 22);
   s.HoleDistanceText = b.Text("HoleDistanceText", holeInfo, {0, 0.5f}, {110, 56}, {290, 0}, {0, 0.5f}, 24);
   s.HoleSeedText = b.Text("HoleSeedText", holeInfo, {0, 0.5f}, {130, 56}, {390, 0}, {0, 0.5f}, 18);
-  SceneObject* windInfo = b.Panel("WindInfo", header, {0.5f, 0}, {200, 64}, {-60, 0}, {0.5f, 0});
+  SceneObject* windInfo = b.Panel("WindInfo", header, {0.5f, 0}, {200, 64}, {10, 0}, {0.5f, 0});
   s.WindInfo = windInfo;
   b.Text("WindLabel", windInfo, {0, 0.5f}, {80, 56}, {0, 0}, {0, 0.5f}, 20, "Wind");
   s.WindValueText = b.Text("WindValueText", windInfo, {0, 0.5f}, {110, 56}, {80, 0}, {0, 0.5f}, 26);
