@@ -227,7 +227,8 @@ void HoleManager::EnterHoleResults() {
 
   rounds->CurrentRound.CurrentPosition = vec2(0, 0);
   rounds->CurrentRound.HoleThrows = 0;
-  DataAccess::UpdateRound(rounds->CurrentRound);
+  // The round's outcomes file the hole and this reset in one write; without them it is ours.
+  if (!Outcomes) DataAccess::UpdateRound(rounds->CurrentRound);
 
   LoadShot(HoleCameraShot::Basket, BasketFocus(), TeeFocus());
 }

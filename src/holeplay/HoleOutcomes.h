@@ -18,6 +18,7 @@ class HoleOutcomes {
   virtual void CountOutOfBounds() {}
   // The finished hole's result text ("Birdie" ...); empty when nothing scores it.
   virtual std::string ScoreHole() { return {}; }
+  // Files the hole in the round together with the round's reset (no throws, no lie), as one write.
   virtual void FinishHole() {}
   virtual void FinishRound() {}
   virtual void DiscardRound() {}

@@ -1,25 +1,25 @@
 #include "scene/GameScene.h"
 
 #include "audio/KestrinAudio.h"
-#include "startup/KestrinCore.h"
-#include "startup/KestrinLoader.h"
 #include "core/LogManager.h"
-#include "menus/MenuManager.h"
 #include "core/MessageFeed.h"
 #include "core/MessageManager.h"
 #include "core/UIManager.h"
+#include "menus/MenuManager.h"
 #include "platform/World.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiPanel.h"
 #include "platform/ui/UiText.h"
 #include "scene/FlightTemplates.h"
+#include "scene/HoleSessionScene.h"
 #include "scene/HoleTemplates.h"
 #include "scene/InputTemplates.h"
-#include "scene/HoleSessionScene.h"
 #include "scene/MenuScreens.h"
 #include "scene/PlayMenuScreens.h"
 #include "scene/VisualsDresser.h"
+#include "startup/KestrinCore.h"
+#include "startup/KestrinLoader.h"
 
 namespace kestrin {
 
@@ -92,8 +92,6 @@ void BuildGameScene(World& world) {
 }
 
 void RegisterGameScenes(World& world) {
-  // The whole game opens its menus; the one-hole and round runs turn them off after this.
-  KestrinCore::OpenMenus = true;
   world.RegisterScene(0, BuildLoaderScene);
   world.RegisterScene(1, BuildGameScene);
   RegisterFlightTemplates();

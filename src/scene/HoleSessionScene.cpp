@@ -475,9 +475,10 @@ HoleManager* AddHoleSession(World& world) {
 
 void RegisterPlayHoleScenes(World& world, const PlayHoleOptions& options) {
   RegisterGameScenes(world);
-  KestrinCore::OpenMenus = false;
   world.RegisterScene(1, [options](World& w) {
     BuildGameScene(w);
+    // No menus in this run: the start ends with none on screen and leaving the hole opens none.
+    w.FindObjectOfType<KestrinCore>(true)->OpenMenus = false;
     w.CreateObject("PlayHole")->AddComponent<PlayHoleRun>()->Options = options;
   });
 }

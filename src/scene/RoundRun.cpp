@@ -215,9 +215,10 @@ int RoundRunExitCode() { return exitCode; }
 
 void RegisterRoundScenes(World& world, const RoundRunOptions& options) {
   RegisterGameScenes(world);
-  KestrinCore::OpenMenus = false;
   world.RegisterScene(1, [options](World& w) {
     BuildGameScene(w);
+    // No menus in this run: the start ends with none on screen and leaving the hole opens none.
+    w.FindObjectOfType<KestrinCore>(true)->OpenMenus = false;
     w.CreateObject("RoundRun")->AddComponent<RoundRun>()->Options = options;
   });
 }

@@ -35,7 +35,7 @@ class KestrinCore : public Component {
   static inline bool QuitWhenStartFails = false;
   // Off when a run plays one hole without the menus (kestrin --play-hole): start-up then ends
   // with no menu on screen and leaving the hole opens none.
-  static inline bool OpenMenus = true;
+  bool OpenMenus = true;
 
   void Start() override;
 
