@@ -64,7 +64,7 @@ BENCHMARK(BM_BotRound)->Iterations(1)->UseRealTime()->Unit(benchmark::kMilliseco
 
 // What entering the hole results writes: the throw's scale counter, the hole filed with the
 // round's reset, the disc's wear, the result counter and the coins (the XP follows at the end
-// of the frame, as in the game), and the round row.
+// of the frame, as in the game).
 void BM_HoleResultsWrites(benchmark::State& state) {
   bench::ScratchFolder folder("results");
   KestrinDatabaseManager::Instance()->InitializeDatabase();
@@ -84,7 +84,6 @@ void BM_HoleResultsWrites(benchmark::State& state) {
     rounds->FinishHole();
     DiscWear::WearDisc(disc);
     HoleScoring::BindCurrentHoleResultData();
-    DataAccess::UpdateRound(rounds->CurrentRound);
   }
 }
 BENCHMARK(BM_HoleResultsWrites)->Iterations(20)->Unit(benchmark::kMillisecond);

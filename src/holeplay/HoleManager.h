@@ -89,9 +89,9 @@ class HoleManager : public Singleton<HoleManager> {
   Handle<TouchController> touch;
   Handle<kestrin::TripleClickMeter> TripleClickMeter;
   Handle<kestrin::SwipeInput> SwipeInput;
-  HoleCameraRig* Camera = nullptr;      // not owned; none: no framing
-  HoleOutcomes* Outcomes = nullptr;     // not owned; none: nothing beyond the throw count
-  Handle<HoleReplay> Replay;            // the replay of the latest throw
+  HoleCameraRig* Camera = nullptr;   // not owned; none: no framing
+  HoleOutcomes* Outcomes = nullptr;  // not owned; none: nothing beyond the throw count
+  Handle<HoleReplay> Replay;         // the replay of the latest throw
   Handle<SceneObject> AvatarAnchor;
 
   // Opening and closing.
@@ -102,6 +102,8 @@ class HoleManager : public Singleton<HoleManager> {
   void LoadNextHole();
   // Hooks the screen's buttons and sliders to their handlers (by the buttons' object names).
   void BindControls();
+  // Presses the shown button bound to `handler`, as a player's tap would; false if none is shown.
+  bool PressButton(const std::string& handler);
 
   // The throw cycle.
   void PlayHole();

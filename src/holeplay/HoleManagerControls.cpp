@@ -250,6 +250,12 @@ void HoleManager::CloseTooltipSliders() {
   Show(Screen.TooltipPanelSliders, false);
 }
 
+bool HoleManager::PressButton(const std::string& handler) {
+  for (const auto& button : Screen.Buttons)
+    if (button && button->Object().Name == handler && button->Object().ActiveInHierarchy()) return button->Press();
+  return false;
+}
+
 void HoleManager::BindControls() {
   using Handler = void (HoleManager::*)();
   static const std::unordered_map<std::string, Handler> handlers = {

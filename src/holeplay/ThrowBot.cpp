@@ -55,12 +55,7 @@ void ThrowBot::Start() {
 
 HoleManager* ThrowBot::Session() const { return HoleManager::Instantiated() ? HoleManager::Instance() : nullptr; }
 
-bool ThrowBot::Press(const std::string& name) {
-  HoleManager* session = Session();
-  for (const auto& button : session->Screen.Buttons)
-    if (button && button->Object().Name == name && button->Object().ActiveInHierarchy()) return button->Press();
-  return false;
-}
+bool ThrowBot::Press(const std::string& name) { return Session()->PressButton(name); }
 
 bool ThrowBot::PredictedLanding(vec3& landing) const {
   HoleManager* session = Session();

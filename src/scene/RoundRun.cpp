@@ -14,7 +14,6 @@
 #include "platform/FrameLoop.h"
 #include "platform/Random.h"
 #include "platform/World.h"
-#include "platform/ui/UiButton.h"
 #include "platform/ui/UiText.h"
 #include "scene/Biomes.h"
 #include "scene/GameScene.h"
@@ -34,11 +33,7 @@ class RoundRun : public Component {
 
  private:
   // The bot presses the session's buttons as a player would.
-  static bool Press(const std::string& name) {
-    for (const auto& button : HoleManager::Instance()->Screen.Buttons)
-      if (button && button->Object().Name == name && button->Object().ActiveInHierarchy()) return button->Press();
-    return false;
-  }
+  static bool Press(const std::string& name) { return HoleManager::Instance()->PressButton(name); }
 
   void Stop(int code) {
     exitCode = code;
