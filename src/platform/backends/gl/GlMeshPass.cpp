@@ -4,7 +4,7 @@
 
 #include "platform/Mesh.h"
 #include "platform/Time.h"
-#include "platform/render/GlRendererImpl.h"
+#include "platform/backends/gl/GlRendererImpl.h"
 
 namespace kestrin {
 

@@ -5,7 +5,7 @@
 
 #include "platform/Noise.h"
 #include "platform/Terrain.h"
-#include "platform/render/GlRendererImpl.h"
+#include "platform/backends/gl/GlRendererImpl.h"
 
 namespace kestrin {
 

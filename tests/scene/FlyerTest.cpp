@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "FlightFixtures.h"
+#include "support/FlightFixtures.h"
 #include "flight/Disc.h"
 #include "flight/FlightSounds.h"
 #include "flight/Flyer.h"

@@ -8,7 +8,7 @@
 
 #include "platform/Mesh.h"
 #include "platform/Terrain.h"
-#include "platform/render/GlRendererImpl.h"
+#include "platform/backends/gl/GlRendererImpl.h"
 
 namespace kestrin {
 

@@ -5,7 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/render/GlRendererImpl.h"
+#include "platform/backends/gl/GlRendererImpl.h"
 
 namespace kestrin {
 

@@ -1,4 +1,4 @@
-#include "persistence/Guid.h"
+#include "model/Guid.h"
 
 #include <random>
 

@@ -1,6 +1,6 @@
 // Blended meshes (water, glass, markers), far to near over everything else, testing depth
 // but not writing it so what lies behind still shows through.
-#include "platform/render/GlRendererImpl.h"
+#include "platform/backends/gl/GlRendererImpl.h"
 
 namespace kestrin {
 

@@ -1,4 +1,4 @@
-#include "persistence/Records.h"
+#include "model/Records.h"
 
 #include <cmath>
 #include <cstdint>

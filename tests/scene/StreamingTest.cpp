@@ -3,7 +3,7 @@
 #include <map>
 #include <set>
 
-#include "HoleFixture.h"
+#include "support/HoleFixture.h"
 #include "flight/Disc.h"
 #include "flight/Flyer.h"
 #include "flight/Throw.h"

@@ -13,6 +13,8 @@
 
 #include "platform/Audio.h"
 #include "platform/Log.h"
+#include "platform/backends/sdl/SdlInput.h"
+#include "platform/backends/sdl/WebAddressSdl.h"
 #include "platform/input/Input.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/Texture.h"
@@ -141,7 +143,7 @@ class SdlWindowBackend : public FrameBackend {
           (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
         UpdateScreen();
       if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
-      Input::HandleSdlEvent(e);
+      HandleSdlEvent(e);
     }
     return open;
   }
@@ -236,6 +238,7 @@ void WindowKeys::Reset() { Keys() = KeyState{}; }
 std::unique_ptr<FrameBackend> CreateWindowBackend(const WindowOptions& options, std::string& error) {
   auto backend = std::make_unique<SdlWindowBackend>();
   if (!backend->Open(options, error)) return nullptr;
+  UseSdlWebAddresses();
   return backend;
 }
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <set>
 
-#include "HoleFixture.h"
+#include "support/HoleFixture.h"
 #include "holegen/HoleDigest.h"
 #include "holegen/WindObject.h"
 #include "platform/Noise.h"

@@ -85,4 +85,16 @@ std::unique_ptr<AudioBackend> CreateSdlMixerBackend(std::string& error) {
   return std::make_unique<SdlMixerAudio>();
 }
 
+bool Audio::UseSdlMixer() {
+  if (!Recorder()) return true;  // already open
+  std::string error;
+  auto backend = CreateSdlMixerBackend(error);
+  if (!backend) {
+    Log::Warning("Audio: no sound device (" + error + "); the game plays silently.");
+    return false;
+  }
+  Use(std::move(backend));
+  return true;
+}
+
 }  // namespace kestrin

@@ -7,7 +7,7 @@
 
 #include "platform/Log.h"
 #include "platform/Mesh.h"
-#include "platform/render/GlRendererImpl.h"
+#include "platform/backends/gl/GlRendererImpl.h"
 
 namespace kestrin {
 
