@@ -45,14 +45,47 @@ struct Golden {
 
 class HoleGolden : public HoleFixture, public ::testing::WithParamInterface<Golden> {};
 
+// On one thread and on four: the bands a build is split into never change a bit, also of what
+// the goldens do not pin (the ground layers and the tree map).
 TEST_P(HoleGolden, BuildsTheStoredHole) {
   const Golden& g = GetParam();
-  HoleEngine& e = Build(g.seed, g.biome, g.real);
-  EXPECT_EQ(e.WaterEnabled, g.water);
-  EXPECT_EQ(HexHash(HashHeights(Terrain())), g.heights);
-  EXPECT_EQ(HexHash(HashTrees(Terrain())), g.trees);
-  EXPECT_EQ(HexHash(HashGrass(Terrain())), g.grass);
-  EXPECT_EQ(WindText(e.Wind), g.wind);
+  std::string ground, treeMap;
+  for (int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    engine->BuildThreads = threads;
+    HoleEngine& e = Build(g.seed, g.biome, g.real);
+    EXPECT_EQ(e.BuildWorkers().Threads(), threads);
+    EXPECT_EQ(e.WaterEnabled, g.water);
+    EXPECT_EQ(HexHash(HashHeights(Terrain())), g.heights);
+    EXPECT_EQ(HexHash(HashTrees(Terrain())), g.trees);
+    EXPECT_EQ(HexHash(HashGrass(Terrain())), g.grass);
+    EXPECT_EQ(WindText(e.Wind), g.wind);
+    if (threads == 1) {
+      ground = HexHash(HashGround(Terrain()));
+      treeMap = HexHash(HashTreeMap(e));
+    } else {
+      EXPECT_EQ(HexHash(HashGround(Terrain())), ground);
+      EXPECT_EQ(HexHash(HashTreeMap(e)), treeMap);
+    }
+  }
+}
+
+// Two and eight threads, and a count above the bands some stages have, against one thread.
+TEST_F(HoleFixture, EveryThreadCountBuildsTheSameHole) {
+  struct Case {
+    int seed, biome;
+    bool real;
+  } cases[] = {{1219147056, 5, false}, {53235600, 0, true}, {434348736, 6, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seed);
+    engine->BuildThreads = 1;
+    const std::string one = HoleSummary(Build(c.seed, c.biome, c.real)).dump();
+    for (int threads : {2, 8, 13}) {
+      SCOPED_TRACE(threads);
+      engine->BuildThreads = threads;
+      EXPECT_EQ(HoleSummary(Build(c.seed, c.biome, c.real)).dump(), one);
+    }
+  }
 }
 
 const Golden kGolden[] = {
