@@ -463,6 +463,8 @@ HoleManager* AddHoleSession(World& world) {
   static RoundOutcomes outcomes;
   outcomes.Services = GameServicesManager::Instance();
   session->Outcomes = &outcomes;
+  // The point on the ground at the player's lie, which a match reports to the other device.
+  session->AvatarAnchor = world.CreateObject("AvatarAnchor");
 
   for (auto* panel : {&s.HolePreviewPanel, &s.PreThrowPanel, &s.ThrowInputPanel, &s.FlightPanel, &s.ThrowResultsPanel,
                       &s.HoleResultsPanel, &s.DiscsPanel, &s.RoundResultsPanel, &s.TripleClickUI})
