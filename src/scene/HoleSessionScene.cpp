@@ -462,6 +462,8 @@ HoleManager* AddHoleSession(World& world) {
   // Counting, scoring and filing the hole in the round as the game does it.
   static RoundOutcomes outcomes;
   session->Outcomes = &outcomes;
+  // The point on the ground at the player's lie, which a match reports to the other device.
+  session->AvatarAnchor = world.CreateObject("AvatarAnchor");
 
   for (auto* panel : {&s.HolePreviewPanel, &s.PreThrowPanel, &s.ThrowInputPanel, &s.FlightPanel, &s.ThrowResultsPanel,
                       &s.HoleResultsPanel, &s.DiscsPanel, &s.RoundResultsPanel, &s.TripleClickUI})

@@ -79,7 +79,7 @@ TEST_F(RunFaults, OutputsAndNumbersThatWouldHarmOrMisleadAreRefused) {
       {"--headless --bot --round practice --course 0x1", 2, "--course needs a whole number from 0 to 100000"},
       {"--headless --bot --round quick --holes 1e1", 2, "--holes needs a whole number from 1 to 100000"},
       {"--headless --bot --round quick --holes 1000000", 2, "--holes needs a whole number from 1 to 100000"},
-      {"--headless --play-hole 0x10", 2, "--play-hole needs a whole number"},
+      {"--headless --play-hole 0x10", 2, "--play-hole needs a seed, a hole code or 'daily'"},
       {"--headless --play-hole 5 --bot --bot-seed ' 3'", 2, "--bot-seed needs a whole number"},
   };
   for (const Case& c : cases) {
