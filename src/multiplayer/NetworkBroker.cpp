@@ -17,11 +17,15 @@ void NetworkBroker::SendNetworkPacket(char16_t packetType, const MatchRecord& ob
 }
 
 void NetworkBroker::Send(const std::string& data) {
+  AfterCallback([this, data] { Transmit(data); });
+}
+
+void NetworkBroker::AfterCallback(std::function<void()> action) {
   if (callbackDepth > 0 || flushing) {
-    outbox.push_back(data);
+    outbox.push_back(std::move(action));
     return;
   }
-  Transmit(data);
+  action();
 }
 
 void NetworkBroker::Transmit(const std::string& data) {
@@ -34,10 +38,10 @@ void NetworkBroker::EndCallback() {
   // A transport that answers at once re-enters here; the loop below sends what it queued.
   flushing = true;
   while (!outbox.empty()) {
-    std::string next = std::move(outbox.front());
+    std::function<void()> next = std::move(outbox.front());
     outbox.pop_front();
     try {
-      Transmit(next);
+      next();
     } catch (const std::exception& e) {
       LogManager::Write(std::string("NETWORK: Send failed: ") + e.what());
     }

@@ -5,6 +5,7 @@
 //
 // While a provider callback is being handled (CallbackScope), sends only queue; they go out,
 // in order, once the outermost callback has returned, so a handler never re-enters the room.
+// Other room requests that must keep their place after those sends (leaving) queue alike.
 #include <deque>
 #include <functional>
 #include <string>
@@ -28,6 +29,8 @@ class NetworkBroker : public Component {
   // Encodes `obj` and sends it; a packet type that is not the record's kind sends nothing.
   void SendNetworkPacket(char16_t packetType, const MatchRecord& obj);
   void Send(const std::string& data);
+  // Runs `action` now, or after the queued sends when inside a callback.
+  void AfterCallback(std::function<void()> action);
   // Decodes and dispatches one received message; false when it was dropped.
   bool Recieve(const std::string& data);
 
@@ -50,7 +53,7 @@ class NetworkBroker : public Component {
   void EndCallback();
   void Transmit(const std::string& data);
 
-  std::deque<std::string> outbox;
+  std::deque<std::function<void()>> outbox;
   int callbackDepth = 0;
   bool flushing = false;
   long long sentCount = 0;
