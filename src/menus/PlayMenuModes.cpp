@@ -450,17 +450,8 @@ std::string PlayMenuManager::BiomeName(int biomeTypeId) {
   if (biomeTypeId == -1) return "Random";
   std::string name;
   if (HoleEngine::Instantiated())
-    if (const Biome* biome = HoleEngine::Instance()->BiomeOfType(biomeTypeId)) name = biome->TypeName;
-  if (name.empty()) return std::to_string(biomeTypeId);
-  // "WoodedHills" reads "Wooded Hills" on the screen.
-  std::string shown;
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (i > 0 && std::isupper(static_cast<unsigned char>(name[i])) &&
-        std::islower(static_cast<unsigned char>(name[i - 1])))
-      shown += ' ';
-    shown += name[i];
-  }
-  return shown;
+    if (const Biome* biome = HoleEngine::Instance()->BiomeOfType(biomeTypeId)) name = biome->Title;
+  return name.empty() ? std::to_string(biomeTypeId) : name;
 }
 
 }  // namespace kestrin
