@@ -63,7 +63,11 @@ std::string UsageText() {
          "                     default from the seed\n"
          "  --help             show this text\n";
 }
-const std::string kUsage = UsageText();
+// Made on first use: the biome names come from the assets, which are not found before main().
+const std::string& Usage() {
+  static const std::string text = UsageText();
+  return text;
+}
 // Held by the running game for its lifetime: one game per data folder.
 constexpr const char* kLockFileName = "kestrin.lock";
 
@@ -115,7 +119,7 @@ int Parse(int argc, char** argv, Arguments& args) {
     const std::string& opt = a[i];
     auto value = [&](std::string& out) {
       if (i + 1 >= a.size()) {
-        std::fprintf(stderr, "kestrin: %s needs a value.\n%s", opt.c_str(), kUsage.c_str());
+        std::fprintf(stderr, "kestrin: %s needs a value.\n%s", opt.c_str(), Usage().c_str());
         return false;
       }
       out = a[++i];
@@ -135,7 +139,7 @@ int Parse(int argc, char** argv, Arguments& args) {
     };
     int64_t number = 0;
     if (opt == "--help" || opt == "-h") {
-      std::fputs(kUsage.c_str(), stdout);
+      std::fputs(Usage().c_str(), stdout);
       return 0;
     } else if (opt == "--headless") {
       args.headless = true;
@@ -219,7 +223,7 @@ int Parse(int argc, char** argv, Arguments& args) {
         return 2;
       }
     } else {
-      std::fprintf(stderr, "kestrin: unknown option '%s'.\n%s", opt.c_str(), kUsage.c_str());
+      std::fprintf(stderr, "kestrin: unknown option '%s'.\n%s", opt.c_str(), Usage().c_str());
       return 2;
     }
   }

@@ -105,6 +105,7 @@ TEST_F(RunFaults, AFinishedDumpReplacesTheOldOneWhole) {
 }
 
 TEST_F(RunFaults, ASecondGameOnTheSameDataFolderIsTurnedAwayAndAKilledOneBlocksNothing) {
+  fs::remove(data / "kestrin_session_log.txt");  // the set-up's run wrote one
   pid_t first = ::fork();
   if (first == 0) {
     std::freopen("/dev/null", "w", stdout);
