@@ -34,18 +34,17 @@ fs::path ExecutableFolder() {
 }
 }  // namespace
 
+fs::path Files::DefaultDataFolder() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  if (xdg && *xdg) return fs::path(xdg) / "kestrin";
+  if (home && *home) return fs::path(home) / ".local" / "share" / "kestrin";
+  return fs::current_path() / "kestrin-data";
+}
+
 fs::path Files::DataFolder() {
   if (noDataFolder) return {};
-  if (DataFolderPath().empty()) {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    if (xdg && *xdg)
-      DataFolderPath() = fs::path(xdg) / "kestrin";
-    else if (home && *home)
-      DataFolderPath() = fs::path(home) / ".local" / "share" / "kestrin";
-    else
-      DataFolderPath() = fs::current_path() / "kestrin-data";
-  }
+  if (DataFolderPath().empty()) DataFolderPath() = DefaultDataFolder();
   std::error_code ec;
   fs::create_directories(DataFolderPath(), ec);
   return DataFolderPath();

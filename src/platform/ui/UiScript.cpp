@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -10,6 +12,9 @@
 
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
+#include "platform/NumberText.h"
+#include "platform/OutputFile.h"
+#include "platform/Utf8.h"
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
 #include "platform/World.h"
@@ -28,6 +33,8 @@
 namespace kestrin {
 
 namespace {
+constexpr double kMaxWaitSeconds = 86400;
+
 std::vector<std::string> Split(const std::string& text, char by) {
   std::vector<std::string> parts;
   std::string part;
@@ -66,14 +73,34 @@ bool Usable(const UiElement& e) {
 }  // namespace
 
 bool UiScript::Load(const std::string& path, std::string& error) {
-  std::ifstream in(path);
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status)) {
+    error = "cannot read the script " + path + ": there is no such file";
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    error = "cannot read the script " + path + ": it is " +
+            (std::filesystem::is_directory(status) ? "a folder" : "not a regular file");
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "cannot read the script " + path;
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  LoadText(text.str(), path);
+  std::string text(MaxScriptBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) {
+    error = "cannot read the script " + path;
+    return false;
+  }
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > MaxScriptBytes) {
+    error = "the script " + path + " is larger than " + std::to_string(MaxScriptBytes / 1024) + " KiB";
+    return false;
+  }
+  LoadText(text, path);
   return true;
 }
 
@@ -86,10 +113,12 @@ void UiScript::LoadText(const std::string& text, const std::string& scriptName) 
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     size_t first = raw.find_first_not_of(" \t");
     if (first == std::string::npos || raw[first] == '#') continue;
-    Line line{number, {}, {}};
+    Line line{number, {}, {}, {}};
     std::istringstream words(raw);
     std::string word;
     while (words >> word) line.words.push_back(word);
+    const size_t after = raw.find_first_not_of(" \t", raw.find(line.words[0]) + line.words[0].size());
+    if (after != std::string::npos) line.afterCommand = raw.substr(after, raw.find_last_not_of(" \t") + 1 - after);
     // The text argument of expect and type keeps its spaces.
     if (line.words.size() > 2) {
       size_t at = raw.find(line.words[1], raw.find(line.words[0]) + line.words[0].size()) + line.words[1].size();
@@ -105,6 +134,12 @@ void UiScript::LoadText(const std::string& text, const std::string& scriptName) 
 
 void UiScript::AddCommand(const std::string& commandName, Command command) {
   commands[commandName] = std::move(command);
+  wholeLine[commandName] = false;
+}
+
+void UiScript::AddLineCommand(const std::string& commandName, Command command) {
+  commands[commandName] = std::move(command);
+  wholeLine[commandName] = true;
 }
 
 std::string UiScript::PathOf(const UiElement& element) {
@@ -151,22 +186,16 @@ UiElement* UiScript::Find(const std::string& path, std::string& error) {
 std::string UiScript::DumpTree() {
   nlohmann::json tree = nlohmann::json::array();
   for (UiElement* e : World::Get().FindObjectsOfType<UiElement>(true))
-    tree.push_back({{"path", PathOf(*e)},
+    tree.push_back({{"path", EscapeInvalidUtf8(PathOf(*e))},
                     {"kind", KindOf(*e)},
-                    {"text", TextOf(*e)},
+                    {"text", EscapeInvalidUtf8(TextOf(*e))},
                     {"visible", e->Visible()},
                     {"interactable", Usable(*e)}});
   return tree.dump(1);
 }
 
 bool UiScript::DumpTree(const std::string& file, std::string& error) {
-  std::ofstream out(file, std::ios::trunc);
-  if (out) out << DumpTree() << "\n";
-  if (!out) {
-    error = "cannot write " + file;
-    return false;
-  }
-  return true;
+  return OutputFile::Write(file, DumpTree() + "\n", error);
 }
 
 void UiScript::Fail(const Line& line, const std::string& message) {
@@ -207,14 +236,16 @@ UiScript::Status UiScript::Run(const Line& line, std::string& error) {
     error = command + " needs " + std::to_string(count) + (count == 1 ? " argument" : " arguments");
     return false;
   };
+  // Waits are game seconds up to a day; frame counts fit 32 bits. Anything else never ends
+  // or ends at once, and is refused.
   auto number = [&](const std::string& text, double& out) {
-    char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || out < 0) {
-      error = command + " needs a number of at least 0, not '" + text + "'";
-      return false;
+    if (auto value = ParseDecimalNumber(text, 0, kMaxWaitSeconds)) {
+      out = *value;
+      return true;
     }
-    return true;
+    error = command + " needs seconds from 0 to " + std::to_string(static_cast<int>(kMaxWaitSeconds)) + ", not '" +
+            text + "'";
+    return false;
   };
 
   if (command == "press" || command == "type") {
@@ -245,9 +276,13 @@ UiScript::Status UiScript::Run(const Line& line, std::string& error) {
     return Status::Done;
   }
   if (command == "frames") {
-    double n = 0;
-    if (!needs(1) || !number(argument(1), n)) return Status::Failed;
-    if (first) framesLeft = static_cast<long long>(n);
+    if (!needs(1)) return Status::Failed;
+    auto n = ParseWholeNumber(argument(1), 0, INT32_MAX);
+    if (!n) {
+      error = "frames needs a whole number from 0 to " + std::to_string(INT32_MAX) + ", not '" + argument(1) + "'";
+      return Status::Failed;
+    }
+    if (first) framesLeft = *n;
     return framesLeft-- > 0 ? Status::Running : Status::Done;
   }
   if (command == "wait") {
@@ -287,12 +322,26 @@ UiScript::Status UiScript::Run(const Line& line, std::string& error) {
   auto feed = [](double x, double y) {
     return vec2(static_cast<float>(x), static_cast<float>(Input::ScreenHeight() - y));
   };
+  auto pixels = [&](size_t i, double& out) {
+    if (auto value = ParseDecimalNumber(argument(i), 0, 100000)) {
+      out = *value;
+      return true;
+    }
+    error = command + " needs screen pixels of at least 0, not '" + argument(i) + "'";
+    return false;
+  };
   if (command == "drag") {
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0, n = 6;
-    if (!needs(4) || !number(argument(1), x1) || !number(argument(2), y1) || !number(argument(3), x2) ||
-        !number(argument(4), y2) || (line.words.size() > 5 && !number(argument(5), n)))
-      return Status::Failed;
-    const long long steps = std::max(1LL, static_cast<long long>(n));
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    if (!needs(4) || !pixels(1, x1) || !pixels(2, y1) || !pixels(3, x2) || !pixels(4, y2)) return Status::Failed;
+    long long steps = 6;
+    if (line.words.size() > 5) {
+      auto n = ParseDecimalNumber(argument(5), 1, 10000);
+      if (!n) {
+        error = "drag needs a number of frames from 1 to 10000, not '" + argument(5) + "'";
+        return Status::Failed;
+      }
+      steps = static_cast<long long>(*n);
+    }
     if (first) {
       dragFrame = 0;
       Input::MouseButton(true, true, feed(x1, y1));
@@ -310,14 +359,13 @@ UiScript::Status UiScript::Run(const Line& line, std::string& error) {
   }
   if (command == "wheel") {
     double x = 0, y = 0;
-    if (!needs(3) || !number(argument(1), x) || !number(argument(2), y)) return Status::Failed;
-    char* end = nullptr;
-    const double notches = std::strtod(argument(3).c_str(), &end);
-    if (argument(3).empty() || *end != '\0' || !std::isfinite(notches)) {
-      error = "wheel needs a number of notches, not '" + argument(3) + "'";
+    if (!needs(3) || !pixels(1, x) || !pixels(2, y)) return Status::Failed;
+    auto notches = ParseDecimalNumber(argument(3), -100, 100);
+    if (!notches) {
+      error = "wheel needs notches from -100 to 100, not '" + argument(3) + "'";
       return Status::Failed;
     }
-    Input::Wheel(feed(x, y), static_cast<float>(notches));
+    Input::Wheel(feed(x, y), static_cast<float>(*notches));
     return Status::Done;
   }
   if (command == "key") {
@@ -343,6 +391,7 @@ UiScript::Status UiScript::Run(const Line& line, std::string& error) {
   }
   if (auto found = commands.find(command); found != commands.end()) {
     std::vector<std::string> args(line.words.begin() + 1, line.words.end());
+    if (wholeLine[command]) args = line.afterCommand.empty() ? std::vector<std::string>{} : std::vector{line.afterCommand};
     return found->second(args, error);
   }
   error = "unknown command '" + command + "'";
