@@ -69,7 +69,7 @@ class AdsAndSurveysTest : public MenuFixture {
     RewardedAds::Install(std::shared_ptr<SurveyService>());
     MenuFixture::TearDown();
   }
-  int Money() { return DataAccess::GetPlayerData().Money; }
+  int64_t Money() { return DataAccess::GetPlayerData().Money; }
 };
 
 TEST_F(AdsAndSurveysTest, AVideoPaysFiveCoinsOnceWhateverWayItEnds) {
@@ -91,7 +91,7 @@ TEST_F(AdsAndSurveysTest, AVideoPaysFiveCoinsOnceWhateverWayItEnds) {
     videos->script = c.script;
     videos->failLoad = c.failLoad;
     RewardedAds::Install(videos);
-    int money = Money();
+    int64_t money = Money();
     int watched = std::stoi(StoredStatistic("VIDEOS_WATCHED"));
     Press("Global/PlayerSummary/GetCoinsButton");
     Press("GetCoins/WatchVideoButton");
@@ -113,7 +113,7 @@ TEST_F(AdsAndSurveysTest, ReportedQuantitiesFromOneToTenThousandPayTheRestNothin
 TEST_F(AdsAndSurveysTest, ASurveyPaysItsTwentyFiveCoinsOnceAndAnEmptyRewardNothing) {
   auto surveys = std::make_shared<ScriptedSurveys>();
   RewardedAds::Install(surveys);
-  int money = Money();
+  int64_t money = Money();
   Press("Global/PlayerSummary/GetCoinsButton");
   ASSERT_TRUE(Widget<UiButton>("GetCoins/SurveyButton")->IsInteractable());
   Press("GetCoins/SurveyButton");
@@ -129,10 +129,10 @@ TEST_F(AdsAndSurveysTest, ASurveyPaysItsTwentyFiveCoinsOnceAndAnEmptyRewardNothi
 
 TEST_F(AdsAndSurveysTest, SurveyCoinsStopAtTheLargestPurse) {
   PlayerData& p = PlayerManager::Instance()->CurrentPlayer;
-  p.Money = std::numeric_limits<int>::max() - 10;
+  p.Money = std::numeric_limits<int64_t>::max() - 10;
   PlayerManager::Instance()->SavePlayer();
   SurveyManager::Instance()->OnReward("25");
-  EXPECT_EQ(Money(), std::numeric_limits<int>::max());
+  EXPECT_EQ(Money(), std::numeric_limits<int64_t>::max());
 }
 
 }  // namespace
