@@ -5,6 +5,8 @@
 
 #include "audio/KestrinAudio.h"
 #include "core/LogManager.h"
+#include "multiplayer/AvatarManager.h"
+#include "multiplayer/MultiplayerManager.h"
 #include "formulas/Utility.h"
 #include "holegen/HoleEngine.h"
 #include "holeplay/HoleManager.h"
@@ -50,6 +52,7 @@ void PlayMenuManager::Awake() {
 
 void PlayMenuManager::OpenPlayMenu() {
   LogManager::Write("PlayMenu: Opening Play Menu.");
+  MultiplayerManager::Instance()->Log();
   SubscribeMatchHandlers();
   // A hole session that starts while the menu is up owns the hole: the preview lets go of it.
   if (HoleManager::Instantiated() && !holeSessionToken)
@@ -94,6 +97,9 @@ void PlayMenuManager::OpenPlayMenu() {
   } else {
     CurrentTeeIndex = options->CurrentTeeIndex;
     CurrentBasketIndex = options->CurrentBasketIndex;
+    AvatarManager* avatars = AvatarManager::Instance();
+    avatars->RemoteAvatar()->SetActive(false);
+    avatars->SetLocalAvatarName("");
   }
 
   // The player side comes up on its home page with the player as stored.
