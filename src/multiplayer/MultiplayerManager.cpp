@@ -202,7 +202,7 @@ void MultiplayerManager::OnRoomConnected(bool success) {
 }
 
 void MultiplayerManager::RoomConnected() {
-  HolesPlayed = Participant1Score = Participant2Score = 0;
+  HolesPlayed = Participant1Score = Participant2Score = CoinsWon = 0;
   if (MultiplayerUI) MultiplayerUI->BindMatchScore(0, 0, 0);
   KestrinAudio::Instance()->PlayChains();
   Connected = true;
@@ -394,7 +394,7 @@ void MultiplayerManager::CheckForHoleCompletion() {
 
 void MultiplayerManager::CompleteRound() {
   const int t1 = Participant1Data.Throws, t2 = Participant2Data.Throws;
-  if ((t2 < t1 && LocalParticipant == 2) || (t1 < t2 && LocalParticipant == 1)) PlayerManager::Instance()->GainCoins(1);
+  if ((t2 < t1 && LocalParticipant == 2) || (t1 < t2 && LocalParticipant == 1)) AwardCoin();
   if (MultiplayerUI) MultiplayerUI->CompleteRound(Participant1Data, Participant1Name, Participant2Data, Participant2Name);
   SendLocal();
 }
@@ -453,7 +453,7 @@ void MultiplayerManager::LeaveRoom(bool notify) {
 
 void MultiplayerManager::ForcedLeave(bool notify) {
   Write("ForcedLeave.");
-  if (LocalRecord().HoleCompleted) PlayerManager::Instance()->GainCoins(1);
+  if (LocalRecord().HoleCompleted) AwardCoin();
   LeaveRoom(notify);
 }
 
@@ -508,6 +508,11 @@ int MultiplayerManager::ParticipantNumberOf(const std::string& participantId) co
   for (size_t i = 0; i < now.size() && i < 2; ++i)
     if (now[i].ParticipantId == participantId) return static_cast<int>(i) + 1;
   return 0;
+}
+
+void MultiplayerManager::AwardCoin() {
+  ++CoinsWon;
+  PlayerManager::Instance()->GainCoins(1);
 }
 
 void MultiplayerManager::DropPeerMessage(const std::string& why) { Write("NETWORK: Dropped packet: " + why + "."); }

@@ -53,6 +53,8 @@ class MultiplayerManager : public Singleton<MultiplayerManager>, public MatchLin
   std::string Participant1Name, Participant2Name;
   int HolesPlayed = 0;
   int Participant1Score = 0, Participant2Score = 0;
+  // Coins this device has won in the match so far (holes won, and a hole left after holing out).
+  int CoinsWon = 0;
   bool LobbyOpen = false;
   bool Connected = false;
   // Seconds between the non-host's requests for the hole's settings.
@@ -152,6 +154,7 @@ class MultiplayerManager : public Singleton<MultiplayerManager>, public MatchLin
   int ParticipantNumberOf(const std::string& participantId) const;
   // A peer's value that breaks the rules: logged and dropped.
   void DropPeerMessage(const std::string& why);
+  void AwardCoin();
   std::string ShownName(const std::string& name) const;
 
   bool resetOnOpen = false;
