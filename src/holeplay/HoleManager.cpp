@@ -11,6 +11,7 @@
 #include "flight/StepFlyer.h"
 #include "formulas/Utility.h"
 #include "holegen/Basket.h"
+#include "holegen/ColorManager.h"
 #include "holegen/HoleEngine.h"
 #include "holegen/Tee.h"
 #include "holeplay/HoleReplay.h"
@@ -25,6 +26,7 @@
 #include "platform/Time.h"
 #include "platform/World.h"
 #include "platform/ui/UiButton.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiPanel.h"
 #include "platform/ui/UiSlider.h"
 #include "platform/ui/UiText.h"
@@ -177,8 +179,24 @@ Routine HoleManager::BuildHoleAsync() {
   RoundEngine* rounds = RoundEngine::Instance();
   CurrentCourse = DataAccess::GetCourse(rounds->CurrentRound.CourseId);
   BindScorecard(Screen.LoadingScorecard.Get());
+  {
+    ColorManager* colors = ColorManager::Instance();
+    auto rgba = [](kestrin::Color c) { return vec4(c.r, c.g, c.b, c.a); };
+    const int tee = rounds->CurrentRound.CurrentTeeLength, basket = rounds->CurrentRound.CurrentBasketLength;
+    if (UiImage* mark = Screen.TeeLengthImage.Get(); mark && tee >= 0 && tee <= 3)
+      mark->Color = rgba(colors->TeeColor(tee));
+    if (UiImage* mark = Screen.BasketLengthImage.Get(); mark && basket >= 0 && basket <= 3)
+      mark->Color = rgba(colors->BasketColor(basket));
+  }
   co_await Seconds(0.01);
 
+  // The biome's picture behind the cover and its scorecard.
+  const int biome = HoleEngine::Instance()->CurrentBiomeTypeId;
+  if (biome >= 0 && biome < static_cast<int>(Backgrounds.size()))
+    for (const Handle<UiImage>& image : {Screen.LoadingBackgroundImage, Screen.ScorecardBackgroundImage})
+      if (UiImage* i = image.Get()) i->Image = Backgrounds[static_cast<size_t>(biome)];
+  if (biome >= 0 && biome < static_cast<int>(Backgrounds.size()) && Screen.InGameHeaderImage)
+    if (auto* i = Screen.InGameHeaderImage->GetComponent<UiImage>()) i->Image = Backgrounds[static_cast<size_t>(biome)];
   co_await Seconds(0.01);
 
   HoleEngine* engine = HoleEngine::Instance();

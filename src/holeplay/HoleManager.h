@@ -8,6 +8,7 @@
 // (HoleManagerThrow.cpp) and the panel controls (HoleManagerControls.cpp).
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/GameEvents.h"
 #include "core/Singleton.h"
@@ -16,8 +17,8 @@
 #include "holeplay/HoleCameraShot.h"
 #include "holeplay/HoleOutcomes.h"
 #include "holeplay/HoleSceneState.h"
-#include "holeplay/MatchLink.h"
 #include "holeplay/HoleScreen.h"
+#include "holeplay/MatchLink.h"
 #include "persistence/CourseRecords.h"
 #include "persistence/EquipmentRecords.h"
 #include "platform/Event.h"
@@ -29,11 +30,14 @@
 namespace kestrin {
 
 class Basket;
+class DiscControl;
+class DiscsUI;
 class Flyer;
 class HoleReplay;
 class ScorecardControl;
 class Player;
 class SwipeInput;
+class Texture;
 class Tee;
 class TouchController;
 class TripleClickMeter;
@@ -74,6 +78,8 @@ class HoleManager : public Singleton<HoleManager> {
   std::string PlayerTemplate = "Player";
   LayerMask GroundMask = HoleLayers::TerrainMask;  // what a disc at rest settles on
   vec4 OverParColor{0.9f, 0.3f, 0.25f, 1}, UnderParColor{0.3f, 0.8f, 0.4f, 1}, ParColor{1, 1, 1, 1};
+  // One loading background per biome type, by HoleEngine.CurrentBiomeTypeId.
+  std::vector<std::shared_ptr<const Texture>> Backgrounds;
   // The game's web page, opened by the FAQ button; only https addresses are opened.
   std::string FAQAddress;
 
@@ -86,6 +92,9 @@ class HoleManager : public Singleton<HoleManager> {
   HoleOutcomes* Outcomes = nullptr;  // not owned; none: nothing beyond the throw count
   Handle<HoleReplay> Replay;         // the replay of the latest throw
   Handle<SceneObject> AvatarAnchor;
+  // The disc in hand on the throw setup, and the bag's row of cards in the Discs state.
+  Handle<kestrin::DiscControl> ActiveDiscControl;
+  Handle<DiscsUI> PlayerDiscsUI;
 
   // The match session the hole is played in (not owned; none: no match is ever on).
   void SetMatch(MatchLink* link) {
@@ -252,7 +261,7 @@ class HoleManager : public Singleton<HoleManager> {
   EventToken matchTokens[4] = {};
   MatchLink* subscribedMatch = nullptr;
   std::weak_ptr<void> subscribedLifetime;
-  EventToken zoomToken = 0, exitZoomToken = 0;
+  EventToken zoomToken = 0, exitZoomToken = 0, equipToken = 0;
   // What the predicted line was last built from.
   struct PreviewKey {
     vec3 position{0};

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "audio/KestrinAudio.h"
+#include "equipment/DiscsUI.h"
 #include "flight/Disc.h"
 #include "flight/Flyer.h"
 #include "holeplay/HoleManager.h"
@@ -330,6 +331,8 @@ void HoleManager::BindControls() {
       TripleClickMeter->Slider->OnValueChanged.Add([this](float) { UpdateThrowSettings(); });
   }
   if (Screen.LeanSlider) Screen.LeanSlider->OnValueChanged.Add([this](float) { UpdateLean(); });
+  if (DiscsUI* bag = PlayerDiscsUI.Get())
+    equipToken = bag->OnEquip.Add([this](const DiscData& disc) { EquipDisc(disc.DiscId); });
 }
 
 }  // namespace kestrin

@@ -3,6 +3,7 @@
 
 #include "audio/KestrinAudio.h"
 #include "core/LogManager.h"
+#include "equipment/DiscsUI.h"
 #include "flight/FlightLine.h"
 #include "flight/Flyer.h"
 #include "flight/StepFlyer.h"
@@ -255,7 +256,11 @@ void HoleManager::EnterDiscs() {
   ClearPanels();
   Show(Screen.DiscsPanel, true);
   CurrentDisc = PlayerManager::Instance()->CurrentDisc;
-  FillDiscList();
+  if (DiscsUI* bag = PlayerDiscsUI.Get()) {
+    if (Player) bag->ShowBag(Player->Discs);
+  } else {
+    FillDiscList();
+  }
 }
 
 void HoleManager::EnterRoundResults() {

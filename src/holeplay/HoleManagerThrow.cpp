@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "audio/KestrinAudio.h"
+#include "equipment/DiscControl.h"
 #include "equipment/DiscWear.h"
 #include "flight/Disc.h"
 #include "flight/FlightLine.h"
@@ -141,6 +142,7 @@ void HoleManager::PreThrowSetup() {
         DisplayDistance(Player->GetTransform().Position(), CurrentBasket->GetTransform().Position()));
   SetText(Screen.ToPinDistanceText, std::to_string(static_cast<int>(DistanceToPin)));
   const DiscData& disc = HeldDisc();
+  if (DiscControl* card = ActiveDiscControl.Get()) card->LoadDisc(disc);
   SetText(Screen.ActiveDiscText,
           disc.MoldName + "  " + std::to_string(static_cast<int>(std::lround(disc.Condition * 100))) + "%");
   if (Player) Tint(Player->Disc.Get(), disc.BaseColor);

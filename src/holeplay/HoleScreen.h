@@ -10,6 +10,7 @@ namespace kestrin {
 class ScorecardControl;
 class SceneObject;
 class UiButton;
+class UiImage;
 class UiPanel;
 class UiSlider;
 class UiText;
@@ -18,6 +19,10 @@ struct HoleScreen {
   Handle<SceneObject> HoleCanvas;
   Handle<UiPanel> HoleCanvasGroup;  // carries the group opacity
   Handle<SceneObject> LoadingScreen;
+  // The biome's picture behind the loading screen and behind its scorecard.
+  Handle<UiImage> LoadingBackgroundImage, ScorecardBackgroundImage;
+  // Colour marks of the round's tee and basket lengths in the header.
+  Handle<UiImage> TeeLengthImage, BasketLengthImage;
 
   // The eight state panels, in state order, then the zoomed throw-setup panel.
   Handle<SceneObject> HolePreviewPanel, PreThrowPanel, ThrowInputPanel, FlightPanel, ThrowResultsPanel,

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "equipment/DiscControl.h"
+#include "equipment/DiscsUI.h"
 #include "flight/FlightLine.h"
 #include "flight/Flyer.h"
 #include "formulas/Utility.h"
@@ -104,7 +106,15 @@ void ThrowBot::PickDisc() {
   const int want = ids[static_cast<size_t>(random.Next(0, static_cast<int>(ids.size())))];
   if (want == PlayerManager::Instance()->CurrentDisc.DiscId) return;
   if (!Press("OpenDiscs")) return;
-  // The bag lists a button per disc; tap the wanted one.
+  // The bag's cards: open the wanted one and equip it.
+  if (DiscsUI* bag = session->PlayerDiscsUI.Get())
+    for (const Handle<DiscControl>& card : bag->DiscControls)
+      if (card && card->CurrentDisc.DiscId == want) {
+        card->Select();
+        if (card->EquipButton) card->EquipButton->Press();
+        break;
+      }
+  // Or a button per disc.
   if (SceneObject* list = session->Screen.DiscList.Get())
     for (Transform* row : list->GetTransform().Children())
       if (row->Object().Name == "Disc" + std::to_string(want))

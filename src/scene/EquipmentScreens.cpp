@@ -377,6 +377,87 @@ DiscsUI* MakeDiscRow(const Screen& screen, SceneObject* canvas, const char* dial
 }
 }  // namespace
 
+DiscBagScreen AddDiscBag(SceneObject* parent, SceneObject* dialogs) {
+  RegisterEquipmentTemplates();
+  Screen bag = MakeScreen("DiscsPanel", parent, "Your Bag");
+  // Over the header's coin counter: the bag in the hole is for choosing, not for spending.
+  bag.coins->Object().SetActive(false);
+  if (Transform* coin = bag.panel->GetTransform().Find("CoinImage")) coin->Object().SetActive(false);
+  DiscsUI* row = MakeDiscRow(bag, dialogs, "HoleBag");
+  row->CanSelect = true;
+  row->CanFavorite = true;
+  row->Trashable = false;
+  row->SortText = Label("SortText", bag.panel, {780, 18}, {200, 60}, 24, UiAlign::End, false, kMuted);
+  UiButton* sort = Button("SortButton", bag.panel, "Sort", {1000, 18}, {150, 60}, vec4(0.25f, 0.28f, 0.31f, 1));
+  sort->OnClick.Add([h = Handle<DiscsUI>(row)] {
+    if (h) h->CycleSort();
+  });
+  return DiscBagScreen{bag.panel, row, bag.back, sort};
+}
+
+DiscControl* AddActiveDiscCard(SceneObject* parent, const char* buttonName, vec2 topLeft) {
+  SceneObject* card = Child(buttonName, parent);
+  auto* root = card->AddComponent<UiButton>();
+  root->Place({0, 0}, {430, DiscControl::CollapsedHeight}, topLeft, {0, 0});
+  root->Color = root->PressedColor = kBody;
+  root->CornerRadius = 14;
+  auto* control = card->AddComponent<DiscControl>();
+  control->CanSelect = false;
+  auto* outline = Add<UiImage>("Outline", card);
+  outline->Stretch(0);
+  outline->CornerRadius = 14;
+  control->Outline = outline;
+  auto* body = Add<UiImage>("Body", card);
+  body->Stretch(4);
+  body->Color = kBody;
+  body->CornerRadius = 11;
+  auto* header = Add<UiImage>("HeaderBackground", card);
+  header->AnchorMin = {0, 0};
+  header->AnchorMax = {1, 0};
+  header->OffsetMin = {4, 4};
+  header->OffsetMax = {-4, 44};
+  header->CornerRadius = 11;
+  control->HeaderBackground = header;
+  control->ProfileImage = Box("ProfileImage", card, {12, 48}, {110, 55}, vec4(1));
+  control->ProfileTextures = Silhouettes();
+  control->MoldNameText = Label("MoldNameText", card, {16, 6}, {250, 36}, 28, UiAlign::Start, true);
+  control->PlasticText = Label("PlasticText", card, {270, 10}, {146, 30}, 20, UiAlign::End, false, kGold);
+  control->MoldTypeText = Label("MoldTypeText", card, {132, 50}, {130, 26}, 20, UiAlign::Start, false, kMuted);
+  control->WeightText = Label("WeightText", card, {262, 50}, {70, 26}, 20, UiAlign::Start, true);
+  // The four flight numbers in a row, small.
+  Handle<UiText>* numbers[] = {&control->SpeedText, &control->GlideText, &control->TurnText, &control->FadeText};
+  for (int i = 0; i < 4; ++i) {
+    const float x = 132 + i * 38.0f;
+    Box("NumberBox", card, {x, 80}, {34, 28}, vec4(0, 0, 0, 0.35f), 6);
+    *numbers[i] = Label("Number", card, {x, 80}, {34, 28}, 20, UiAlign::Center, true);
+  }
+  auto* condition = Add<UiSlider>("ConditionSlider", card);
+  condition->Place({0, 0}, {80, 18}, {338, 86}, {0, 0});
+  condition->Draggable = false;
+  condition->ShowHandle = false;
+  condition->Interactable = false;
+  condition->RaycastTarget = false;
+  control->ConditionSlider = condition;
+  control->ConditionColors = kConditionColors;
+  Label("ConditionName", card, {338, 54}, {80, 26}, 14, UiAlign::Center, false, kMuted)->Value = "WEAR";
+  auto* warning = Box("WarningSign", card, {96, 52}, {22, 22}, vec4(0.9f, 0.2f, 0.15f, 1));
+  warning->Circle = true;
+  Label("WarningMark", &warning->Object(), {0, 0}, {22, 22}, 16, UiAlign::Center, true)->Value = "!";
+  control->WarningSign = warning;
+  auto* favourite = Box("FavoriteImageSmall", card, {404, 54}, {16, 16}, kGold);
+  favourite->Circle = true;
+  control->FavoriteImageSmall = &favourite->Object();
+  // A tap anywhere on the card is the card's own.
+  std::vector<Transform*> open(card->GetTransform().Children());
+  while (!open.empty()) {
+    Transform* t = open.back();
+    open.pop_back();
+    if (auto* e = t->Object().GetComponent<UiElement>()) e->RaycastTarget = false;
+    for (Transform* c : t->Children()) open.push_back(c);
+  }
+  return control;
+}
+
 void EquipmentScreens::ShowCoins(int coins) const {
   for (const Handle<UiText>& text : {MyDiscsCoinsText, ProShopMoldsCoinsText, ProShopCoinsText})
     if (UiText* t = text.Get()) t->Value = std::to_string(coins);

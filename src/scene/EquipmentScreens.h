@@ -4,6 +4,7 @@
 // header (title, coins, back) over a scrolling row of cards, and the disc rows' confirmation
 // dialogs. The panels start hidden; the play menu opens and closes them.
 #include "platform/Handle.h"
+#include "platform/Math.h"
 
 namespace kestrin {
 
@@ -27,6 +28,21 @@ struct EquipmentScreens {
 
   void ShowCoins(int coins) const;
 };
+
+// The hole's disc bag: the bag's full-screen panel with its sort and back buttons over a row of
+// cards that equip (and mark favourites), its dialogs on `dialogs`.
+struct DiscBagScreen {
+  SceneObject* Panel = nullptr;
+  DiscsUI* Row = nullptr;
+  UiButton* BackButton = nullptr;
+  UiButton* SortButton = nullptr;
+};
+DiscBagScreen AddDiscBag(SceneObject* parent, SceneObject* dialogs);
+
+// The disc in hand as a small card on the throw setup: names, flight numbers, weight and wear.
+// Its object is also a button named `buttonName` (a tap opens the bag).
+class DiscControl;
+DiscControl* AddActiveDiscCard(SceneObject* parent, const char* buttonName, vec2 topLeft);
 
 // Registers the "DiscControl" and "MoldControl" card templates (once is enough).
 void RegisterEquipmentTemplates();

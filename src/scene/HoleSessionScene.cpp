@@ -6,13 +6,15 @@
 #include "cameras/CoreCamera.h"
 #include "cameras/CoreCameraAnchor.h"
 #include "cameras/CoreCameraManager.h"
+#include "equipment/DiscControl.h"
+#include "equipment/DiscsUI.h"
+#include "holegen/BiomeTable.h"
 #include "holegen/HoleEngine.h"
 #include "holegen/WindObject.h"
 #include "holeplay/HoleManager.h"
 #include "holeplay/HoleReplay.h"
 #include "holeplay/RoundEngine.h"
 #include "holeplay/RoundOutcomes.h"
-#include "services/GameServicesManager.h"
 #include "holeplay/ScorecardControl.h"
 #include "holeplay/ThrowBot.h"
 #include "input/SwipeInput.h"
@@ -26,6 +28,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiImage.h"
@@ -33,8 +36,10 @@
 #include "platform/ui/UiSlider.h"
 #include "platform/ui/UiText.h"
 #include "scene/CoreCameraRig.h"
+#include "scene/EquipmentScreens.h"
 #include "scene/GameScene.h"
 #include "scene/ScorecardWidget.h"
+#include "services/GameServicesManager.h"
 #include "startup/KestrinCore.h"
 
 namespace kestrin {
@@ -66,6 +71,29 @@ std::shared_ptr<Mesh> WindArrowMesh() {
     return m;
   }();
   return mesh;
+}
+
+// A biome's loading picture: its sky over rolling hills in its own ground colours.
+std::shared_ptr<const Texture> BiomeBackground(const BiomeEntry& biome) {
+  constexpr int w = 320, h = 180;
+  auto t = std::make_shared<Texture>(w, h);
+  t->Name = "Background" + biome.TypeName;
+  t->Wrap = TextureWrap::Clamp;
+  const BiomeSettings& b = biome.Settings;
+  const Color far = Lerp(b.splat1.Tint, b.Sky.Horizon, 0.45f), near = b.splat0.Tint;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const float u = static_cast<float>(x) / w, v = static_cast<float>(y) / h;  // v: 0 at the top
+      const float farHill = 0.55f - 0.06f * std::sin(u * 7.0f + 1.3f) - 0.03f * std::sin(u * 17.0f);
+      const float nearHill = 0.72f - 0.05f * std::sin(u * 4.0f + 0.4f) - 0.02f * std::sin(u * 23.0f + 2.0f);
+      Color c = v < 0.6f ? Lerp(b.Sky.Top, b.Sky.Horizon, v / 0.6f) : b.Sky.Horizon;
+      if (v > farHill) c = Lerp(far, Lerp(far, Color(0, 0, 0), 0.2f), (v - farHill) * 3);
+      if (v > nearHill) c = Lerp(near, Lerp(near, Color(0, 0, 0), 0.45f), (v - nearHill) * 3);
+      c.a = 1;
+      t->SetPixel(x, h - 1 - y, c);
+    }
+  t->Apply();
+  return t;
 }
 
 // Widget makers on the reference screen of 1280 x 720 (a phone held sideways).
@@ -254,6 +282,12 @@ HoleManager* AddHoleSession(World& world) {
   // Header strip: hole, distance, wind, throws, round, to the pin, frame rate.
   SceneObject* header = b.Panel("Header", root, {0.5f, 0}, {1280, 64}, {0, 0}, {0.5f, 0}, 0.65f);
   s.Header = header;
+  // The biome's picture along the strip, faint behind the texts; it goes while a replay runs.
+  auto* headerImage = b.Object("InGameHeaderImage", header)->AddComponent<UiImage>();
+  headerImage->Stretch(0);
+  headerImage->Color = {1, 1, 1, 0.35f};
+  headerImage->RaycastTarget = false;
+  s.InGameHeaderImage = &headerImage->Object();
   SceneObject* holeInfo = b.Panel("HoleInfo", header, {0, 0}, {520, 64}, {0, 0}, {0, 0});
   s.HoleInfo = holeInfo;
   s.HoleNumberText = b.Text("HoleNumberText", holeInfo, {0, 0.5f}, {70, 56}, {16, 0}, {0, 0.5f}, 34);
@@ -261,6 +295,18 @@ HoleManager* AddHoleSession(World& world) {
   s.CourseNameText = b.Text("CourseNameText", holeInfo, {0, 0.5f}, {200, 56}, {90, 0}, {0, 0.5f}, 22);
   s.HoleDistanceText = b.Text("HoleDistanceText", holeInfo, {0, 0.5f}, {110, 56}, {290, 0}, {0, 0.5f}, 24);
   s.HoleSeedText = b.Text("HoleSeedText", holeInfo, {0, 0.5f}, {130, 56}, {390, 0}, {0, 0.5f}, 18);
+  // Under the number: the hole's name, and the tee and basket lengths as colour marks.
+  s.HoleNameText = b.Text("HoleNameText", header, {0, 0}, {260, 26}, {16, 64}, {0, 0}, 20);
+  s.HoleNameText->Horizontal = UiAlign::Start;
+  auto mark = [&](const char* name, float x) {
+    auto* m = b.Object(name, header)->AddComponent<UiImage>();
+    m->Place({0, 0}, {22, 22}, {x, 66}, {0, 0});
+    m->Circle = true;
+    m->RaycastTarget = false;
+    return m;
+  };
+  s.TeeLengthImage = mark("TeeLengthImage", 280);
+  s.BasketLengthImage = mark("BasketLengthImage", 308);
   SceneObject* windInfo = b.Panel("WindInfo", header, {0.5f, 0}, {200, 64}, {10, 0}, {0.5f, 0});
   s.WindInfo = windInfo;
   b.Text("WindLabel", windInfo, {0, 0.5f}, {80, 56}, {0, 0}, {0, 0.5f}, 20, "Wind");
@@ -277,7 +323,21 @@ HoleManager* AddHoleSession(World& world) {
 
   // The cover while the hole is set up.
   SceneObject* loading = b.Panel("LoadingScreen", root, {0.5f, 0.5f}, {1280, 720}, {0, 0}, {0.5f, 0.5f}, 1.0f);
-  b.Text("LoadingText", loading, {0.5f, 0.5f}, {800, 100}, {0, 0}, {0.5f, 0.5f}, 40, "Loading hole ...");
+  loading->GetComponent<UiPanel>()->Color = {0.08f, 0.1f, 0.12f, 1};
+  auto* loadingImage = b.Object("LoadingBackgroundImage", loading)->AddComponent<UiImage>();
+  loadingImage->Stretch(0);
+  loadingImage->RaycastTarget = false;
+  s.LoadingBackgroundImage = loadingImage;
+  auto* cardImage = b.Object("ScorecardBackgroundImage", loading)->AddComponent<UiImage>();
+  cardImage->Place({0.5f, 0.5f}, {1200, 300}, {0, 150}, {0.5f, 0.5f});
+  cardImage->Color = {0.35f, 0.35f, 0.35f, 0.9f};
+  cardImage->CornerRadius = 16;
+  cardImage->RaycastTarget = false;
+  s.ScorecardBackgroundImage = cardImage;
+  auto* loadingText =
+      b.Text("LoadingText", loading, {0.5f, 0.5f}, {800, 100}, {0, -150}, {0.5f, 0.5f}, 44, "Loading hole ...");
+  loadingText->Bold = true;
+  for (const BiomeEntry& biome : BiomeTable::Get().Entries()) session->Backgrounds.push_back(BiomeBackground(biome));
   s.LoadingScreen = loading;
 
   const vec2 bottomRight{1, 1}, bottomLeft{0, 1}, topLeft{0, 0}, topRight{1, 0};
@@ -308,8 +368,10 @@ HoleManager* AddHoleSession(World& world) {
   setting("CycleThrowPace", 250, s.ThrowPaceButtonText);
   setting("CycleThrowScale", 330, s.ThrowScaleButtonText);
   b.Button("OpenThrowInput", "Throw screen", pre, bottomRight, {200, 70}, {-40, -160}, bottomRight);
-  UiButton* discButton = b.Button("OpenDiscs", "", pre, topLeft, {200, 90}, {20, 410}, topLeft);
-  s.ActiveDiscText = b.Text("ActiveDiscText", &discButton->Object(), {0.5f, 0.5f}, {190, 80}, {0, 0}, {0.5f, 0.5f}, 22);
+  // The disc in hand as a card; a tap on it opens the bag.
+  DiscControl* activeDisc = AddActiveDiscCard(pre, "OpenDiscs", {1280 - 20 - 430, 76});
+  s.Buttons.push_back(activeDisc->Object().GetComponent<UiButton>());
+  session->ActiveDiscControl = activeDisc;
   s.PreThrowMenuButton = &b.Button("OpenPreThrowMenu", "Menu", pre, topLeft, {140, 70}, {20, 84}, topLeft)->Object();
   SceneObject* preMenu = b.Panel("PreThrowMenu", pre, topLeft, {300, 450}, {20, 84}, topLeft, 0.9f);
   s.PreThrowMenu = preMenu;
@@ -381,11 +443,13 @@ HoleManager* AddHoleSession(World& world) {
       b.Text("ThrowDistanceHoleResultsText", holeResults, {0.5f, 0}, {600, 60}, {0, 170}, {0.5f, 0}, 36);
   b.Button("LoadNextHole", "Continue", holeResults, {0.5f, 1}, {300, 84}, {0, -24}, {0.5f, 1});
 
-  SceneObject* discs = b.Panel("DiscsPanel", root, {0.5f, 0.5f}, {1180, 560}, {0, 40}, {0.5f, 0.5f}, 0.92f);
-  s.DiscsPanel = discs;
-  b.Text("DiscsTitle", discs, {0.5f, 0}, {600, 50}, {0, 10}, {0.5f, 0}, 30, "Your bag");
-  s.DiscList = b.Panel("DiscList", discs, {0, 0}, {1160, 400}, {10, 64}, {0, 0});
-  b.Button("BackToPreThrow", "Back", discs, {0.5f, 1}, {240, 70}, {0, -16}, {0.5f, 1});
+  // The bag: the disc-bag screen's cards (wear, favourite, sort, equip) over the whole view.
+  DiscBagScreen bag = AddDiscBag(root, root);
+  s.DiscsPanel = bag.Panel;
+  session->PlayerDiscsUI = bag.Row;
+  bag.BackButton->OnClick.Add([h = Handle<HoleManager>(session)] {
+    if (h && h->CurrentHoleSceneState == HoleSceneState::Discs) h->BackToPreThrow();
+  });
 
   SceneObject* roundResults =
       b.Panel("RoundResultsPanel", root, {0.5f, 0.5f}, {1180, 560}, {0, 20}, {0.5f, 0.5f}, 0.9f);

@@ -1,5 +1,7 @@
 // What each state gives back when it is left: the swipe, the zoomed preview, the meter's
 // setting, the preview line of a restarted hole, and where a disc at rest settles.
+#include "equipment/DiscControl.h"
+#include "equipment/DiscsUI.h"
 #include "flight/FlightLine.h"
 #include "flight/StepFlyer.h"
 #include "flight/Throw.h"
@@ -12,6 +14,8 @@
 #include "platform/input/Gestures.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/UiText.h"
+#include "progression/PlayerManager.h"
 
 namespace kestrin::testing {
 namespace {
@@ -173,6 +177,34 @@ TEST_F(HoleSessionControls, ADiscAtRestSettlesOnTheTerrainNotOnWhatStandsOverIt)
   ASSERT_TRUE(Physics::Raycast(at + Vec3::Up, Vec3::Down, ground, 2.0f, HoleLayers::TerrainMask));
   const vec3 up = disc->GetTransform().Up();
   EXPECT_NEAR(glm::dot(up, glm::normalize(ground.Normal)), 1.0f, 1e-3f) << "up " << up.x << " " << up.y << " " << up.z;
+}
+
+TEST_F(HoleSessionControls, TheBagIsARowOfCardsThatEquipsAndTheSetupShowsTheDiscInHand) {
+  ASSERT_TRUE(Open(53235600, 0));
+  DiscControl* inHand = session->ActiveDiscControl.Get();
+  ASSERT_NE(inHand, nullptr);
+  EXPECT_EQ(inHand->CurrentDisc.DiscId, PlayerManager::Instance()->CurrentDisc.DiscId);
+  EXPECT_EQ(inHand->MoldNameText->Value, PlayerManager::Instance()->CurrentDisc.MoldName);
+
+  ASSERT_TRUE(session->PressButton("OpenDiscs")) << "a tap on the card opens the bag";
+  ASSERT_TRUE(InState(HoleSceneState::Discs));
+  DiscsUI* bag = session->PlayerDiscsUI.Get();
+  ASSERT_NE(bag, nullptr);
+  ASSERT_EQ(bag->DiscControls.size(), session->Player->Discs.size());
+  // Another disc than the one in hand: open its card and equip it.
+  DiscControl* other = nullptr;
+  for (const Handle<DiscControl>& card : bag->DiscControls)
+    if (card && card->CurrentDisc.DiscId != PlayerManager::Instance()->CurrentDisc.DiscId) other = card.Get();
+  ASSERT_NE(other, nullptr);
+  EXPECT_FALSE(other->EquipButton->Object().ActiveSelf()) << "the actions show on an opened card";
+  other->ToggleSelect();
+  ASSERT_TRUE(other->EquipButton->Object().ActiveInHierarchy());
+  const int wanted = other->CurrentDisc.DiscId;
+  ASSERT_TRUE(other->EquipButton->Press());
+  EXPECT_TRUE(InState(HoleSceneState::PreThrow));
+  EXPECT_EQ(PlayerManager::Instance()->CurrentDisc.DiscId, wanted);
+  EXPECT_EQ(inHand->CurrentDisc.DiscId, wanted);
+  EXPECT_FALSE(Shown(session->Screen.DiscsPanel));
 }
 
 }  // namespace
