@@ -178,6 +178,20 @@ void KestrinDatabaseManager::InitializeDatabase() {
   });
 }
 
+// The look-ups a finished hole makes (the next result id, the round's row) and the ones a
+// resumed round makes, by index: their cost stays flat however many rounds are stored. Not a
+// step of the chain: the schema and the version stay what they are, and a file from before
+// simply gains them at its next start.
+void KestrinDatabaseManager::EnsureIndexes(const std::string& path) {
+  Connection connection(path);
+  InTransaction(connection, [&] {
+    connection.Execute("CREATE INDEX IF NOT EXISTS [HoleResultsById] ON [HoleResults] ([HoleResultId]);");
+    connection.Execute("CREATE INDEX IF NOT EXISTS [HoleResultsByRound] ON [HoleResults] ([RoundId]);");
+    connection.Execute("CREATE INDEX IF NOT EXISTS [RoundsById] ON [Rounds] ([RoundId]);");
+    connection.Execute("CREATE INDEX IF NOT EXISTS [RoundsByStatus] ON [Rounds] ([RoundStatus]);");
+  });
+}
+
 void KestrinDatabaseManager::BuildDatabase(const std::string& path) {
   if (path.empty()) throw Error("A database needs a file name.");
   std::error_code ec;
@@ -208,6 +222,7 @@ void KestrinDatabaseManager::BuildDatabase(const std::string& path) {
 
 void KestrinDatabaseManager::Rebuild() {
   BuildDatabase(File());
+  EnsureIndexes(File());
   LogManager::Write("KestrinDatabaseManager: Database built at version " + UpgradeChain::LatestVersion() + ".");
 }
 
@@ -245,6 +260,7 @@ void KestrinDatabaseManager::UpdateToLatestVersion() {
     }
     const auto& versions = UpgradeChain::Versions();
     for (size_t i = static_cast<size_t>(index) + 1; i < versions.size(); ++i) UpdateDatabase(versions[i]);
+    EnsureIndexes(File());
   });
 }
 
