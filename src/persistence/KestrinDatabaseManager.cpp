@@ -116,6 +116,7 @@ std::string KestrinDatabaseManager::KeepAside(const std::string& suffix, bool mo
 void KestrinDatabaseManager::RecoverBadFile(const std::string& why) {
   BadFilePath = KeepAside("unreadable", true);
   RecoveredFromBadFile = true;
+  BadFileReason = "could not be read";
   std::string message = "KestrinDatabaseManager: The database " + why + "; it was kept as " + BadFilePath + ".";
   Log::Warning(message);
   LogManager::Write(message);
@@ -256,6 +257,12 @@ void KestrinDatabaseManager::UpdateToLatestVersion() {
     if (index < 0) {
       LogManager::Write("KestrinDatabaseManager: Unknown database version '" + version + "'; resetting.");
       ResetKestrinDatabase();
+      // The player's game is gone from view: say so, and where the old file is.
+      if (!LastBackupPath.empty()) {
+        RecoveredFromBadFile = true;
+        BadFilePath = LastBackupPath;
+        BadFileReason = "has a version this game does not know";
+      }
       return;
     }
     const auto& versions = UpgradeChain::Versions();

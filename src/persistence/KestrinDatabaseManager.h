@@ -19,6 +19,8 @@ class KestrinDatabaseManager : public Singleton<KestrinDatabaseManager> {
   // aside under BadFilePath; a fresh database took its place. Start-up tells the player.
   bool RecoveredFromBadFile = false;
   std::string BadFilePath;
+  // What was wrong with it, as the player is told: "could not be read", "has a version ...".
+  std::string BadFileReason;
   // Where the last reset kept the file it replaced; empty when it kept none.
   std::string LastBackupPath;
 

@@ -137,6 +137,20 @@ TEST_F(RunFaults, ASecondGameOnTheSameDataFolderIsTurnedAwayAndAKilledOneBlocksN
   EXPECT_EQ(third.status, 0) << third.err;
 }
 
+TEST_F(RunFaults, AFileOfAnUnknownVersionIsSetAsideAndThePlayerIsTold) {
+  {
+    Connection c((data / "pwk.mzt").string());
+    c.Execute("UPDATE [Version] SET [Version] = '9.9.9';");
+  }
+  Outcome o = Game("--headless --frames 5");
+  EXPECT_EQ(o.status, 0) << o.err;
+  const std::string said = "Your game data has a version this game does not know and was set aside as ";
+  const size_t at = o.err.find(said);
+  ASSERT_NE(at, std::string::npos) << o.err;
+  const std::string kept = o.err.substr(at + said.size(), o.err.find(';', at) - at - said.size());
+  EXPECT_TRUE(fs::exists(kept)) << kept;
+}
+
 TEST_F(RunFaults, ASessionLogThatIsALinkIsReplacedNotFollowed) {
   std::ofstream(root / "precious.txt") << "keep me";
   fs::remove(data / "kestrin_session_log.txt");

@@ -266,6 +266,10 @@ TEST_F(DatabaseLifecycleTest, UnknownVersionResetsToTheLatestAndKeepsTheOldFile)
   EXPECT_EQ(Scalar("SELECT StatisticsValue FROM Statistics WHERE StatisticsName = 'THROWS_OB';"), "0");
   ASSERT_FALSE(Manager().LastBackupPath.empty());
   EXPECT_EQ(ReadBytes(Manager().LastBackupPath), old);
+  // The start tells the player, as for an unreadable file.
+  EXPECT_TRUE(Manager().RecoveredFromBadFile);
+  EXPECT_EQ(Manager().BadFilePath, Manager().LastBackupPath);
+  EXPECT_EQ(Manager().BadFileReason, "has a version this game does not know");
 }
 
 TEST_F(DatabaseLifecycleTest, MenuResetEndsAtTheLatestVersionAtOnce) {
