@@ -105,6 +105,29 @@ std::map<std::string, SchemaEntry> ReadSchema(Connection& connection) {
 }
 
 // The schema the upgrade chain gives at `version`, built in memory.
+// The indexes of the play's look-ups (EnsureIndexes): not part of the chain, so a saved game
+// may come with them or without.
+const std::vector<std::string>& PlayIndexStatements() {
+  static const std::vector<std::string> statements = {
+      "CREATE INDEX IF NOT EXISTS [HoleResultsById] ON [HoleResults] ([HoleResultId]);",
+      "CREATE INDEX IF NOT EXISTS [HoleResultsByRound] ON [HoleResults] ([RoundId]);",
+      "CREATE INDEX IF NOT EXISTS [RoundsById] ON [Rounds] ([RoundId]);",
+      "CREATE INDEX IF NOT EXISTS [RoundsByStatus] ON [Rounds] ([RoundStatus]);",
+  };
+  return statements;
+}
+
+std::map<std::string, SchemaEntry> PlayIndexes() {
+  Connection reference("", Connection::Mode::Memory);
+  reference.ExecuteAll(UpgradeChain::BaseStatements());
+  std::map<std::string, SchemaEntry> before = ReadSchema(reference);
+  reference.ExecuteAll(PlayIndexStatements());
+  std::map<std::string, SchemaEntry> indexes;
+  for (const auto& [name, e] : ReadSchema(reference))
+    if (!before.count(name)) indexes[name] = e;
+  return indexes;
+}
+
 std::map<std::string, SchemaEntry> ChainSchema(const std::string& version) {
   Connection reference("", Connection::Mode::Memory);
   reference.ExecuteAll(UpgradeChain::BaseStatements());
@@ -145,8 +168,12 @@ void KestrinDatabaseManager::CheckSavedImage(const std::string& path) {
     if (e.type == "index" && it->second.sql != e.sql)
       throw Error("the saved game's index '" + name + "' is not the one of version " + version);
   }
-  for (const auto& [name, e] : schema)
-    if (!expected.count(name)) throw Error("the saved game holds an unknown " + e.type + " ('" + name + "')");
+  const std::map<std::string, SchemaEntry> play = PlayIndexes();
+  for (const auto& [name, e] : schema) {
+    if (expected.count(name)) continue;
+    if (auto it = play.find(name); it != play.end() && it->second.sql == e.sql) continue;
+    throw Error("the saved game holds an unknown " + e.type + " ('" + name + "')");
+  }
 }
 
 KestrinDatabaseManager::FileState KestrinDatabaseManager::Inspect(const std::string& path) {
@@ -269,12 +296,7 @@ void KestrinDatabaseManager::InitializeDatabase() {
 // simply gains them at its next start.
 void KestrinDatabaseManager::EnsureIndexes(const std::string& path) {
   Connection connection(path);
-  InTransaction(connection, [&] {
-    connection.Execute("CREATE INDEX IF NOT EXISTS [HoleResultsById] ON [HoleResults] ([HoleResultId]);");
-    connection.Execute("CREATE INDEX IF NOT EXISTS [HoleResultsByRound] ON [HoleResults] ([RoundId]);");
-    connection.Execute("CREATE INDEX IF NOT EXISTS [RoundsById] ON [Rounds] ([RoundId]);");
-    connection.Execute("CREATE INDEX IF NOT EXISTS [RoundsByStatus] ON [Rounds] ([RoundStatus]);");
-  });
+  InTransaction(connection, [&] { connection.ExecuteAll(PlayIndexStatements()); });
 }
 
 void KestrinDatabaseManager::BuildDatabase(const std::string& path) {

@@ -699,5 +699,29 @@ TEST_F(DatabaseLifecycleTest, AnEmptyDatabaseFileIsNoSavedGame) {
   EXPECT_TRUE(Manager().DatabaseBytes.empty());
 }
 
+// A saved game from before the look-up indexes loads as well as one with them; an index the
+// game does not make is still refused.
+TEST_F(DatabaseLifecycleTest, SavedGamesWithOrWithoutTheLookUpIndexesLoad) {
+  struct Case {
+    std::vector<std::string> change;
+    bool loads;
+  };
+  const Case cases[] = {
+      {{}, true},
+      {{"DROP INDEX [HoleResultsById];", "DROP INDEX [RoundsByStatus];"}, true},
+      {{"CREATE INDEX [Stranger] ON [Players] ([Name]);"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change.empty() ? "as made" : c.change.front());
+    Start();
+    {
+      Connection db(Live());
+      db.ExecuteAll(c.change);
+    }
+    ASSERT_TRUE(Manager().GetDatabaseFile());
+    EXPECT_EQ(Manager().LoadDatabaseFile(Manager().DatabaseBytes), c.loads) << Manager().LastLoadFailure;
+  }
+}
+
 }  // namespace
 }  // namespace kestrin::testing
