@@ -5,6 +5,7 @@
 #include "core/LogManager.h"
 #include "persistence/KestrinDatabaseManager.h"
 #include "platform/SceneObject.h"
+#include "platform/ui/UiHandles.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/UiToggle.h"
 #include "services/SurveyManager.h"
@@ -12,10 +13,6 @@
 namespace kestrin {
 
 namespace {
-
-void Show(const Handle<SceneObject>& object, bool on) {
-  if (SceneObject* o = object.Get()) o->SetActive(on);
-}
 
 std::tm LocalTime(std::time_t when) {
   std::tm local{};
