@@ -35,6 +35,7 @@ class Statement {
 
   // Parameters count from 1.
   Statement& Bind(int index, int value);
+  Statement& Bind(int index, int64_t value);
   Statement& Bind(int index, const std::string& value);
   // A row is ready; false at the end.
   bool Step();
@@ -62,7 +63,8 @@ class Statement {
 
 class Connection {
  public:
-  enum class Mode { ExistingFile, CreateFile };
+  // Memory: a private in-memory database without a key (a reference schema to compare with).
+  enum class Mode { ExistingFile, CreateFile, Memory };
   // Opens the file and supplies the key; with a passphrase, the key text itself is used as
   // SQLCipher's passphrase (files keyed that way by older writers).
   explicit Connection(const std::string& path, Mode mode = Mode::ExistingFile, bool passphrase = false);
@@ -76,6 +78,7 @@ class Connection {
   void Begin();
   void Commit();
   void Rollback() noexcept;
+  bool InTransaction();
   // Reads the schema: fails with NotADatabase when the key does not fit the file.
   int TableCount();
   bool HasTable(const std::string& name);
@@ -83,6 +86,12 @@ class Connection {
   // matched to their tables): true when it reports "ok". A page that fails to decrypt or is
   // malformed gives false, not an exception.
   bool QuickCheck();
+  // SQLite's full integrity check (also every index against its table): true on "ok".
+  bool IntegrityCheck();
+  // For a file from outside (a saved game): no trigger ever fires, and no statement may call a
+  // function other than count() or reach anything through a trigger or a view, so a schema
+  // written to do harm runs nothing while the file is checked. Only reads and pragmas pass.
+  void Harden();
   // Enciphers the file anew with the raw key every connection uses.
   void RekeyToRawKey();
   sqlite3* Handle() { return db; }
@@ -91,9 +100,14 @@ class Connection {
   sqlite3* db = nullptr;
 };
 
-// Runs body() inside BEGIN IMMEDIATE ... COMMIT; any failure rolls everything back.
+// Runs body() inside BEGIN IMMEDIATE ... COMMIT; any failure rolls everything back. Inside a
+// transaction already open on the connection, body() joins it and the outer one commits.
 template <typename Body>
 void InTransaction(Connection& connection, Body body) {
+  if (connection.InTransaction()) {
+    body();
+    return;
+  }
   connection.Begin();
   try {
     body();

@@ -8,6 +8,7 @@
 #include "platform/ui/UiHandles.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/UiToggle.h"
+#include "services/ProviderScreens.h"
 #include "services/SurveyManager.h"
 
 namespace kestrin {
@@ -128,6 +129,22 @@ void GameServicesManager::SignOut() {
 
 void GameServicesManager::RefreshInvitations() { OnRefreshInvitations.Raise(); }
 
+void GameServicesManager::ShowInvitationScreen(int variant, RoomListener* listener) {
+  if (!Authenticated) {
+    Authenticate();
+    return;
+  }
+  if (ProviderScreens* screens = Screens.Get()) screens->ShowInvitationScreen(variant, listener);
+}
+
+void GameServicesManager::ShowInbox(RoomListener* listener) {
+  if (!Authenticated) {
+    Authenticate();
+    return;
+  }
+  if (ProviderScreens* screens = Screens.Get()) screens->ShowInbox(listener);
+}
+
 void GameServicesManager::SubmitLeaderboardScore(const std::string& leaderboardId, int64_t score) {
   if (!Authenticated) {
     Authenticate();
@@ -157,7 +174,7 @@ void GameServicesManager::ShowLeaderboards() {
     Authenticate();
     return;
   }
-  if (OpenLeaderboardsScreen) OpenLeaderboardsScreen();
+  if (ProviderScreens* screens = Screens.Get()) screens->ShowLeaderboards();
 }
 
 void GameServicesManager::ShowAchievements() {
@@ -165,7 +182,7 @@ void GameServicesManager::ShowAchievements() {
     Authenticate();
     return;
   }
-  if (OpenAchievementsScreen) OpenAchievementsScreen();
+  if (ProviderScreens* screens = Screens.Get()) screens->ShowAchievements();
 }
 
 void GameServicesManager::ShowSavedGames() {
@@ -175,8 +192,8 @@ void GameServicesManager::ShowSavedGames() {
   }
   SetStatus("Showing Saved Game UI.");
   std::shared_ptr<bool> live = alive;
-  if (OpenSavedGamePicker)
-    OpenSavedGamePicker("Select saved game", 5, true, true, [this, live](bool closed, const SavedGameMeta* game) {
+  if (ProviderScreens* screens = Screens.Get())
+    screens->ShowSavedGames("Select saved game", 5, true, true, [this, live](bool closed, const SavedGameMeta* game) {
       if (*live) OnSavedGameSelected(closed ? PickerStatus::UserClosed : PickerStatus::Selected, game);
     });
 }

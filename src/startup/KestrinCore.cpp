@@ -11,6 +11,8 @@
 #include "menus/MainMenuManager.h"
 #include "menus/MenuFlowMapper.h"
 #include "menus/MenuManager.h"
+#include "multiplayer/AvatarManager.h"
+#include "multiplayer/MultiplayerManager.h"
 #include "menus/PlayMenuManager.h"
 #include "options/OptionsManager.h"
 #include "persistence/DataAccess.h"
@@ -30,6 +32,7 @@ namespace kestrin {
 
 namespace {
 std::string startFailure;
+std::string playFailure;
 
 std::string WithCase(std::string text, bool upper) {
   if (!text.empty())
@@ -43,10 +46,37 @@ MainMenuManager* MainMenu() { return MenuManager::Instance()->MainMenuManager; }
 }  // namespace
 
 const std::string& KestrinCore::StartFailure() { return startFailure; }
+const std::string& KestrinCore::PlayFailure() { return playFailure; }
 
 void KestrinCore::Start() {
   startFailure.clear();
+  playFailure.clear();
+  if (StopOnFailure && !subscribed) {
+    subscribed = true;
+    logToken = Log::Subscribe([this](const std::string& text, const std::string&, LogKind kind) { OnEngineLog(text, kind); });
+  }
   StartRoutine(StartSequence());
+}
+
+void KestrinCore::OnDestroy() {
+  if (subscribed) Log::Unsubscribe(logToken);
+  subscribed = false;
+}
+
+// A failure that escaped a step of play leaves the hole or the menus half way through a
+// change: going on would only spin or write on top of it.
+void KestrinCore::OnEngineLog(const std::string& text, LogKind kind) {
+  if (kind != LogKind::Exception || !startFailure.empty() || !playFailure.empty()) return;
+  playFailure = text.empty() ? std::string("an unexpected failure") : text;
+  std::fprintf(stderr, "kestrin: the game stopped: %s\n", WithCase(playFailure, false).c_str());
+  UIManager* ui = UIManager::Instance();
+  if (UiText* message = ui ? ui->MessageText.Get() : nullptr) {
+    message->Value = "The game stopped.\n\n" + WithCase(playFailure, true);
+    message->FontSize = 24;
+    message->Bold = false;
+  }
+  if (SceneObject* canvas = ui ? ui->MessageCanvas.Get() : nullptr) canvas->SetActive(true);
+  if (QuitWhenStartFails) FrameLoop::Quit();
 }
 
 void KestrinCore::ReportStartFailure(const std::string& why) {
@@ -76,6 +106,10 @@ void KestrinCore::ReportRecoveredFile() {
 }
 
 Routine KestrinCore::StartSequence() {
+  if (!StartRefusal.empty()) {
+    ReportStartFailure(StartRefusal);
+    co_return;
+  }
   // Stage 1.
   MenuManager::Instance()->Touch();
   co_await EndOfFrame();
@@ -89,14 +123,15 @@ Routine KestrinCore::StartSequence() {
   HoleManager::Instance()->Touch();
   HoleManager::Instance()->OnBackToPlayMenu.Add([this] { BackToPlayMenu(); });
   GameServicesManager::Instance()->OnResetGame.Add([this] { ResetGameFromPlayMenu(); });
+  MultiplayerManager::Instance()->OnRemoteParticipantMoved.Add([this](vec3 p) { MoveRemoteAvatar(p); });
   SurveyManager::Instance()->Touch();
   try {
     Init();
   } catch (const std::exception& e) {
     // A failed step ends the start routine there; the session log gets the stack trace and
     // the player is told why.
-    Log::Exception(e);
     ReportStartFailure(e.what());
+    Log::Exception(e);
     co_return;
   }
   ReportRecoveredFile();
@@ -160,6 +195,6 @@ void KestrinCore::ResetGameFromPlayMenu() {
   OpenMainMenu();
 }
 
-void KestrinCore::MoveRemoteAvatar(vec3) {}
+void KestrinCore::MoveRemoteAvatar(vec3 position) { AvatarManager::Instance()->MoveRemoteAvatar(position); }
 
 }  // namespace kestrin
