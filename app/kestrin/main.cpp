@@ -19,6 +19,7 @@
 #include "platform/NumberText.h"
 #include "platform/OutputFile.h"
 #include "platform/SceneObject.h"
+#include "platform/Settings.h"
 #include "platform/WindowBackend.h"
 #include "platform/World.h"
 #include "platform/ui/UiScript.h"
@@ -30,6 +31,7 @@
 #include "scene/RoundRun.h"
 #include "scene/ScriptCommands.h"
 #include "startup/KestrinCore.h"
+#include "startup/ServicesBoot.h"
 
 using namespace kestrin;
 
@@ -401,6 +403,16 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The game services: the embedded server on loopback, or the one `services_address` names.
+  // A data folder or settings file the start will refuse gets none; nor does a lost service
+  // stop the game.
+  std::unique_ptr<ServicesBoot> services;
+  if (Files::DataFolderProblem().empty() && KestrinCore::StartRefusal.empty() && Settings::Problem().empty()) {
+    services = ServicesBoot::Start();
+    if (!services->Problem().empty())
+      std::fprintf(stderr, "kestrin: the game services are not available: %s\n", services->Problem().c_str());
+  }
+
   World& world = World::Get();
   KestrinCore::QuitWhenStartFails = args.headless;
   KestrinCore::StopOnFailure = true;
@@ -465,6 +477,7 @@ int main(int argc, char** argv) {
       }
     }
     world.Reset();
+    services.reset();
     return code;
   } catch (const std::exception& e) {
     Log::Exception(e);
