@@ -369,7 +369,7 @@ HoleManager* AddHoleSession(World& world) {
   setting("CycleThrowScale", 330, s.ThrowScaleButtonText);
   b.Button("OpenThrowInput", "Throw screen", pre, bottomRight, {200, 70}, {-40, -160}, bottomRight);
   // The disc in hand as a card; a tap on it opens the bag.
-  DiscControl* activeDisc = AddActiveDiscCard(pre, "OpenDiscs", {1280 - 20 - 430, 76});
+  DiscControl* activeDisc = AddActiveDiscCard(pre, "OpenDiscs", {1280 - 90 - 430, 200});
   s.Buttons.push_back(activeDisc->Object().GetComponent<UiButton>());
   session->ActiveDiscControl = activeDisc;
   s.PreThrowMenuButton = &b.Button("OpenPreThrowMenu", "Menu", pre, topLeft, {140, 70}, {20, 84}, topLeft)->Object();
