@@ -50,6 +50,9 @@ class HoleManager : public Singleton<HoleManager> {
   BackToPlayMenuEvent OnBackToPlayMenu;
   // Raised after every state entry, with the new state (screenshots, the bot, tests).
   Event<HoleSceneState> OnStateEntered;
+  // A throw is about to leave the hand: the thrower, disc, settings and inputs stand as they
+  // will fly (the replay recorder reads them here).
+  Event<> OnThrowReleasing;
 
   bool Active = false;
   HoleSceneState CurrentHoleSceneState = HoleSceneState::HolePreview;
@@ -104,6 +107,9 @@ class HoleManager : public Singleton<HoleManager> {
   void BindControls();
   // Presses the shown button bound to `handler`, as a player's tap would; false if none is shown.
   bool PressButton(const std::string& handler);
+  // Releases the throw with the input method's values as they stand (the meter's button, the
+  // swipe's end, and a replay's playback all end here).
+  void Throw();
 
   // The throw cycle.
   void PlayHole();
@@ -198,7 +204,6 @@ class HoleManager : public Singleton<HoleManager> {
   Routine BuildHoleAsync();
   Routine StartFlightCamera();
   Routine DelayedMeter();
-  void Throw();
   void WatchFlight();
   void ReleaseFromInput();
   void ThrowResultsBookkeeping();

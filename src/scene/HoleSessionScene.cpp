@@ -11,6 +11,8 @@
 #include "holeplay/HoleManager.h"
 #include "holeplay/HoleReplay.h"
 #include "holeplay/RoundEngine.h"
+#include "holeplay/ReplayRecorder.h"
+#include "holeplay/ReplayRunner.h"
 #include "holeplay/RoundOutcomes.h"
 #include "holeplay/ScorecardControl.h"
 #include "holeplay/ThrowBot.h"
@@ -163,6 +165,16 @@ class PlayHoleRun : public Component {
       std::filesystem::create_directories(Options.ShotsFolder);
       session->OnStateEntered.Add([this](HoleSceneState s) { StartRoutine(Shot(s)); });
     }
+    if (!Options.RecordTo.empty())
+      if (auto* recorder = session->Object().GetComponent<ReplayRecorder>()) recorder->RecordTo = Options.RecordTo;
+    if (Options.Replay) {
+      auto* runner = Object().AddComponent<ReplayRunner>();
+      runner->Replay = *Options.Replay;
+      runner->Paced = Options.Paced;
+      runner->DwellFrames = Options.Paced ? 60 : 0;
+      runner->Out = Options.ReplayOut;
+      runnerRef = runner;
+    }
     if (Options.Bot) {
       auto* bot = Object().AddComponent<ThrowBot>();
       bot->Seed = Options.BotSeed;
@@ -190,11 +202,15 @@ class PlayHoleRun : public Component {
 
  public:
   Handle<ThrowBot> botRef;
+  Handle<ReplayRunner> runnerRef;
 };
 
 }  // namespace
 
+const ReplayRunner* PlayHoleReplay() { return currentRun ? currentRun->runnerRef.Get() : nullptr; }
+
 int PlayHoleExitCode() {
+  if (currentRun && currentRun->runnerRef) return currentRun->runnerRef->Reproduced() ? 0 : 1;
   if (!currentRun || !currentRun->botRef) return exitCode;
   return currentRun->botRef->Completed() ? 0 : 1;
 }
@@ -469,6 +485,8 @@ HoleManager* AddHoleSession(World& world) {
 
   session->FAQAddress = Settings::Get("game_web_page");
   session->BindControls();
+  // Every hole played from the tee is kept as a replay (the last holes and the best ones).
+  managerObject->AddComponent<ReplayRecorder>()->KeepInDataFolder = true;
   managerObject->SetActive(true);
   return session;
 }
