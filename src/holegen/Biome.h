@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "persistence/CourseRecords.h"
+#include "model/CourseRecords.h"
 #include "platform/Component.h"
 #include "platform/Terrain.h"
 #include "platform/render/Color.h"

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "persistence/CourseRecords.h"
+#include "model/CourseRecords.h"
 
 namespace kestrin {
 

@@ -16,7 +16,7 @@
 #include "persistence/DataAccess.h"
 #include "platform/World.h"
 #include "platform/render/Camera.h"
-#include "platform/services/GameServices.h"
+#include "services/GameServicesManager.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiElement.h"
 #include "platform/ui/UiImage.h"
@@ -63,9 +63,11 @@ void PlayMenuManager::OpenPlayMenu() {
   if (HoleEngine::Instantiated() && !HoleEngine::Instance()->Tees.empty()) LoadHoleCamera(false);
 
   KestrinAudio::Instance()->PlayMenuMusic();
+  GameServicesManager* services = GameServicesManager::Instance();
+  services->Reset();
   OptionsManager* options = OptionsManager::Instance();
   if (!options->DisableGameServices) {
-    if (!GameServices::Provider().SignedIn()) GameServices::Provider().StartSignIn();
+    if (!services->Authenticated) services->Authenticate();
     if (AchievementManager::ChecksEnabled()) {
       StatisticsManager* stats = StatisticsManager::Instance();
       AchievementManager* achievements = AchievementManager::Instance();
