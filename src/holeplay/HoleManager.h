@@ -97,6 +97,10 @@ class HoleManager : public Singleton<HoleManager> {
   void SwitchState(HoleSceneState state);
   void SwitchState(int state);
   void LoadNextHole();
+  // The played hole's code to the clipboard, to hand the hole on.
+  void CopyHoleCode();
+  // The played hole's code; empty for the fixed hole and the lab.
+  std::string HoleCodeText() const;
   // Hooks the screen's buttons and sliders to their handlers (by the buttons' object names).
   void BindControls();
   // Presses the shown button bound to `handler`, as a player's tap would; false if none is shown.

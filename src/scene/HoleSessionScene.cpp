@@ -394,6 +394,8 @@ HoleManager* AddHoleSession(World& world) {
   b.Text("LastThrowLabel", holeResults, {0.5f, 0}, {600, 40}, {0, 130}, {0.5f, 0}, 22, "Last throw");
   s.ThrowDistanceHoleResultsText =
       b.Text("ThrowDistanceHoleResultsText", holeResults, {0.5f, 0}, {600, 60}, {0, 170}, {0.5f, 0}, 36);
+  s.HoleCodeText = b.Text("HoleCodeText", holeResults, {0.5f, 0}, {300, 40}, {-60, 232}, {0.5f, 0}, 26, "-");
+  b.Button("CopyHoleCode", "Copy code", holeResults, {0.5f, 0}, {160, 44}, {170, 230}, {0.5f, 0});
   b.Button("LoadNextHole", "Continue", holeResults, {0.5f, 1}, {300, 84}, {0, -24}, {0.5f, 1});
 
   SceneObject* discs = b.Panel("DiscsPanel", root, {0.5f, 0.5f}, {1180, 560}, {0, 40}, {0.5f, 0.5f}, 0.92f);
