@@ -200,7 +200,7 @@ PlayMenuManager* AddPlayMenuScreens(World& world, const MenuScreens& menus) {
   menu->PagesLabelText->Color = kMuted;
 
   // The hole on show, top right.
-  SceneObject* info = &s.Panel("HoleInfoPanel", pageObject, {1, 0}, {360, 330}, {-24, 24}, {1, 0})->Object();
+  SceneObject* info = &s.Panel("HoleInfoPanel", pageObject, {1, 0}, {360, 390}, {-24, 24}, {1, 0})->Object();
   menu->CurrentHoleNumberCaptionText =
       s.Text("CurrentHoleNumberCaptionText", info, "Seed", 22, {0, 0}, {150, 30}, {20, 14}, {0, 0}, UiAlign::Start);
   menu->CurrentHoleNumberCaptionText->Color = kMuted;
