@@ -5,6 +5,8 @@
 
 #include "core/LogManager.h"
 #include "holegen/HoleCode.h"
+#include "multiplayer/AvatarManager.h"
+#include "multiplayer/MultiplayerManager.h"
 #include "formulas/Utility.h"
 #include "holegen/HoleEngine.h"
 #include "menus/PlayMenuManager.h"
@@ -198,8 +200,13 @@ void PlayMenuManager::FinishPreviewBuild(bool notify) {
   Show(RoundScorecardPanel, false);
   if (RoundEngine::Instance()->CurrentThrowMode == ThrowMode::QuickPlay) Show(RefreshHoleEngineButton, true);
   RefreshThrowButton();
-  // The match session is told of the new hole once it arrives.
-  (void)notify;
+  if (!engine->Tees.empty() && engine->Tees.front()) {
+    AvatarManager* avatars = AvatarManager::Instance();
+    if (!engine->Baskets.empty() && engine->Baskets.front()) avatars->SetAvatarLookTarget(&engine->Baskets.front()->Object());
+    const Tee& first = *engine->Tees.front();
+    avatars->MoveLocalAvatar((first.SpawnPoint ? *first.SpawnPoint : first.Object()).GetTransform().Position());
+  }
+  if (notify) MultiplayerManager::Instance()->NewHoleGenerated();
 }
 
 void PlayMenuManager::LoadHoleCamera(bool basketView) {
