@@ -1,6 +1,7 @@
 // The results of the session: posting the round, the scorecard overlay and the replay of a
 // throw, which open over the throw and hole results without changing the state.
 #include "audio/KestrinAudio.h"
+#include "audio/MenuSounds.h"
 #include "flight/Flyer.h"
 #include "core/LogManager.h"
 #include "holegen/HoleCode.h"
@@ -8,7 +9,7 @@
 #include "holeplay/HoleManager.h"
 #include "platform/Clipboard.h"
 #include "holeplay/HoleReplay.h"
-#include "holeplay/HoleScreenShow.h"
+#include "platform/ui/UiHandles.h"
 #include "holeplay/RoundEngine.h"
 #include "holeplay/ScorecardControl.h"
 #include "platform/SceneObject.h"
@@ -17,7 +18,7 @@
 namespace kestrin {
 
 namespace {
-void Click() { KestrinAudio::Instance()->PlayMenuClick(); }
+using MenuSounds::Click;
 }  // namespace
 
 void HoleManager::SubmitScore() {
