@@ -150,6 +150,8 @@ struct ServicesConnection::Impl : std::enable_shared_from_this<ServicesConnectio
   std::deque<std::pair<bool, std::string>> outgoing;
   bool writing = false;
   bool running = false;  // Start() until Stop()
+  bool stopped = false;  // Stop() was called (and no Start() since)
+  bool refused = false;  // the last sign-in was refused
   bool signedIn = false;
   int attempt = 0;
   asio::steady_timer retry{io};
@@ -204,6 +206,8 @@ struct ServicesConnection::Impl : std::enable_shared_from_this<ServicesConnectio
 
   void Begin() {
     running = true;
+    stopped = false;
+    refused = false;
     attempt = 0;
     Tick();
     Connect();
@@ -294,6 +298,7 @@ struct ServicesConnection::Impl : std::enable_shared_from_this<ServicesConnectio
         if (r.code == "sign_in_failed" || r.code == "invalid_name" || r.code == "bad_request") {
           // A wrong name or token does not get better by retrying.
           self->running = false;
+          self->refused = true;
           self->Deliver(SignInFailedEvent{r.message});
           self->FailHeld("sign_in_failed", r.message);
           self->SetState(State::SignInRefused);
@@ -314,8 +319,12 @@ struct ServicesConnection::Impl : std::enable_shared_from_this<ServicesConnectio
   }
 
   void Submit(Pending p) {
-    if (!running && !signedIn) {
+    if (stopped) {
       Complete(p, Failure("stopped", "The services connection is stopped."));
+      return;
+    }
+    if (refused) {
+      Complete(p, Failure("sign_in_failed", "The services refused the sign-in."));
       return;
     }
     if (!signedIn) {
@@ -462,6 +471,7 @@ struct ServicesConnection::Impl : std::enable_shared_from_this<ServicesConnectio
 
   void End() {
     running = false;
+    stopped = true;
     retry.cancel();
     Drop();
     FailSent("stopped", "The services connection is stopped.");
