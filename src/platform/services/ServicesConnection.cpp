@@ -8,6 +8,7 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <deque>
@@ -165,6 +166,7 @@ struct ServicesConnection::Impl : std::enable_shared_from_this<ServicesConnectio
 
   std::mutex inboxMutex;
   std::vector<Delivery> inbox;
+  std::atomic<bool> inboxFilled{false};  // lets an idle frame skip the lock
 
   explicit Impl(Options o) : options(std::move(o)) {
     if (options.tls) {
@@ -180,6 +182,7 @@ struct ServicesConnection::Impl : std::enable_shared_from_this<ServicesConnectio
   void Deliver(Delivery d) {
     std::lock_guard<std::mutex> lock(inboxMutex);
     inbox.push_back(std::move(d));
+    inboxFilled.store(true, std::memory_order_release);
   }
 
   void SetState(State s) { Deliver(StateEvent{s}); }
@@ -519,10 +522,12 @@ void ServicesConnection::Request(const std::string& op, json fields, ReplyHandle
 }
 
 void ServicesConnection::Poll() {
+  if (!impl->inboxFilled.load(std::memory_order_acquire)) return;
   std::vector<Impl::Delivery> batch;
   {
     std::lock_guard<std::mutex> lock(impl->inboxMutex);
     batch.swap(impl->inbox);
+    impl->inboxFilled.store(false, std::memory_order_relaxed);
   }
   for (auto& d : batch) {
     std::visit(
