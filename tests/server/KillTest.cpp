@@ -158,6 +158,14 @@ TEST(ServicesKill, AKilledServerFailsEveryPendingRequestOnce) {
   }
   // Stopped, the server takes the requests but answers none; then it dies.
   kill(server->pid, SIGSTOP);
+  // Stopped means stopped: the signal lands asynchronously, so wait for the kernel to say so.
+  for (int i = 0; i < 500; ++i) {
+    std::ifstream stat("/proc/" + std::to_string(server->pid) + "/stat");
+    std::string pid, comm, state;
+    stat >> pid >> comm >> state;
+    if (state == "T" || state == "t") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   std::vector<int> calls(kClients * kEach, 0);
   std::vector<std::string> codes(kClients * kEach);
   for (int i = 0; i < kClients; ++i)
