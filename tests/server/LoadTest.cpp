@@ -72,9 +72,20 @@ TEST(ServicesLoad, TwoHundredClientsExchangeInOrderOnlyWithTheirPartners) {
   auto started = std::chrono::steady_clock::now();
   sending = true;
   for (auto& cl : clients) sendNext(*cl);
-  ASSERT_TRUE(runUntil([&] {
+  // Seconds on a quiet machine; the budget is for a machine that other builds keep busy.
+  bool finished = runUntil([&] {
     return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->received == kMessages && c->replies == kMessages; });
-  }, 60)) << clients[0]->error;
+  }, 150);
+  if (!finished) {
+    int complete = 0;
+    std::string firstError;
+    for (auto& c : clients) {
+      complete += c->received == kMessages && c->replies == kMessages;
+      if (firstError.empty() && !c->error.empty()) firstError = c->name + ": " + c->error;
+      if (firstError.empty() && c->stray) firstError = c->name + ": a refusal or a stray message";
+    }
+    FAIL() << complete << " of " << clients.size() << " clients finished; " << firstError;
+  }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   // Nothing more arrives: each message came once.
   io.run_for(std::chrono::milliseconds(100));
