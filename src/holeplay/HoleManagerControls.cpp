@@ -286,6 +286,7 @@ void HoleManager::BindControls() {
       {"CycleFlightCamera", &HoleManager::CycleFlightCamera},
       {"CloseDiscBreakPanel", &HoleManager::CloseDiscBreakPanel},
       {"LoadNextHole", &HoleManager::LoadNextHole},
+      {"CopyHoleCode", &HoleManager::CopyHoleCode},
       {"SubmitScore", &HoleManager::SubmitScore},
       {"ToggleScorecard", &HoleManager::ToggleScorecard},
       {"ShowScorecard", &HoleManager::ShowScorecard},
