@@ -27,6 +27,7 @@
 #include "platform/ui/UiPanel.h"
 #include "platform/ui/UiSlider.h"
 #include "platform/ui/UiText.h"
+#include "platform/ui/UiWorldLabel.h"
 #include "progression/PlayerManager.h"
 
 namespace kestrin {
@@ -292,8 +293,12 @@ void HoleManager::Update() {
   if (setUp) {
     if (CurrentHoleSceneState == HoleSceneState::ThrowInput) ReleaseFromInput();
     if (CurrentHoleSceneState == HoleSceneState::Flight) WatchFlight();
-    if (CurrentHoleSceneState == HoleSceneState::PreThrow) RefreshPreviewIfChanged();
+    if (CurrentHoleSceneState == HoleSceneState::PreThrow) {
+      RefreshPreviewIfChanged();
+      if (Screen.PreThrowZoomPanel && Screen.PreThrowZoomPanel->ActiveSelf()) KeepZoomFocus();
+    }
   }
+  UpdateBasketMarker();
   HoleEngine* engine = HoleEngine::Instance();
   if (Camera && Camera->WindShown()) Camera->SetWind(engine->Wind);
   if (Screen.WaterFilter) {
@@ -301,6 +306,24 @@ void HoleManager::Update() {
         engine->WaterEnabled && engine->CurrentBiome && Camera && Camera->Height() < engine->CurrentBiome->WaterHeight;
     Show(Screen.WaterFilter, under);
   }
+}
+
+void HoleManager::UpdateBasketMarker() {
+  UiWorldLabel* marker = Screen.BasketMarker.Get();
+  if (!marker) return;
+  const HoleSceneState s = CurrentHoleSceneState;
+  const bool playing = setUp && (s == HoleSceneState::PreThrow || s == HoleSceneState::ThrowInput ||
+                                 s == HoleSceneState::Flight || s == HoleSceneState::ThrowResults);
+  SceneObject* basket = BasketFocus();
+  const bool on = playing && basket && Player;
+  if (marker->Object().ActiveSelf() != on) marker->Object().SetActive(on);
+  if (!on) return;
+  marker->Object().GetTransform().SetPosition(basket->GetTransform().Position());
+  // In flight the distance is the disc's, so it counts down as the disc closes in.
+  vec3 from = Player->GetTransform().Position();
+  if (s == HoleSceneState::Flight && Disc) from = Disc->GetTransform().Position();
+  const float feet = Utility::UnitsToDistance(Magnitude(from - basket->GetTransform().Position()));
+  marker->Value = std::to_string(static_cast<int>(std::floor(feet))) + " ft";
 }
 
 void HoleManager::LoadNextHole() {

@@ -228,6 +228,11 @@ class HoleManager : public Singleton<HoleManager> {
   void FillDiscList();
   // Rebuilds the predicted line when the hand's pose or the throw changed since the last build.
   void RefreshPreviewIfChanged();
+  void UpdateBasketMarker();
+  void KeepZoomFocus();
+  void ShowPreviewPoint(bool on);
+  // The zoomed throw-setup framing looks this far below its look point (its preset's tilt).
+  static constexpr float kZoomTilt = 20;
 
   void SubscribeMatchEvents();
   void UnsubscribeMatchEvents();

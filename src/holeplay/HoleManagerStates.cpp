@@ -54,6 +54,7 @@ void HoleManager::ClearPanels() {
     ShowSlider(touch->DiscAngleSlider, false);
   }
   ShowSummary(false);
+  ShowPreviewPoint(false);
   if (Camera) Camera->ShowWind(false);
 }
 

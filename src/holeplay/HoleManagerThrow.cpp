@@ -279,7 +279,20 @@ void HoleManager::UpdateLean() {
   UpdateThrowLine();
 }
 
+void HoleManager::KeepZoomFocus() {
+  if (!Player || !Player->FlightLineStepFlyer || !Player->FlightLineStepFlyerFocus) return;
+  // The zoomed framing aims its tilt below its look point: lift the look point by as much, a
+  // little ahead along the path, so the preview point, the line and what lies beyond show.
+  const Transform& step = Player->FlightLineStepFlyer->GetTransform();
+  vec3 ahead = step.Forward();
+  ahead.y = 0;
+  ahead = Normalize(ahead);
+  Player->FlightLineStepFlyerFocus->GetTransform().SetPosition(step.Position() + vec3(0, kZoomTilt, 0) + ahead * 3.0f);
+}
+
 void HoleManager::Zoom() {
+  KeepZoomFocus();
+  ShowPreviewPoint(true);
   Show(Screen.PreThrowZoomPanel, true);
   Show(Screen.PreThrowPanel, false);
   if (Player && Player->FlightLineStepFlyer)
@@ -288,7 +301,14 @@ void HoleManager::Zoom() {
   if (TripleClickMeter && TripleClickMeter->ThrowButton) TripleClickMeter->ThrowButton->Object().SetActive(false);
 }
 
+void HoleManager::ShowPreviewPoint(bool on) {
+  if (!Player || !Player->FlightLineStepFlyer) return;
+  for (Transform* child : Player->FlightLineStepFlyer->GetTransform().Children())
+    if (child->Object().Name == "PreviewPoint") child->Object().SetActive(on);
+}
+
 void HoleManager::ExitZoom() {
+  ShowPreviewPoint(false);
   Show(Screen.PreThrowZoomPanel, false);
   Show(Screen.PreThrowPanel, true);
   if (Player) LoadShot(HoleCameraShot::PreThrow, Player->Focus.Get(), nullptr, nullptr, true);

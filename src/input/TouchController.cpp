@@ -8,6 +8,8 @@
 #include "platform/SceneObject.h"
 #include "platform/input/Gestures.h"
 #include "platform/input/Input.h"
+#include "platform/Time.h"
+#include "platform/WindowBackend.h"
 #include "platform/ui/UiSlider.h"
 
 namespace kestrin {
@@ -70,11 +72,26 @@ void TouchController::On_Swipe(const SwipeEvent& e) {
   if (!TouchEnabled || e.FingerCount != 1) return;
   if (CurrentTouchState != TouchState::None && CurrentTouchState != TouchState::Swipe) return;
   CurrentTouchState = TouchState::Swipe;
-  if (SwipeVerticalTransform)
-    SwipeVerticalTransform->GetTransform().Rotate(Vec3::Right, -(e.Delta.y / ScreenDPI) * SwipeVerticalSpeed);
-  if (SwipeHorizontalTransform)
-    SwipeHorizontalTransform->GetTransform().Rotate(Vec3::Up, (e.Delta.x / ScreenDPI) * SwipeHorizontalSpeed);
+  if (e.Mouse)
+    Aim(e.Delta.x * MouseDegreesPerPixel, e.Delta.y * MouseDegreesPerPixel);
+  else
+    Aim((e.Delta.x / ScreenDPI) * SwipeHorizontalSpeed, (e.Delta.y / ScreenDPI) * SwipeVerticalSpeed);
+}
+
+void TouchController::Aim(float right, float up) {
+  if (SwipeVerticalTransform) SwipeVerticalTransform->GetTransform().Rotate(Vec3::Right, -up);
+  if (SwipeHorizontalTransform) SwipeHorizontalTransform->GetTransform().Rotate(Vec3::Up, right);
   Fly(Step());
+}
+
+void TouchController::Update() {
+  if (!TouchEnabled || CurrentTouchState != TouchState::None) return;
+  const float x = (WindowKeys::Held(KeyRight) ? 1.0f : 0.0f) - (WindowKeys::Held(KeyLeft) ? 1.0f : 0.0f);
+  const float y = (WindowKeys::Held(KeyUp) ? 1.0f : 0.0f) - (WindowKeys::Held(KeyDown) ? 1.0f : 0.0f);
+  if (x == 0 && y == 0) return;
+  const float fine = WindowKeys::Held(KeyShift) ? FineKeyFactor : 1.0f;
+  const float dt = Time::DeltaTime();
+  Aim(x * KeyTurnSpeed * fine * dt, y * KeyTiltSpeed * fine * dt);
 }
 
 void TouchController::Roll(float degrees) {

@@ -31,6 +31,7 @@
 #include "platform/ui/UiPanel.h"
 #include "platform/ui/UiSlider.h"
 #include "platform/ui/UiText.h"
+#include "platform/ui/UiWorldLabel.h"
 #include "scene/CoreCameraRig.h"
 #include "scene/GameScene.h"
 #include "scene/ScorecardWidget.h"
@@ -126,6 +127,23 @@ struct Builder {
     d->SetActive(false);
     return d;
   }
+  // A first-use tip: a short card under the header that leaves the hole, the line and the
+  // controls it talks about in view.
+  SceneObject* Tip(const std::string& name, SceneObject* parent, const std::string& title, const std::string& body,
+                   const char* closeHandler) {
+    SceneObject* d = Panel(name, parent, {0.5f, 0}, {760, 170}, {0, 76}, {0.5f, 0}, 0.9f);
+    auto* t = Text("Title", d, {0, 0}, {500, 44}, {24, 12}, {0, 0}, 28, title);
+    t->Bold = true;
+    t->Horizontal = UiAlign::Start;
+    auto* b = Text("Body", d, {0, 0}, {520, 110}, {24, 56}, {0, 0}, 21, body);
+    b->Horizontal = UiAlign::Start;
+    b->Vertical = UiAlign::Start;
+    Button(closeHandler, "Got it", d, {1, 0}, {180, 62}, {-20, 16}, {1, 0});
+    Button("OpenDisableTooltipsConfirmationPanel", "No more tips", d, {1, 0}, {180, 62}, {-20, 92}, {1, 0})->FontSize =
+        22;
+    d->SetActive(false);
+    return d;
+  }
 };
 
 class PlayHoleRun;
@@ -214,6 +232,7 @@ HoleManager* AddHoleSession(World& world) {
   SceneObject* cameraObject = world.CreateObject("CoreCamera", &rigObject->GetTransform());
   auto* camera = cameraObject->AddComponent<Camera>();
   camera->FieldOfView = 55;
+  camera->MinHorizontalFieldOfView = 64;
   camera->FarClipPlane = 1500;
   camera->Depth = 10;
   auto* coreCamera = cameraObject->AddComponent<CoreCamera>();
@@ -237,7 +256,9 @@ HoleManager* AddHoleSession(World& world) {
   session->Camera = rig;
 
   SceneObject* canvas = world.CreateObject("HoleCanvas");
-  canvas->AddComponent<UiCanvas>()->SortOrder = 10;
+  auto* holeCanvas = canvas->AddComponent<UiCanvas>();
+  holeCanvas->SortOrder = 10;
+  holeCanvas->FitReference = true;
   s.HoleCanvas = canvas;
   SceneObject* root = b.Layer("HoleCanvasGroup", canvas);
   s.HoleCanvasGroup = root->GetComponent<UiPanel>();
@@ -412,15 +433,19 @@ HoleManager* AddHoleSession(World& world) {
   s.KestrinFAQPanel =
       b.Dialog("KestrinFAQPanel", root, "Questions", "Answers to common questions are on the game's web page.",
                {{"OpenKestrinFAQSite", "Open page"}, {"CloseKestrinFAQPanel", "Close"}});
-  s.TooltipPanelPowerMeter =
-      b.Dialog("TooltipPanelPowerMeter", root, "The meter", "Drag the bar to set your power, then press Throw.",
-               {{"CloseTooltipPowerMeter", "Got it"}, {"OpenDisableTooltipsConfirmationPanel", "No more tips"}});
-  s.TooltipPanelThrowSettings = b.Dialog(
-      "TooltipPanelThrowSettings", root, "Throw settings", "The buttons at the left change type, pace and scale.",
-      {{"CloseTooltipThrowSettings", "Got it"}, {"OpenDisableTooltipsConfirmationPanel", "No more tips"}});
-  s.TooltipPanelSliders = b.Dialog(
-      "TooltipPanelSliders", root, "Sliders", "The sliders tilt the disc and walk the view along the flight line.",
-      {{"CloseTooltipSliders", "Got it"}, {"OpenDisableTooltipsConfirmationPanel", "No more tips"}});
+  s.TooltipPanelPowerMeter = b.Tip(
+      "TooltipPanelPowerMeter", root, "The meter",
+      "Press Throw, then Throw again to start the marker: once for power near the right end, once for "
+      "accuracy as it comes back to the left mark.",
+      "CloseTooltipPowerMeter");
+  s.TooltipPanelThrowSettings =
+      b.Tip("TooltipPanelThrowSettings", root, "Throw settings",
+            "The buttons at the left change the throw type, its pace and its scale (drive, approach, putt).",
+            "CloseTooltipThrowSettings");
+  s.TooltipPanelSliders = b.Tip("TooltipPanelSliders", root, "Sliders",
+                                "Disc angle tilts the disc in the hand; Look along walks the view down the line. "
+                                "Drag the scene to aim.",
+                                "CloseTooltipSliders");
   s.DisableTooltipsNotificationPanel = b.Dialog(
       "DisableTooltipsNotificationPanel", root, "No more tips?", "Tips can be turned on again in the settings.",
       {{"DisableTooltips", "Turn off"}, {"CloseDisableTooltipsConfirmationPanel", "Keep"}});
@@ -457,6 +482,17 @@ HoleManager* AddHoleSession(World& world) {
   replay->ReplayTicksText = b.Text("ReplayTicksText", replayPanel, topLeft, {300, 50}, {20, 134}, topLeft, 26);
   session->Replay = replay;
   replayPanel->SetActive(false);
+
+  // The basket's place and distance, at the screen's edge when it is out of view.
+  SceneObject* basketMarker = world.CreateObject("BasketMarker");
+  auto* marker = basketMarker->AddComponent<UiWorldLabel>();
+  marker->StayOnScreen = true;
+  marker->WorldOffset = vec3(0, 1.6f, 0);
+  marker->FontSize = 26;
+  marker->Color = {1, 0.86f, 0.2f, 1};
+  marker->Background = {0.05f, 0.05f, 0.08f, 0.7f};
+  basketMarker->SetActive(false);
+  s.BasketMarker = marker;
 
   // Counting, scoring and filing the hole in the round as the game does it.
   static RoundOutcomes outcomes;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/Time.h"
 #include "platform/World.h"
 #include "platform/input/Gestures.h"
 #include "platform/ui/Ui.h"
@@ -16,7 +17,7 @@ constexpr float kTwistDegreesPerPixel = 0.5f;  // right drag
 constexpr float kPinchPixelsPerNotch = 40;     // wheel
 constexpr float kTwistDegreesPerKey = 5;       // Q / E
 constexpr float kPinchPixelsPerKey = 40;       // + / -
-constexpr long long kMouseFinger = -1;
+constexpr long long kMouseFinger = GestureRecognizer::MouseFinger;
 
 int screenWidth = 1280;
 int screenHeight = 720;
@@ -50,6 +51,9 @@ void EndDesktopGesture() {
   if (recognizer.FingerCount() == 0) Gestures::OnTouchUp().Raise();
 }
 
+// SDL stamps its events in milliseconds since it started.
+double Seconds(Uint32 stamp) { return static_cast<double>(stamp) / 1000.0; }
+
 void Pinch(float pixels) {
   if (pixels > 0) Gestures::OnPinchOut().Raise(pixels);
   if (pixels < 0) Gestures::OnPinchIn().Raise(-pixels);
@@ -66,19 +70,19 @@ int Input::ScreenWidth() { return screenWidth; }
 int Input::ScreenHeight() { return screenHeight; }
 float Input::ScreenDpi() { return screenDpi; }
 
-void Input::TouchDown(long long finger, vec2 position) {
+void Input::TouchDown(long long finger, vec2 position, double time) {
   if (recognizer.FingerCount() == 0 && Ui::PointerDown(finger, ToUi(position))) return;
-  recognizer.Down(finger, position);
+  recognizer.Down(finger, position, time < 0 ? Time::Now() : time);
 }
 
-void Input::TouchMove(long long finger, vec2 position) {
+void Input::TouchMove(long long finger, vec2 position, double time) {
   if (Ui::PointerMove(finger, ToUi(position))) return;
-  recognizer.Move(finger, position);
+  recognizer.Move(finger, position, time < 0 ? Time::Now() : time);
 }
 
-void Input::TouchUp(long long finger, vec2 position) {
+void Input::TouchUp(long long finger, vec2 position, double time) {
   if (Ui::PointerUp(finger, ToUi(position))) return;
-  recognizer.Up(finger, position);
+  recognizer.Up(finger, position, time < 0 ? Time::Now() : time);
 }
 
 void Input::TwistDrag(float dxPixels) {
@@ -116,9 +120,10 @@ void Input::HandleSdlEvent(const SDL_Event& event) {
       vec2 p(event.tfinger.x * screenWidth, (1.0f - event.tfinger.y) * screenHeight);
       long long id = static_cast<long long>(event.tfinger.fingerId);
       if (id == kMouseFinger) id = -2;
-      if (event.type == SDL_FINGERDOWN) TouchDown(id, p);
-      if (event.type == SDL_FINGERMOTION) TouchMove(id, p);
-      if (event.type == SDL_FINGERUP) TouchUp(id, p);
+      const double t = Seconds(event.tfinger.timestamp);
+      if (event.type == SDL_FINGERDOWN) TouchDown(id, p, t);
+      if (event.type == SDL_FINGERMOTION) TouchMove(id, p, t);
+      if (event.type == SDL_FINGERUP) TouchUp(id, p, t);
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -127,7 +132,8 @@ void Input::HandleSdlEvent(const SDL_Event& event) {
       vec2 p =
           FromWindow(event.button.windowID, static_cast<float>(event.button.x), static_cast<float>(event.button.y));
       bool down = event.type == SDL_MOUSEBUTTONDOWN;
-      if (event.button.button == SDL_BUTTON_LEFT) down ? TouchDown(kMouseFinger, p) : TouchUp(kMouseFinger, p);
+      const double t = Seconds(event.button.timestamp);
+      if (event.button.button == SDL_BUTTON_LEFT) down ? TouchDown(kMouseFinger, p, t) : TouchUp(kMouseFinger, p, t);
       if (event.button.button == SDL_BUTTON_RIGHT) {
         rightDragging = down;
         if (!down) EndDesktopGesture();
@@ -138,7 +144,7 @@ void Input::HandleSdlEvent(const SDL_Event& event) {
       if (event.motion.which == SDL_TOUCH_MOUSEID) break;
       vec2 p =
           FromWindow(event.motion.windowID, static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
-      if (event.motion.state & SDL_BUTTON_LMASK) TouchMove(kMouseFinger, p);
+      if (event.motion.state & SDL_BUTTON_LMASK) TouchMove(kMouseFinger, p, Seconds(event.motion.timestamp));
       if (rightDragging) TwistDrag(static_cast<float>(event.motion.xrel));
       break;
     }

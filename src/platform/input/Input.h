@@ -28,9 +28,10 @@ class Input {
 
   // Backend-neutral feed (finger ids are the caller's). A touch that lands on an interactable
   // widget belongs to the UI; every other touch becomes gestures.
-  static void TouchDown(long long finger, vec2 position);
-  static void TouchMove(long long finger, vec2 position);
-  static void TouchUp(long long finger, vec2 position);
+  // `time` is the event's own time in seconds; a negative one means now on the game clock.
+  static void TouchDown(long long finger, vec2 position, double time = -1);
+  static void TouchMove(long long finger, vec2 position, double time = -1);
+  static void TouchUp(long long finger, vec2 position, double time = -1);
   // Desktop mapping, also callable from tests: right drag twists, the wheel pinches.
   static void TwistDrag(float dxPixels);
   static void Wheel(vec2 position, float notches);

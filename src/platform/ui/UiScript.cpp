@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "platform/ui/UiScript.h"
 
 #include <cstdio>
@@ -239,6 +240,20 @@ UiScript::Status UiScript::Run(const Line& line, std::string& error) {
       Ui::TextInput(line.rest);
       Ui::Key(UiKey::Enter);
     }
+    return Status::Done;
+  }
+  if (command == "slide") {
+    // A drag of the slider's knob to VALUE (0 .. 1), as a finger would leave it.
+    double value = 0;
+    if (!needs(2) || !number(argument(2), value)) return Status::Failed;
+    UiElement* target = Find(argument(1), error);
+    if (!target) return Status::Failed;
+    auto* slider = dynamic_cast<UiSlider*>(target);
+    if (!slider || !Usable(*target)) {
+      error = argument(1) + " is not a visible and usable slider";
+      return Status::Failed;
+    }
+    slider->SetValue(static_cast<float>(std::min(value, 1.0)));
     return Status::Done;
   }
   if (command == "frames") {
