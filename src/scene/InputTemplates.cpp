@@ -84,7 +84,7 @@ SceneObject* MakeLandingMarker(World& world) {
   return marker;
 }
 
-constexpr float kFocusPitch = 9;  // degrees down
+constexpr float kFocusPitch = 2;  // degrees down
 
 SceneObject* MakePlayer(World& world) {
   static const auto body = CylinderMesh(0.2f, 0.0f, 1.45f, 12);
@@ -100,7 +100,7 @@ SceneObject* MakePlayer(World& world) {
   // The throw-setup camera hangs one unit behind this point and copies its turn, so it sits up
   // and to the left of the head, pitched down: the figure stays in the lower right while the
   // fairway, the basket and the predicted line stay in view, upright or lying down.
-  SceneObject* focus = Anchor(world, "Focus", root, {-0.5f, 2.2f, -0.9f});
+  SceneObject* focus = Anchor(world, "Focus", root, {-0.5f, 2.1f, -0.9f});
   focus->GetTransform().SetLocalEulerAngles({kFocusPitch, 0, 0});
   SceneObject* flyBy = Anchor(world, "FlyByFocus", root, {0, 1.2f, 1.5f});
 
