@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "holegen/DailyHole.h"
+#include "holegen/HoleCode.h"
 #include "platform/Files.h"
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
@@ -37,7 +39,8 @@ std::string UsageText() {
              "  --script FILE      operate the game by the UI script in FILE (press, type, wait,\n"
              "                     expect ..., screenshot FILE, quit); a failed line exits 1\n"
              "  --dump-ui FILE     write the widget tree as JSON when the game ends\n"
-             "  --play-hole SEED   play the hole built from SEED (quick play)\n"
+             "  --play-hole SEED   play the hole built from SEED (quick play); SEED may also be a\n"
+             "                     hole code (tee, basket and biome from it) or 'daily' (today's hole)\n"
              "  --tee T            with --play-hole: red, white, blue or gold (default white)\n"
              "  --basket B         with --play-hole: red, white, blue or gold (default white)\n"
              "  --bot              with --play-hole: a bot plays the hole through the player's inputs\n"
@@ -62,6 +65,8 @@ struct Arguments {
   std::string dumpUi;
   bool playHole = false;
   int seed = 0;
+  bool fromCode = false;  // the hole came from a code (or the day): biome, tee and basket too
+  HoleCode code;
   int biome = -1;
   int tee = -1, basket = -1;
   bool bot = false;
@@ -150,6 +155,17 @@ int Parse(int argc, char** argv, Arguments& args) {
       if (!value(args.script)) return 2;
     } else if (opt == "--dump-ui") {
       if (!value(args.dumpUi)) return 2;
+    } else if (opt == "--play-hole" && i + 1 < a.size() && !ParseNumber(a[i + 1], number)) {
+      v = a[++i];
+      try {
+        args.code = v == "daily" ? DailyHole::For(DailyHole::Today()) : HoleCode::Parse(v);
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "kestrin: --play-hole needs a seed, a hole code or 'daily'; '%s': %s.\n", v.c_str(),
+                     e.what());
+        return 2;
+      }
+      args.playHole = args.fromCode = true;
+      args.seed = args.code.Seed;
     } else if (opt == "--play-hole" || opt == "--bot-seed") {
       if (!value(v)) return 2;
       // Hole seeds run up to a billion; anything that is not a whole number in int range is refused.
@@ -344,6 +360,10 @@ int main(int argc, char** argv) {
         args.seed, args.biome >= 0
                        ? args.biome
                        : static_cast<int>(static_cast<unsigned>(args.seed) % static_cast<unsigned>(biomes)));
+    if (args.fromCode) {
+      options.Request = args.code.Request();
+      if (args.biome >= 0) options.Request.BiomeTypeId = args.biome;
+    }
     if (args.tee >= 0) options.Request.Tee = static_cast<TeeLength>(args.tee);
     if (args.basket >= 0) options.Request.Basket = static_cast<BasketLength>(args.basket);
     options.Bot = args.bot;

@@ -1,5 +1,7 @@
 // kestrin-tool hole: builds a hole from a seed and prints its JSON summary; --png writes
 // pictures of it.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -21,8 +23,10 @@ int Usage(int code) {
   std::fprintf(
       code ? stderr : stdout,
       "Usage: kestrin-tool hole --seed N --biome B [--tee red|white|blue|gold] [--basket red|white|blue|gold]\n"
-      "                         [--real] [--hole-id N] [--png DIR]\n"
+      "                         [--real] [--hole-id N] [--png DIR] [--threads N] [--repeat K]\n"
       "  DIR is a folder (made when missing) for heights.png and the other pictures.\n"
+      "  --threads N builds on N threads (1 to 64; default the cores, up to 8): the hole is the same.\n"
+      "  --repeat K builds the hole K times (1 to 1000) and adds the median build time, build_ms.\n"
       "  B is a biome type number: %s.\n"
       "  Seed %d builds in the lab.\n",
       BiomeTypeList(true).c_str(), HoleEngine::LabSeed);
@@ -52,7 +56,7 @@ int ParseInt(const std::string& text, const char* what) {
 
 int RunHole(const std::vector<std::string>& args) {
   bool haveSeed = false, haveBiome = false, real = false;
-  int seed = 0, biome = -1, tee = 1, basket = 1, holeId = 0;
+  int seed = 0, biome = -1, tee = 1, basket = 1, holeId = 0, threads = 0, repeat = 0;
   std::string png;
   try {
     for (size_t i = 0; i < args.size(); ++i) {
@@ -70,7 +74,13 @@ int RunHole(const std::vector<std::string>& args) {
         tee = Length(value());
       else if (a == "--basket")
         basket = Length(value());
-      else if (a == "--real")
+      else if (a == "--threads") {
+        threads = ParseInt(value(), "--threads");
+        if (threads < 1 || threads > 64) throw std::invalid_argument("--threads must be 1 to 64");
+      } else if (a == "--repeat") {
+        repeat = ParseInt(value(), "--repeat");
+        if (repeat < 1 || repeat > 1000) throw std::invalid_argument("--repeat must be 1 to 1000");
+      } else if (a == "--real")
         real = true;
       else if (a == "--hole-id")
         holeId = ParseInt(value(), "--hole-id");
@@ -105,9 +115,24 @@ int RunHole(const std::vector<std::string>& args) {
   request.Tee = static_cast<TeeLength>(tee);
   request.Basket = static_cast<BasketLength>(basket);
   request.RealCourse = real;
-  engine->BuildHole(request);
+  engine->BuildThreads = threads;
+  std::vector<double> times;
+  for (int i = 0; i < std::max(repeat, 1); ++i) {
+    world.EndFrame();  // the last build's tee, basket and collider pools go before the next
+    auto start = std::chrono::steady_clock::now();
+    engine->BuildHole(request);
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
 
-  std::cout << HoleSummary(*engine).dump(2) << "\n";
+  nlohmann::ordered_json summary = HoleSummary(*engine);
+  if (repeat > 0) {
+    std::sort(times.begin(), times.end());
+    const size_t n = times.size();
+    summary["threads"] = engine->BuildWorkers().Threads();
+    summary["builds"] = n;
+    summary["build_ms"] = n % 2 ? times[n / 2] : 0.5 * (times[n / 2 - 1] + times[n / 2]);
+  }
+  std::cout << summary.dump(2) << "\n";
   int code = 0;
   if (!png.empty() && !WriteHolePictures(*engine, png)) {
     std::fprintf(stderr, "kestrin-tool hole: the pictures could not all be written in %s.\n", png.c_str());

@@ -60,6 +60,23 @@ uint64_t HashGrass(const TerrainData& data) {
   return f.h;
 }
 
+uint64_t HashGround(const TerrainData& data) {
+  Fnv f;
+  f.I(data.AlphamapResolution());
+  const auto& w = data.Alphamaps();
+  f.Bytes(w.data(), w.size() * sizeof(float));
+  return f.h;
+}
+
+uint64_t HashTreeMap(const HoleEngine& engine) {
+  Fnv f;
+  if (engine.treeMapper) {
+    const auto& cells = engine.treeMapper->Cells();
+    f.Bytes(cells.data(), cells.size() * sizeof(int));
+  }
+  return f.h;
+}
+
 std::string HexHash(uint64_t h) {
   char buf[17];
   std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
@@ -112,7 +129,9 @@ nlohmann::ordered_json HoleSummary(const HoleEngine& e) {
   j["grass"] = {grass[0], grass[1], grass[2]};
   j["hashes"] = {{"heights", HexHash(HashHeights(data))},
                  {"trees", HexHash(HashTrees(data))},
-                 {"grass", HexHash(HashGrass(data))}};
+                 {"grass", HexHash(HashGrass(data))},
+                 {"ground", HexHash(HashGround(data))},
+                 {"treeMap", HexHash(HashTreeMap(e))}};
   return j;
 }
 

@@ -16,13 +16,15 @@ class TerrainData;
 uint64_t HashHeights(const TerrainData& data);
 uint64_t HashTrees(const TerrainData& data);
 uint64_t HashGrass(const TerrainData& data);
+uint64_t HashGround(const TerrainData& data);  // the ground layers' weights
+uint64_t HashTreeMap(const HoleEngine& engine);  // the woods cells
 std::string HexHash(uint64_t h);
 
 std::array<int, 3> TreeCountPerKind(const TerrainData& data);
 std::array<int, 3> GrassCountPerKind(const TerrainData& data);
 
 // Biome, water, the eight spots, the played tee and basket, wind, tree and grass counts per
-// kind, and the three hashes.
+// kind, and the hashes of heights, trees, grass, ground layers and tree map.
 nlohmann::ordered_json HoleSummary(const HoleEngine& engine);
 
 // Writes heights.png (shaded, with water), treemap.png, ground.png (the ground layers) and

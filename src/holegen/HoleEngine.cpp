@@ -152,6 +152,15 @@ Routine HoleEngine::BuildHoleStaged(HoleRequest request, std::function<void(floa
   }
 }
 
+WorkerPool& HoleEngine::BuildWorkers() {
+  const int want = BuildThreads > 0 ? BuildThreads : WorkerPool::DefaultThreads();
+  if (!workers || workers->Threads() != want) {
+    workers.reset();
+    workers = std::make_unique<WorkerPool>(want);
+  }
+  return *workers;
+}
+
 bool HoleEngine::UsingRealCourse() const { return BuildRealCourse; }
 
 RealCourse& HoleEngine::Course() const {

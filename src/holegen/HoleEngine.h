@@ -21,11 +21,12 @@
 #include "holegen/RealCourse.h"
 #include "holegen/Tee.h"
 #include "holegen/TreeMapper.h"
-#include "persistence/CourseRecords.h"
+#include "model/CourseRecords.h"
 #include "platform/Event.h"
 #include "platform/Random.h"
 #include "platform/Routine.h"
 #include "platform/Terrain.h"
+#include "platform/WorkerPool.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 
@@ -78,6 +79,10 @@ class HoleEngine : public Singleton<HoleEngine> {
   std::string BasketTemplate = "Basket";
   Handle<SceneObject> TeeSign;
   Handle<TreeMapper> treeMapper;
+
+  // Threads a build may use, the main thread among them; 0 means the cores, up to 8. The
+  // result is the same to the bit whatever the count (see BuildWorkers).
+  int BuildThreads = 0;
 
   // Sizes.
   int HeightMapSize = 513;
@@ -181,6 +186,11 @@ class HoleEngine : public Singleton<HoleEngine> {
   std::shared_ptr<Texture> TreeMap() const;
   bool IsWoods(int x, int z) const;
 
+  // The pool a build's pure bands run on, made for the current BuildThreads. Its workers only
+  // ever compute arrays from arrays the main thread has finished and does not touch until the
+  // band's Run returns: no scene object, terrain call, log line or generator is used on them.
+  WorkerPool& BuildWorkers();
+
   void Update() override;
   void OnEnable() override;
   void OnDisable() override;
@@ -206,6 +216,7 @@ class HoleEngine : public Singleton<HoleEngine> {
 
   int nextStage = 0;
   Random R;
+  std::unique_ptr<WorkerPool> workers;
   std::array<std::unique_ptr<Grid>, 3> grids;
   std::array<std::unordered_map<std::string, Grid::Value>, 3> objectIndex;
   std::array<ObjectPool<Handle<SceneObject>>, 3> pools{

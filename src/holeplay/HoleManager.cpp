@@ -32,23 +32,6 @@
 
 namespace kestrin {
 
-Event<>& MatchSessionEvents::OnRoundCompleted() {
-  static Event<> e;
-  return e;
-}
-Event<>& MatchSessionEvents::OnForfeit() {
-  static Event<> e;
-  return e;
-}
-Event<>& MatchSessionEvents::OnReplayRequested() {
-  static Event<> e;
-  return e;
-}
-Event<>& MatchSessionEvents::OnInviteAccepted() {
-  static Event<> e;
-  return e;
-}
-
 const char* ToString(HoleSceneState state) {
   switch (state) {
     case HoleSceneState::HolePreview:
@@ -120,21 +103,22 @@ float HoleManager::SceneDistanceToPin() const {
 }
 
 void HoleManager::SubscribeMatchEvents() {
-  if (matchSubscribed) return;
-  matchTokens[0] = MatchSessionEvents::OnRoundCompleted().Add([this] { CompleteRound(); });
-  matchTokens[1] = MatchSessionEvents::OnForfeit().Add([this] { BackToPlayMenu(); });
-  matchTokens[2] = MatchSessionEvents::OnReplayRequested().Add([this] { OpenReplayPanel(); });
-  matchTokens[3] = MatchSessionEvents::OnInviteAccepted().Add([this] { DiscardCurrentRound(); });
-  matchSubscribed = true;
+  if (subscribedMatch) return;
+  MatchLink& match = MatchSide();
+  matchTokens[0] = match.OnRoundCompleted.Add([this] { CompleteRound(); });
+  matchTokens[1] = match.OnForfeit.Add([this] { BackToPlayMenu(); });
+  matchTokens[2] = match.OnReplayRequested.Add([this] { OpenReplayPanel(); });
+  matchTokens[3] = match.OnInviteAccepted.Add([this] { DiscardCurrentRound(); });
+  subscribedMatch = &match;
 }
 
 void HoleManager::UnsubscribeMatchEvents() {
-  if (!matchSubscribed) return;
-  MatchSessionEvents::OnRoundCompleted().Remove(matchTokens[0]);
-  MatchSessionEvents::OnForfeit().Remove(matchTokens[1]);
-  MatchSessionEvents::OnReplayRequested().Remove(matchTokens[2]);
-  MatchSessionEvents::OnInviteAccepted().Remove(matchTokens[3]);
-  matchSubscribed = false;
+  if (!subscribedMatch) return;
+  subscribedMatch->OnRoundCompleted.Remove(matchTokens[0]);
+  subscribedMatch->OnForfeit.Remove(matchTokens[1]);
+  subscribedMatch->OnReplayRequested.Remove(matchTokens[2]);
+  subscribedMatch->OnInviteAccepted.Remove(matchTokens[3]);
+  subscribedMatch = nullptr;
 }
 
 void HoleManager::OpenHole() {
@@ -169,6 +153,8 @@ void HoleManager::OpenHole() {
   SetText(Screen.HoleThrowsText, std::to_string(rounds->CurrentHoleResult.Throws));
   Show(Screen.TapInButton, false);
   if (TripleClickMeter) TripleClickMeter->Reset();
+  MatchLink& match = MatchSide();
+  if (match.IsConnected()) match.ShowRemoteAvatar(true);
   if (Player && Player->FlightLine) Player->FlightLine->Activate();
 
   tappedIn = false;
@@ -212,7 +198,9 @@ Routine HoleManager::BuildHoleAsync() {
 
 void HoleManager::CloseHole() {
   LogManager::Write("Closing Hole.");
+  MatchSide().Log();
   UnsubscribeMatchEvents();
+  MatchSide().Log();
   buildRoutine.Stop();
   // A hole left in flight ends its flight here: the flight state, the flight camera and the
   // delayed meter go with the disc, so nothing of it reaches the next hole.
@@ -224,6 +212,7 @@ void HoleManager::CloseHole() {
   if (touch) touch->TouchEnabled = false;
   DestroyThrownDisc();
   if (Camera) Camera->ShowWind(false);
+  MatchSide().ShowRemoteAvatar(false);
   if (Player && Player->FlightLine) Player->FlightLine->Deactivate();
   setUp = false;
   Active = false;

@@ -15,6 +15,7 @@
 #include "holeplay/HoleCameraShot.h"
 #include "holeplay/HoleOutcomes.h"
 #include "holeplay/HoleSceneState.h"
+#include "holeplay/MatchLink.h"
 #include "holeplay/HoleScreen.h"
 #include "persistence/CourseRecords.h"
 #include "persistence/EquipmentRecords.h"
@@ -35,15 +36,6 @@ class SwipeInput;
 class Tee;
 class TouchController;
 class TripleClickMeter;
-
-// The match session's events the hole session answers. The match session raises them; the
-// hole session subscribes while a hole is open.
-struct MatchSessionEvents {
-  static Event<>& OnRoundCompleted();
-  static Event<>& OnForfeit();
-  static Event<>& OnReplayRequested();
-  static Event<>& OnInviteAccepted();
-};
 
 class HoleManager : public Singleton<HoleManager> {
  public:
@@ -91,6 +83,7 @@ class HoleManager : public Singleton<HoleManager> {
   Handle<kestrin::SwipeInput> SwipeInput;
   HoleCameraRig* Camera = nullptr;   // not owned; none: no framing
   HoleOutcomes* Outcomes = nullptr;  // not owned; none: nothing beyond the throw count
+  MatchLink* Match = nullptr;        // not owned; none: no match is ever on
   Handle<HoleReplay> Replay;         // the replay of the latest throw
   Handle<SceneObject> AvatarAnchor;
 
@@ -202,7 +195,8 @@ class HoleManager : public Singleton<HoleManager> {
   void WatchFlight();
   void ReleaseFromInput();
   void ThrowResultsBookkeeping();
-  void SendParticipantDataUpdate() {}
+  void SendParticipantDataUpdate();
+  MatchLink& MatchSide() const { return Match ? *Match : MatchLink::None(); }
 
   // State entries.
   void EnterHolePreview();
@@ -250,7 +244,7 @@ class HoleManager : public Singleton<HoleManager> {
   bool setUp = false;  // the open hole has entered PreThrow
   RoutineHandle buildRoutine, flightCameraRoutine, delayedMeterRoutine;
   EventToken matchTokens[4] = {};
-  bool matchSubscribed = false;
+  MatchLink* subscribedMatch = nullptr;
   EventToken zoomToken = 0, exitZoomToken = 0;
   // What the predicted line was last built from.
   struct PreviewKey {

@@ -160,7 +160,11 @@ void HoleManager::BackToPlayMenu() {
 
 void HoleManager::SaveAndExit() {
   Click();
-  BackToPlayMenu();
+  // In a match leaving is the room's business: the notification asks first.
+  if (MatchSide().IsConnected())
+    MatchSide().OpenLeavingRoomNotification();
+  else
+    BackToPlayMenu();
 }
 
 void HoleManager::DiscardCurrentRound() {

@@ -64,8 +64,11 @@ void HoleManager::ShowHeaderSet() {
   if (Camera) Camera->ShowWind(true);
 }
 
-// No match session yet: the round information is always the one shown.
-void HoleManager::RoundInfoOrMatchScore() { Show(Screen.RoundInfo, true); }
+void HoleManager::RoundInfoOrMatchScore() {
+  const bool match = MatchSide().IsConnected();
+  Show(Screen.RoundInfo, !match);
+  MatchSide().ShowScore(match);
+}
 
 void HoleManager::BindHoleTexts() {
   SetText(Screen.CourseNameText, CurrentCourse.CourseName);
@@ -99,7 +102,7 @@ void HoleManager::EnterHolePreview() {
   ClearPanels();
   Show(Screen.HolePreviewPanel, true);
   ShowHeaderSet();
-  Show(Screen.RoundInfo, true);
+  if (!MatchSide().IsConnected()) Show(Screen.RoundInfo, true);
   BindSummary();
   Show(Screen.TripleClickUI, false);
   if (touch) {
@@ -115,6 +118,7 @@ void HoleManager::EnterHolePreview() {
 
 void HoleManager::EnterPreThrow() {
   LogManager::Write("HoleManager: PreThrow.");
+  MatchSide().Log();
   delayedMeterRoutine.Stop();
   setUp = true;
 
@@ -169,6 +173,7 @@ void HoleManager::EnterThrowInput() {
   ClearPanels();
   Show(Screen.ThrowInputPanel, true);
   ShowThrowInput();
+  if (MatchSide().IsConnected()) MatchSide().ShowScore(false);
   if (touch) touch->TouchEnabled = false;
 }
 
@@ -181,12 +186,14 @@ void HoleManager::EnterFlight() {
     ShowSlider(touch->ZoomSlider, false);
     ShowSlider(touch->DiscAngleSlider, false);
   }
+  if (MatchSide().IsConnected()) MatchSide().ShowScore(false);
   flightCameraRoutine = StartRoutine(StartFlightCamera());
   delayedMeterRoutine = StartRoutine(DelayedMeter());
 }
 
 void HoleManager::EnterThrowResults() {
   LogManager::Write("HoleManager: ThrowResults.");
+  MatchSide().Log();
   IncreaseThrowStatistics();
   CurrentHoleSceneState = HoleSceneState::ThrowResults;
   ClearPanels();
@@ -199,6 +206,7 @@ void HoleManager::EnterThrowResults() {
 
 void HoleManager::EnterHoleResults() {
   LogManager::Write("HoleManager: HoleResults.");
+  MatchSide().Log();
   KestrinAudio* audio = KestrinAudio::Instance();
   audio->StopMusic();
   audio->PlayResultMusic();
@@ -225,6 +233,7 @@ void HoleManager::EnterHoleResults() {
   if (text.empty()) text = std::to_string(throws) + (throws == 1 ? " throw" : " throws");
   SetText(Screen.HoleResultsText, text);
   SetText(Screen.ToPinDistanceText, "-");
+  SendParticipantDataUpdate();
 
   rounds->CurrentRound.CurrentPosition = vec2(0, 0);
   rounds->CurrentRound.HoleThrows = 0;

@@ -4,7 +4,6 @@
 #include "holeplay/RoundEngine.h"
 #include "persistence/CourseRecords.h"
 #include "platform/Settings.h"
-#include "platform/services/GameServices.h"
 #include "progression/AchievementManager.h"
 #include "progression/PlayerManager.h"
 #include "progression/StatisticsManager.h"
@@ -80,19 +79,13 @@ std::string HoleScoring::LeaderboardId(int courseId, int teeLength, int basketLe
   return Settings::Get("leaderboard_course" + std::to_string(courseId) + "_" + tee + "_" + basket);
 }
 
-void HoleScoring::SubmitScore(const RoundData& round) {
+void HoleScoring::SubmitScore(const RoundData& round, GameServicesLink& services) {
   std::string id = LeaderboardId(round.CourseId, round.CurrentTeeLength, round.CurrentBasketLength);
   if (id.empty()) {
     LogManager::Write("HoleManager: no leaderboard for this course and lengths; the score is not posted.");
     return;
   }
-  GameServicesProvider& services = GameServices::Provider();
-  if (!services.SignedIn()) {
-    services.StartSignIn();
-    return;
-  }
-  LogManager::Write("Submitting leaderboard score: " + id + ": " + std::to_string(round.RoundScore));
-  services.SubmitScore(id, round.RoundScore);
+  services.SubmitLeaderboardScore(id, round.RoundScore);
 }
 
 }  // namespace kestrin

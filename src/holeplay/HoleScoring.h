@@ -4,6 +4,7 @@
 #include <string>
 
 #include "persistence/PlayRecords.h"
+#include "progression/GameServicesLink.h"
 
 namespace kestrin {
 
@@ -34,9 +35,9 @@ class HoleScoring {
   // The leaderboard of a course and its lengths: courses 0..6 from the white or blue tee to
   // the white or blue basket; empty for every other combination.
   static std::string LeaderboardId(int courseId, int teeLength, int basketLength);
-  // Posts the round's total throws; a round with no leaderboard posts nothing. Not signed in:
-  // a sign-in starts and the score is dropped.
-  static void SubmitScore(const RoundData& round);
+  // Posts the round's total throws through the services; a round with no leaderboard posts
+  // nothing.
+  static void SubmitScore(const RoundData& round, GameServicesLink& services);
 };
 
 }  // namespace kestrin

@@ -16,7 +16,7 @@
 #include "persistence/DataAccess.h"
 #include "platform/World.h"
 #include "platform/render/Camera.h"
-#include "platform/services/GameServices.h"
+#include "services/GameServicesManager.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiElement.h"
 #include "platform/ui/UiImage.h"
@@ -63,9 +63,11 @@ void PlayMenuManager::OpenPlayMenu() {
   if (HoleEngine::Instantiated() && !HoleEngine::Instance()->Tees.empty()) LoadHoleCamera(false);
 
   KestrinAudio::Instance()->PlayMenuMusic();
+  GameServicesManager* services = GameServicesManager::Instance();
+  services->Reset();
   OptionsManager* options = OptionsManager::Instance();
   if (!options->DisableGameServices) {
-    if (!GameServices::Provider().SignedIn()) GameServices::Provider().StartSignIn();
+    if (!services->Authenticated) services->Authenticate();
     if (AchievementManager::ChecksEnabled()) {
       StatisticsManager* stats = StatisticsManager::Instance();
       AchievementManager* achievements = AchievementManager::Instance();
@@ -448,17 +450,8 @@ std::string PlayMenuManager::BiomeName(int biomeTypeId) {
   if (biomeTypeId == -1) return "Random";
   std::string name;
   if (HoleEngine::Instantiated())
-    if (const Biome* biome = HoleEngine::Instance()->BiomeOfType(biomeTypeId)) name = biome->TypeName;
-  if (name.empty()) return std::to_string(biomeTypeId);
-  // "WoodedHills" reads "Wooded Hills" on the screen.
-  std::string shown;
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (i > 0 && std::isupper(static_cast<unsigned char>(name[i])) &&
-        std::islower(static_cast<unsigned char>(name[i - 1])))
-      shown += ' ';
-    shown += name[i];
-  }
-  return shown;
+    if (const Biome* biome = HoleEngine::Instance()->BiomeOfType(biomeTypeId)) name = biome->Title;
+  return name.empty() ? std::to_string(biomeTypeId) : name;
 }
 
 }  // namespace kestrin

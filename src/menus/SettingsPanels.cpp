@@ -7,7 +7,7 @@
 #include "options/OptionsManager.h"
 #include "persistence/DataAccess.h"
 #include "platform/SceneObject.h"
-#include "platform/services/GameServices.h"
+#include "services/GameServicesManager.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiSlider.h"
@@ -58,22 +58,22 @@ void SettingsPanels::DisableGameServices(bool disableGameServices) {
   MenuSounds::Click();
   DataAccess::SaveOption("DISABLE_GAME_SERVICES", disableGameServices ? "True" : "False");
   Options().DisableGameServices = disableGameServices;
-  GameServicesProvider& services = GameServices::Provider();
+  GameServicesManager* services = GameServicesManager::Instance();
   if (disableGameServices)
-    services.SignOut();
-  else if (!services.SignedIn())
-    services.StartSignIn();
+    services->SignOut();
+  else if (!services->Authenticated)
+    services->Authenticate();
   RefreshGameServicesButtons();
 }
 
 void SettingsPanels::ShowLeaderBoardsUI() {
   MenuSounds::Click();
-  GameServices::Provider().ShowLeaderboards();
+  GameServicesManager::Instance()->ShowLeaderboards();
 }
 
 void SettingsPanels::ShowAchievementsUI() {
   MenuSounds::Click();
-  GameServices::Provider().ShowAchievements();
+  GameServicesManager::Instance()->ShowAchievements();
 }
 
 void SettingsPanels::ShowSavedGamesUI() {
@@ -81,7 +81,7 @@ void SettingsPanels::ShowSavedGamesUI() {
   if (Options().DisableGameServices)
     Show(GameServicesConnectConfirmationPanel, true);
   else
-    GameServices::Provider().ShowSavedGames();
+    GameServicesManager::Instance()->ShowSavedGames();
 }
 
 void SettingsPanels::AcceptGameServicesConnect() {

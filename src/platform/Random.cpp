@@ -15,13 +15,31 @@ Random::Random(int32_t seed) { Reseed(seed); }
 
 void Random::Reseed(int32_t seed) { state = SplitMix(static_cast<uint32_t>(seed)); }
 
+constexpr uint64_t kMultiplier = 6364136223846793005ull;
+constexpr uint64_t kIncrement = 1442695040888963407ull;
+
 // PCG32 (XSH RR): small, fast and fully specified by integer arithmetic.
 uint32_t Random::NextUInt() {
   uint64_t old = state;
-  state = old * 6364136223846793005ull + 1442695040888963407ull;
+  state = old * kMultiplier + kIncrement;
   uint32_t xorshifted = static_cast<uint32_t>(((old >> 18u) ^ old) >> 27u);
   uint32_t rot = static_cast<uint32_t>(old >> 59u);
   return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
+}
+
+// The state's step is affine, so n steps are one affine map, built by squaring (Brown,
+// "Random number generation with arbitrary strides").
+void Random::Advance(uint64_t draws) {
+  uint64_t mult = kMultiplier, plus = kIncrement, accMult = 1, accPlus = 0;
+  for (; draws > 0; draws >>= 1) {
+    if (draws & 1) {
+      accMult *= mult;
+      accPlus = accPlus * mult + plus;
+    }
+    plus = (mult + 1) * plus;
+    mult *= mult;
+  }
+  state = accMult * state + accPlus;
 }
 
 double Random::NextDouble() {

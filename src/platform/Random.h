@@ -17,6 +17,9 @@ class Random {
   // Uniform in [0, 1) as a single-precision value.
   float NextFloat() { return static_cast<float>(NextDouble()); }
   uint32_t NextUInt();
+  // Jumps over `draws` NextUInt draws at once (NextDouble and Next take two each), so a band
+  // of work can start its draws where a walk in order would have reached them.
+  void Advance(uint64_t draws);
 
   // The engine's shared generator (the shop's plastic draws and the fairway jitter use it).
   static Random& Shared();

@@ -12,6 +12,7 @@
 #include "holeplay/HoleReplay.h"
 #include "holeplay/RoundEngine.h"
 #include "holeplay/RoundOutcomes.h"
+#include "services/GameServicesManager.h"
 #include "holeplay/ScorecardControl.h"
 #include "holeplay/ThrowBot.h"
 #include "input/SwipeInput.h"
@@ -496,7 +497,10 @@ HoleManager* AddHoleSession(World& world) {
 
   // Counting, scoring and filing the hole in the round as the game does it.
   static RoundOutcomes outcomes;
+  outcomes.Services = GameServicesManager::Instance();
   session->Outcomes = &outcomes;
+  // The point on the ground at the player's lie, which a match reports to the other device.
+  session->AvatarAnchor = world.CreateObject("AvatarAnchor");
 
   for (auto* panel : {&s.HolePreviewPanel, &s.PreThrowPanel, &s.ThrowInputPanel, &s.FlightPanel, &s.ThrowResultsPanel,
                       &s.HoleResultsPanel, &s.DiscsPanel, &s.RoundResultsPanel, &s.TripleClickUI})

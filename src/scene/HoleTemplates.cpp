@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/Mesh.h"
 #include "platform/Physics.h"
+#include "platform/Settings.h"
 #include "platform/World.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -83,6 +84,19 @@ void SetUpRealCourse(RealCourse& c) {
   }
 }
 
+// The hole_build_threads setting: 1 to 64, or 0 (also when missing) for the cores up to 8.
+int HoleBuildThreads() {
+  const std::string text = Settings::Get("hole_build_threads", "0");
+  try {
+    size_t used = 0;
+    int n = std::stoi(text, &used);
+    if (used == text.size() && n >= 0 && n <= 64) return n;
+  } catch (const std::exception&) {
+  }
+  Log::Warning("The hole_build_threads setting must be 0 (the cores) to 64; building on the cores.");
+  return 0;
+}
+
 SceneObject* MakeHoleEngine(World& world) {
   SceneObject* root = world.CreateObject("HoleEngine");
   TreeMapper* mapper = root->AddComponent<TreeMapper>();
@@ -94,6 +108,7 @@ SceneObject* MakeHoleEngine(World& world) {
   engine->treeMapper = mapper;
   // Generated holes are the game; the play menu's hidden control switches to the fixed one.
   engine->BuildRealCourse = false;
+  engine->BuildThreads = HoleBuildThreads();
 
   SceneObject* biomes = Child(world, *root, "Biomes");
   AddBiomes(*biomes);

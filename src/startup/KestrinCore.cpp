@@ -23,6 +23,8 @@
 #include "platform/ui/UiText.h"
 #include "progression/PlayerManager.h"
 #include "progression/StatisticsManager.h"
+#include "services/GameServicesManager.h"
+#include "services/SurveyManager.h"
 
 namespace kestrin {
 
@@ -86,7 +88,8 @@ Routine KestrinCore::StartSequence() {
   }
   HoleManager::Instance()->Touch();
   HoleManager::Instance()->OnBackToPlayMenu.Add([this] { BackToPlayMenu(); });
-  // The match session and the game services subscribe their events here as they join the game.
+  GameServicesManager::Instance()->OnResetGame.Add([this] { ResetGameFromPlayMenu(); });
+  SurveyManager::Instance()->Touch();
   try {
     Init();
   } catch (const std::exception& e) {
@@ -116,6 +119,7 @@ void KestrinCore::Init() {
   StatisticsManager::Instance()->Init();
   KestrinAudio::Instance()->Load();
   KestrinAudio::Instance()->RefreshVolume();
+  GameServicesManager::Instance()->Reset();
 }
 
 void KestrinCore::OpenMainMenu() {

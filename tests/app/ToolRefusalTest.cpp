@@ -94,6 +94,10 @@ TEST_F(ToolRefusal, EachRefusalSaysWhyAndChangesNothing) {
       {"kestrin-tool hole --seed 5 --biome ''", 2, "--biome must be a whole number"},
       {"kestrin-tool hole --seed 5 --biome -1", 2, "--biome must be 0 to 7"},
       {"kestrin-tool hole --seed 5 --biome 1 --png plain.txt", 2, "--png needs a folder; plain.txt is a file"},
+      {"kestrin-tool hole --seed 5 --biome 1 --threads 0", 2, "--threads must be 1 to 64"},
+      {"kestrin-tool hole --seed 5 --biome 1 --threads four", 2, "--threads must be a whole number"},
+      {"kestrin-tool hole --seed 5 --biome 1 --repeat 0", 2, "--repeat must be 1 to 1000"},
+      {"kestrin-tool hole --seed 5 --biome 1 --repeat", 2, "--repeat needs a value"},
       {"kestrin --headless --play-hole 5 --biome -1", 2, "--biome needs 0-7 or a biome name, not '-1'"},
       {"kestrin --headless --play-hole 5 --biome ''", 2, "--biome needs 0-7 or a biome name"},
   };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -34,6 +35,10 @@ class DatabaseFixture : public ::testing::Test {
     fs::create_directories(dir / "assets");
     Files::SetDataFolder(dir / "data");
     Files::SetAssetsFolder(dir / "assets");
+    // The scenes built on this fixture read the packaged biome table beside the template.
+    const char* packaged = std::getenv("KESTRIN_ASSETS_DIR");
+    fs::copy_file(fs::path(packaged ? packaged : KESTRIN_BINARY_DIR "/assets") / "biomes.json",
+                  dir / "assets" / "biomes.json");
     Settings::Override("database_key", kTestKey);
     World::Get().Reset();
     DataAccess::databasePath = KestrinDatabaseManager::DatabasePath();

@@ -119,3 +119,17 @@ TEST(Noise, ManyAtOnceGiveTheSameBitsAsOneAtATime) {
   PerlinNoise(xs, ys, out, 8);
   for (int i = 0; i < 8; ++i) EXPECT_EQ(bits(out[i]), bits(PerlinNoise(xs[i], ys[i]))) << i;
 }
+
+// A jump lands exactly where the same number of draws in order would, whatever the length.
+TEST(RandomTest, AdvanceMatchesDrawingInOrder) {
+  for (int32_t seed : {0, -7, 53235600, INT32_MIN}) {
+    for (uint64_t n : {uint64_t{0}, uint64_t{1}, uint64_t{2}, uint64_t{3}, uint64_t{1021}, uint64_t{520200}}) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed << ", n " << n);
+      Random walked(seed), jumped(seed);
+      for (uint64_t i = 0; i < n; ++i) walked.NextUInt();
+      jumped.Advance(n);
+      for (int i = 0; i < 4; ++i) ASSERT_EQ(jumped.NextUInt(), walked.NextUInt());
+      EXPECT_EQ(jumped.Next(0, 100), walked.Next(0, 100));
+    }
+  }
+}

@@ -8,13 +8,13 @@
 #include "platform/Audio.h"
 #include "platform/FrameLoop.h"
 #include "platform/Time.h"
-#include "platform/services/GameServices.h"
 #include "platform/ui/UiSlider.h"
 #include "platform/ui/UiText.h"
 #include "progression/AchievementManager.h"
 #include "progression/PlayerControl.h"
 #include "progression/PlayerManager.h"
 #include "progression/StatisticsManager.h"
+#include "support/RecordingServicesLink.h"
 
 namespace kestrin::testing {
 namespace {
@@ -43,7 +43,7 @@ class ProgressionTest : public DatabaseFixture {
     player->ReloadPlayer();
   }
   void TearDown() override {
-    GameServices::Install(nullptr);
+    AchievementManager::Instance()->Services = nullptr;
     DatabaseFixture::TearDown();
   }
   void Frames(int n) {
@@ -175,30 +175,29 @@ TEST_F(ProgressionTest, AchievementChecksUnlockEveryReachedLevelEachTime) {
     for (int level = 1; level <= 5; ++level)
       Settings::Override(std::string("achievement_") + family + "_" + std::to_string(level),
                          std::string(family) + "-" + std::to_string(level));
-  auto services = std::make_shared<RecordingGameServices>();
-  GameServices::Install(services);
+  RecordingServicesLink services;
   AchievementManager* achievements = AchievementManager::Instance();
+  achievements->Services = &services;
   const auto& aces = achievements->Aces.Names;
   ASSERT_FALSE(aces[0].empty()) << "identifiers come from the settings";
 
   achievements->CheckAcesAchievement(1);
   EXPECT_EQ(aces[0], "aces-1");
-  EXPECT_EQ(services->Ids("achievement"), std::vector<std::string>{aces[0]});
-  services->calls.clear();
+  EXPECT_EQ(services.unlocks, std::vector<std::string>{aces[0]});
+  services.unlocks.clear();
   achievements->CheckAcesAchievement(5);
-  EXPECT_EQ(services->Ids("achievement"), (std::vector<std::string>{aces[0], aces[1]}));
-  services->calls.clear();
+  EXPECT_EQ(services.unlocks, (std::vector<std::string>{aces[0], aces[1]}));
+  services.unlocks.clear();
   achievements->CheckHolesPlayedAchievement(4);
-  EXPECT_TRUE(services->calls.empty());
+  EXPECT_TRUE(services.unlocks.empty());
   achievements->CheckTotalThrowsAchievement(100000);
-  EXPECT_EQ(services->Ids("achievement"),
+  EXPECT_EQ(services.unlocks,
             (std::vector<std::string>(achievements->TotalThrows.Names.begin(), achievements->TotalThrows.Names.end())));
 
-  services->calls.clear();
-  services->signedIn = false;
+  achievements->Services = nullptr;
+  services.unlocks.clear();
   achievements->CheckBirdiesAchievement(30);
-  EXPECT_TRUE(services->Ids("achievement").empty());
-  EXPECT_EQ(services->Ids("sign-in").size(), 2u) << "each reached level starts a sign-in instead";
+  EXPECT_TRUE(services.unlocks.empty()) << "without the services nothing is reported";
 }
 
 }  // namespace
