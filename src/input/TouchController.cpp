@@ -9,7 +9,6 @@
 #include "platform/input/Gestures.h"
 #include "platform/input/Input.h"
 #include "platform/Time.h"
-#include "platform/WindowBackend.h"
 #include "platform/ui/UiSlider.h"
 
 namespace kestrin {
@@ -86,10 +85,11 @@ void TouchController::Aim(float right, float up) {
 
 void TouchController::Update() {
   if (!TouchEnabled || CurrentTouchState != TouchState::None) return;
-  const float x = (WindowKeys::Held(KeyRight) ? 1.0f : 0.0f) - (WindowKeys::Held(KeyLeft) ? 1.0f : 0.0f);
-  const float y = (WindowKeys::Held(KeyUp) ? 1.0f : 0.0f) - (WindowKeys::Held(KeyDown) ? 1.0f : 0.0f);
+  auto on = [](InputKey k) { return Input::Held(k) ? 1.0f : 0.0f; };
+  const float x = on(InputKey::AimRight) - on(InputKey::AimLeft);
+  const float y = on(InputKey::AimUp) - on(InputKey::AimDown);
   if (x == 0 && y == 0) return;
-  const float fine = WindowKeys::Held(KeyShift) ? FineKeyFactor : 1.0f;
+  const float fine = Input::Held(InputKey::Fine) ? FineKeyFactor : 1.0f;
   const float dt = Time::DeltaTime();
   Aim(x * KeyTurnSpeed * fine * dt, y * KeyTiltSpeed * fine * dt);
 }

@@ -21,6 +21,7 @@ int screenHeight = 720;
 float screenDpi = 0;
 GestureRecognizer recognizer;
 bool rightDragging = false;
+bool held[static_cast<int>(InputKey::Count)] = {};
 
 const bool hooked = [] {
   World::AddResetHook([] { Input::Reset(); });
@@ -91,6 +92,7 @@ void Input::CancelTouches() {
 void Input::Reset() {
   recognizer.Reset();
   rightDragging = false;
+  for (bool& h : held) h = false;
 }
 
 void Input::MouseButton(bool left, bool down, vec2 position, double time) {
@@ -107,7 +109,13 @@ void Input::MouseMove(vec2 position, bool leftHeld, float dxPixels, double time)
   if (rightDragging) TwistDrag(dxPixels);
 }
 
+bool Input::Held(InputKey key) {
+  const int k = static_cast<int>(key);
+  return k >= 0 && k < static_cast<int>(InputKey::Count) && held[k] && !Ui::Focused();
+}
+
 void Input::Key(InputKey key, bool down) {
+  if (const int k = static_cast<int>(key); k >= 0 && k < static_cast<int>(InputKey::Count)) held[k] = down;
   bool gestureKey = key == InputKey::TwistLeft || key == InputKey::TwistRight || key == InputKey::PinchOut ||
                     key == InputKey::PinchIn;
   if (!down) {

@@ -13,7 +13,23 @@
 namespace kestrin {
 
 // The keys the desktop mapping and the text fields know.
-enum class InputKey { Other, Backspace, Enter, Escape, TwistLeft, TwistRight, PinchOut, PinchIn };
+enum class InputKey {
+  Other,
+  Backspace,
+  Enter,
+  Escape,
+  TwistLeft,
+  TwistRight,
+  PinchOut,
+  PinchIn,
+  // Held keys that aim in the throw setup (the arrows, Shift for finer steps).
+  AimLeft,
+  AimRight,
+  AimUp,
+  AimDown,
+  Fine,
+  Count
+};
 
 class Input {
  public:
@@ -45,6 +61,8 @@ class Input {
   static void MouseButton(bool left, bool down, vec2 position, double time = -1);
   static void MouseMove(vec2 position, bool leftHeld, float dxPixels, double time = -1);
   static void Key(InputKey key, bool down);
+  // Whether a key is held now (outside a focused text field).
+  static bool Held(InputKey key);
 
   // The window lost the fingers (focus gone): every touch ends without a swipe end or a click,
   // so nothing is thrown or pressed by accident; listeners hear touch up.

@@ -43,6 +43,17 @@ InputKey KeyOf(SDL_Keycode key) {
     case SDLK_MINUS:
     case SDLK_KP_MINUS:
       return InputKey::PinchIn;
+    case SDLK_LEFT:
+      return InputKey::AimLeft;
+    case SDLK_RIGHT:
+      return InputKey::AimRight;
+    case SDLK_UP:
+      return InputKey::AimUp;
+    case SDLK_DOWN:
+      return InputKey::AimDown;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+      return InputKey::Fine;
     default:
       return InputKey::Other;
   }
