@@ -1,75 +1,25 @@
 #include "holegen/BiomeTable.h"
 
 #include <cctype>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
-#include <stdexcept>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/ContentFile.h"
 #include "platform/Files.h"
 
 namespace kestrin {
 
 namespace {
-using json = nlohmann::json;
+using namespace content;
 
 // How many biome types the game has; the file must give exactly these, in order.
 constexpr int kTypeCount = static_cast<int>(BiomeType::Desert) + 1;
-
-[[noreturn]] void Fail(const std::string& where, const std::string& what) {
-  throw std::runtime_error(where + ": " + what);
-}
-
-float Number(const json& v, const std::string& where) {
-  if (!v.is_number()) Fail(where, "expected a number");
-  return v.get<float>();
-}
-
-int Whole(const json& v, const std::string& where) {
-  if (!v.is_number_integer()) Fail(where, "expected a whole number");
-  return v.get<int>();
-}
-
-bool Flag(const json& v, const std::string& where) {
-  if (!v.is_boolean()) Fail(where, "expected true or false");
-  return v.get<bool>();
-}
-
-std::string Text(const json& v, const std::string& where) {
-  if (!v.is_string() || v.get<std::string>().empty()) Fail(where, "expected a name");
-  return v.get<std::string>();
-}
-
-Color Rgb(const json& v, const std::string& where) {
-  if (!v.is_array() || v.size() != 3) Fail(where, "expected a colour [red, green, blue]");
-  int c[3];
-  for (int i = 0; i < 3; ++i) {
-    if (!v[i].is_number_integer() || v[i].get<int>() < 0 || v[i].get<int>() > 255)
-      Fail(where, "expected a colour [red, green, blue] of bytes 0 to 255");
-    c[i] = v[i].get<int>();
-  }
-  return Color::Bytes(c[0], c[1], c[2]);
-}
-
-// Reads an object's members through `fields`, refusing any member it does not know.
-void Members(const json& v, const std::string& where,
-             const std::map<std::string, std::function<void(const json&, const std::string&)>>& fields) {
-  if (!v.is_object()) Fail(where, "expected an object");
-  for (auto it = v.begin(); it != v.end(); ++it) {
-    auto field = fields.find(it.key());
-    if (field == fields.end()) Fail(where + "." + it.key(), "no such field");
-    field->second(it.value(), where + "." + it.key());
-  }
-}
 
 AssetRef Asset(const json& v, const std::string& where) {
   AssetRef a;
   bool named = false;
   Members(v, where,
-          {{"Name", [&](const json& x, const std::string& w) { a.Name = Text(x, w), named = true; }},
+          {{"Name", [&](const json& x, const std::string& w) { a.Name = Name(x, w), named = true; }},
            {"Tint", [&](const json& x, const std::string& w) { a.Tint = Rgb(x, w); }}});
   if (!named) Fail(where + ".Name", "missing");
   return a;
@@ -79,7 +29,7 @@ TreePrototype Tree(const json& v, const std::string& where) {
   TreePrototype t;
   bool named = false;
   Members(v, where,
-          {{"Model", [&](const json& x, const std::string& w) { t.Model = Text(x, w), named = true; }},
+          {{"Model", [&](const json& x, const std::string& w) { t.Model = Name(x, w), named = true; }},
            {"Trunk", [&](const json& x, const std::string& w) { t.Trunk = Rgb(x, w); }},
            {"Foliage", [&](const json& x, const std::string& w) { t.Foliage = Rgb(x, w); }}});
   if (!named) Fail(where + ".Model", "missing");
@@ -88,8 +38,7 @@ TreePrototype Tree(const json& v, const std::string& where) {
 
 // Every settings field, by the name the file uses (the member's own).
 void Settings(const json& v, const std::string& where, BiomeSettings& s,
-              const std::map<std::string, std::function<void(const json&, const std::string&)>>& identity = {}) {
-  using Field = std::function<void(const json&, const std::string&)>;
+              const std::map<std::string, Field>& identity = {}) {
   auto num = [](float& f) -> Field { return [&f](const json& x, const std::string& w) { f = Number(x, w); }; };
   auto whole = [](int& i) -> Field { return [&i](const json& x, const std::string& w) { i = Whole(x, w); }; };
   auto flag = [](bool& b) -> Field { return [&b](const json& x, const std::string& w) { b = Flag(x, w); }; };
@@ -98,9 +47,9 @@ void Settings(const json& v, const std::string& where, BiomeSettings& s,
   auto tree = [](TreePrototype& t) -> Field {
     return [&t](const json& x, const std::string& w) { t = Tree(x, w); };
   };
-  auto name = [](std::string& n) -> Field { return [&n](const json& x, const std::string& w) { n = Text(x, w); }; };
+  auto name = [](std::string& n) -> Field { return [&n](const json& x, const std::string& w) { n = Name(x, w); }; };
   std::map<std::string, Field> fields = {
-      {"Comment", [](const json& x, const std::string& w) { Text(x, w); }},
+      {"Comment", [](const json& x, const std::string& w) { Name(x, w); }},
       {"WindSpeed",
        [&s](const json& x, const std::string& w) {
          if (!x.is_array() || x.size() != 2) Fail(w, "expected [least, most] speeds");
@@ -182,19 +131,17 @@ std::string Folded(const std::string& text) {
 }  // namespace
 
 BiomeTable BiomeTable::Parse(const std::string& text, const std::string& source) {
-  json root;
-  try {
-    root = json::parse(text);
-  } catch (const json::parse_error& e) {
-    Fail(source, "not valid JSON (at byte " + std::to_string(e.byte) + ")");
-  }
+  return FromJson(content::Parse(text, source), source);
+}
+
+BiomeTable BiomeTable::FromJson(const json& root, const std::string& source) {
   BiomeTable table;
   BiomeSettings defaults;
   std::vector<BiomeEntry> entries;
   bool labSeen = false;
   std::string labType;
   Members(root, source,
-          {{"Comment", [](const json& x, const std::string& w) { Text(x, w); }},
+          {{"Comment", [](const json& x, const std::string& w) { Name(x, w); }},
            {"Defaults", [&](const json& x, const std::string& w) { Settings(x, w, defaults); }},
            {"Biomes",
             [&](const json& x, const std::string& w) {
@@ -203,16 +150,16 @@ BiomeTable BiomeTable::Parse(const std::string& text, const std::string& source)
             }},
            {"Lab", [&](const json&, const std::string&) { labSeen = true; }}});
   // Settings start from the defaults, so the biomes are read once the defaults are known.
-  const json& biomes = root["Biomes"];
   if (static_cast<int>(entries.size()) != kTypeCount)
     Fail(source + ".Biomes", "expected " + std::to_string(kTypeCount) + " biomes, one per type in order");
+  const json& biomes = root.at("Biomes");
   auto read = [&](const json& v, const std::string& where, BiomeEntry& e, std::string* typeOut) {
     e.Settings = defaults;
     std::string type;
     Settings(v, where, e.Settings,
-             {{"Type", [&](const json& x, const std::string& w) { type = Text(x, w); }},
-              {"Title", [&](const json& x, const std::string& w) { e.Title = Text(x, w); }},
-              {"Object", [&](const json& x, const std::string& w) { e.ObjectName = Text(x, w); }}});
+             {{"Type", [&](const json& x, const std::string& w) { type = Name(x, w); }},
+              {"Title", [&](const json& x, const std::string& w) { e.Title = Name(x, w); }},
+              {"Object", [&](const json& x, const std::string& w) { e.ObjectName = Name(x, w); }}});
     if (type.empty()) Fail(where + ".Type", "missing");
     if (typeOut) *typeOut = type;
     e.TypeName = type;
@@ -229,7 +176,7 @@ BiomeTable BiomeTable::Parse(const std::string& text, const std::string& source)
         Fail(where + ".Type", "the same as Biomes[" + std::to_string(j) + "]");
   }
   if (!labSeen) Fail(source + ".Lab", "missing");
-  read(root["Lab"], source + ".Lab", table.lab, &labType);
+  read(root.at("Lab"), source + ".Lab", table.lab, &labType);
   table.entries = std::move(entries);
   const int labId = table.ParseName(labType);
   if (labId < 0) Fail(source + ".Lab.Type", "names no biome of the list");
@@ -240,13 +187,7 @@ BiomeTable BiomeTable::Parse(const std::string& text, const std::string& source)
   return table;
 }
 
-BiomeTable BiomeTable::Read(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) Fail(file.string(), "cannot be read");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), file.string());
-}
+BiomeTable BiomeTable::Read(const std::filesystem::path& file) { return FromJson(content::Read(file), file.string()); }
 
 const BiomeTable& BiomeTable::Get() {
   static const BiomeTable table = Read(Files::AssetsFolder() / "biomes.json");

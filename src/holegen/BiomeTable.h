@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "holegen/Biome.h"
+#include "platform/ContentFile.h"
 
 namespace kestrin {
 
@@ -41,6 +42,8 @@ class BiomeTable {
   std::string List(bool titles) const;
 
  private:
+  static BiomeTable FromJson(const content::json& root, const std::string& source);
+
   std::vector<BiomeEntry> entries;
   BiomeEntry lab;
 };

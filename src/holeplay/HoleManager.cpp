@@ -8,6 +8,7 @@
 #include "core/LogManager.h"
 #include "flight/FlightLine.h"
 #include "flight/Flyer.h"
+#include "flight/StepFlyer.h"
 #include "formulas/Utility.h"
 #include "holegen/Basket.h"
 #include "holegen/HoleEngine.h"
@@ -152,6 +153,7 @@ void HoleManager::OpenHole() {
 
   SetText(Screen.HoleThrowsText, std::to_string(rounds->CurrentHoleResult.Throws));
   Show(Screen.TapInButton, false);
+  RestoreZoomedControls();
   if (TripleClickMeter) TripleClickMeter->Reset();
   MatchLink& match = MatchSide();
   if (match.IsConnected()) match.ShowRemoteAvatar(true);
@@ -218,6 +220,13 @@ void HoleManager::CloseHole() {
   Active = false;
 }
 
+void HoleManager::RestoreZoomedControls() {
+  Show(Screen.PreThrowZoomPanel, false);
+  if (TripleClickMeter && TripleClickMeter->ThrowButton) TripleClickMeter->ThrowButton->Object().SetActive(true);
+  if (touch && touch->ZoomSlider) touch->ZoomSlider->SetValueWithoutNotify(0);
+  if (Player && Player->FlightLineStepFlyer) Player->FlightLineStepFlyer->CurrentStep = 0;
+}
+
 void HoleManager::DestroyThrownDisc() {
   // The replay's copy goes with the disc it copies (closing the hole, the next throw setup).
   if (HoleReplay* replay = Replay.Get()) replay->Close();
@@ -236,6 +245,14 @@ void HoleManager::SwitchState(int state) {
 
 void HoleManager::SwitchState(HoleSceneState state) {
   if (touch) touch->SetEnabled(false);
+  // Every way out of a state gives back what the state took: the swipe reads strokes only on
+  // the throw screen that shows it (its entry enables it again), and a zoomed preview left by
+  // a tap-in or a restart hands back the throw button and the slider.
+  if (kestrin::SwipeInput* swipe = SwipeInput.Get()) {
+    swipe->Enabled = false;
+    swipe->Reset();
+  }
+  RestoreZoomedControls();
   switch (state) {
     case HoleSceneState::HolePreview:
       EnterHolePreview();

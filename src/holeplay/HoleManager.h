@@ -12,6 +12,7 @@
 #include "core/GameEvents.h"
 #include "core/Singleton.h"
 #include "flight/ThrowSettings.h"
+#include "holegen/HoleLayers.h"
 #include "holeplay/HoleCameraShot.h"
 #include "holeplay/HoleOutcomes.h"
 #include "holeplay/HoleSceneState.h"
@@ -71,7 +72,7 @@ class HoleManager : public Singleton<HoleManager> {
   // Scene settings.
   std::string DiscTemplate = "Disc";
   std::string PlayerTemplate = "Player";
-  LayerMask GroundMask = Layers::All;
+  LayerMask GroundMask = HoleLayers::TerrainMask;  // what a disc at rest settles on
   vec4 OverParColor{0.9f, 0.3f, 0.25f, 1}, UnderParColor{0.3f, 0.8f, 0.4f, 1}, ParColor{1, 1, 1, 1};
   // The game's web page, opened by the FAQ button; only https addresses are opened.
   std::string FAQAddress;
@@ -238,6 +239,9 @@ class HoleManager : public Singleton<HoleManager> {
   void LoadShot(HoleCameraShot shot, SceneObject* anchor, SceneObject* target = nullptr, SceneObject* look = nullptr,
                 bool bump = false);
   void DestroyThrownDisc();
+  // Leaves the zoomed preview without a camera move: the zoom panel goes, the meter's throw
+  // button comes back, the zoom slider and the preview point return to step 0.
+  void RestoreZoomedControls();
 
   bool withinTapInDistance = false;
   bool tappedIn = false;

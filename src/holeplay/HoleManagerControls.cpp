@@ -103,7 +103,7 @@ void HoleManager::BackToPreThrow() {
   Click();
   if (TripleClickMeter && TripleClickMeter->CurrentState != TripleClickMeterState::Idle &&
       CurrentHoleSceneState == HoleSceneState::ThrowInput)
-    TripleClickMeter->Reset();
+    TripleClickMeter->Disarm();
   SwitchState(HoleSceneState::PreThrow);
 }
 

@@ -44,10 +44,10 @@ void BindSummary() {
 }  // namespace
 
 void HoleManager::ClearPanels() {
-  for (auto* panel :
-       {&Screen.HolePreviewPanel, &Screen.PreThrowPanel, &Screen.ThrowInputPanel, &Screen.FlightPanel,
-        &Screen.ThrowResultsPanel, &Screen.HoleResultsPanel, &Screen.DiscsPanel, &Screen.RoundResultsPanel,
-        &Screen.TripleClickUI, &Screen.ReplayPanel, &Screen.Header, &Screen.PreThrowZoomPanel, &Screen.TapInButton})
+  for (auto* panel : {&Screen.HolePreviewPanel, &Screen.PreThrowPanel, &Screen.ThrowInputPanel, &Screen.FlightPanel,
+                      &Screen.ThrowResultsPanel, &Screen.HoleResultsPanel, &Screen.DiscsPanel,
+                      &Screen.RoundResultsPanel, &Screen.TripleClickUI, &Screen.ThrowSwipeInput, &Screen.ReplayPanel,
+                      &Screen.Header, &Screen.PreThrowZoomPanel, &Screen.TapInButton})
     Show(*panel, false);
   if (touch) {
     ShowSlider(touch->ZoomSlider, false);

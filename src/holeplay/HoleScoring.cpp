@@ -11,16 +11,6 @@
 namespace kestrin {
 
 namespace {
-constexpr HoleResultRow kRows[] = {
-    {"Ace!!", "HOLERESULT_ACES", 50, 10, true},
-    {"Birdie!", "HOLERESULT_BIRDIES", 12, 3, true},
-    {"Par", "HOLERESULT_PARS", 7, 1, true},
-    {"Bogey", "HOLERESULT_BOGEYS", 3, 0, false},
-    {"Double Bogey", "HOLERESULT_DOUBLEBOGEYS", 2, 0, false},
-    {"Triple Bogey", "HOLERESULT_MORE", 2, 0, false},
-};
-constexpr HoleResultRow kNiceTry = {"Nice Try!", "HOLERESULT_MORE", 2, 0, false};
-
 const char* LengthWord(int length) {
   if (length == static_cast<int>(TeeLength::White)) return "white";
   if (length == static_cast<int>(TeeLength::Blue)) return "blue";
@@ -28,10 +18,7 @@ const char* LengthWord(int length) {
 }
 }  // namespace
 
-const HoleResultRow& HoleScoring::RowFor(int throws) {
-  if (throws >= 1 && throws <= 6) return kRows[throws - 1];
-  return kNiceTry;
-}
+const HoleResultRow& HoleScoring::RowFor(int throws) { return HoleResultTable::Get().RowFor(throws); }
 
 HoleReward HoleScoring::RewardFor(int throws, int teeLength, int basketLength) {
   const HoleResultRow& row = RowFor(throws);
@@ -40,8 +27,8 @@ HoleReward HoleScoring::RewardFor(int throws, int teeLength, int basketLength) {
     for (bool blue :
          {teeLength == static_cast<int>(TeeLength::Blue), basketLength == static_cast<int>(BasketLength::Blue)}) {
       if (!blue) continue;
-      reward.XP += 2;
-      reward.Coins += 1;
+      reward.XP += HoleResultTable::Get().BlueBonusXP();
+      reward.Coins += HoleResultTable::Get().BlueBonusCoins();
     }
   }
   return reward;

@@ -3,18 +3,11 @@
 // to its leaderboard. The hole session calls these from its results states.
 #include <string>
 
+#include "holeplay/HoleResultTable.h"
 #include "persistence/PlayRecords.h"
 #include "progression/GameServicesLink.h"
 
 namespace kestrin {
-
-struct HoleResultRow {
-  const char* Text;
-  const char* StatisticName;
-  int XP;
-  int Coins;
-  bool LengthBonus;  // ace, birdie and par only
-};
 
 struct HoleReward {
   std::string Text;
@@ -24,7 +17,7 @@ struct HoleReward {
 
 class HoleScoring {
  public:
-  // The row for a throw count (every throw plus every water penalty).
+  // The row of the hole results table for a throw count (every throw plus every water penalty).
   static const HoleResultRow& RowFor(int throws);
   // Text, XP and coins with the blue tee and basket bonus.
   static HoleReward RewardFor(int throws, int teeLength, int basketLength);

@@ -21,6 +21,7 @@ constexpr double kKept = 0.25;  // seconds of moves kept for the measure
 
 void SwipeInput::Reset() {
   Complete = false;
+  stroking = false;
   StartPositionScreen = {0, 0};
   EndPositionScreen = {0, 0};
 }
@@ -49,6 +50,7 @@ void SwipeInput::SwipeStart(const SwipeEvent& e) {
   StartPositionScreen = previousPosition = e.Position;
   recent.clear();
   recent.push_back({e.Time, e.Position});
+  stroking = true;
 }
 
 void SwipeInput::SwipeMove(const SwipeEvent& e) {
@@ -79,7 +81,10 @@ float SwipeInput::FinalMove() const {
 }
 
 void SwipeInput::SwipeEnd(const SwipeEvent& e) {
-  if (!Enabled) return;
+  // Only a stroke begun on the throw screen releases: the end of an aiming drag that began
+  // before the swipe was shown measures nothing.
+  if (!Enabled || !stroking) return;
+  stroking = false;
   EndPositionScreen = e.Position;
   const float dy = EndPositionScreen.y - StartPositionScreen.y;
   const float dx = Finite(EndPositionScreen.x - StartPositionScreen.x);

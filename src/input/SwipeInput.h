@@ -48,6 +48,7 @@ class SwipeInput : public Component {
     vec2 position;
   };
   std::deque<Sample> recent;  // the last moves of the stroke
+  bool stroking = false;  // a stroke began while enabled and has not ended
   EventToken startToken = 0, moveToken = 0, endToken = 0;
   bool subscribed = false;
 };

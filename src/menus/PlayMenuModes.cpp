@@ -5,6 +5,7 @@
 
 #include "audio/KestrinAudio.h"
 #include "core/LogManager.h"
+#include "equipment/CourseManager.h"
 #include "formulas/Utility.h"
 #include "holegen/HoleEngine.h"
 #include "holeplay/HoleManager.h"
@@ -46,6 +47,34 @@ int Wrapped(int index, size_t size) {
 void PlayMenuManager::Awake() {
   Singleton<PlayMenuManager>::Awake();
   Show(PlayMenuCanvas, false);
+}
+
+void PlayMenuManager::Start() {
+  coinsSource = PlayerManager::Instance();
+  if (coinsSource) coinsToken = coinsSource->OnCoinsShown.Add([this](int) { RefreshPriceButtons(); });
+}
+
+void PlayMenuManager::OnDestroy() {
+  if (PlayerManager* players = coinsSource.Get()) players->OnCoinsShown.Remove(coinsToken);
+  Singleton<PlayMenuManager>::OnDestroy();
+}
+
+void PlayMenuManager::RefreshPriceButtons() {
+  const int coins = PlayerManager::Instance()->CurrentPlayer.Money;
+  if (CurrentCourse && !CurrentCourse->Open && RoundEngine::Instance()->CurrentThrowMode == ThrowMode::PracticeRound) {
+    const bool affordable = coins >= CurrentCourse->SeasonPassCost;
+    Enable(CourseControlPurchaseButton, affordable);
+    Tint(CoursePurchaseButtonText, affordable ? CoinColor : CoinDisabledColor);
+    Tint(CoursePurchaseButtonCoinImage, affordable ? CoinColor : CoinDisabledColor);
+  }
+  if (CurrentCourse && RoundEngine::Instance()->CurrentThrowMode == ThrowMode::PracticeRound) {
+    const int price = CourseManager::BlueTeePrice(*CurrentCourse);
+    ResetPurchaseDisplay(CourseSettingsBlueTeePurchaseButton.Get(), CourseSettingsBlueTeePurchaseValueText.Get(),
+                         CourseSettingsBlueTeePurchaseCoinImage.Get(), price);
+    ResetPurchaseDisplay(CourseSettingsBlueBasketPurchaseButton.Get(), CourseSettingsBlueBasketPurchaseValueText.Get(),
+                         CourseSettingsBlueBasketPurchaseCoinImage.Get(),
+                         CourseManager::BlueBasketPrice(*CurrentCourse));
+  }
 }
 
 void PlayMenuManager::OpenPlayMenu() {
@@ -216,8 +245,11 @@ void PlayMenuManager::CycleThrowMode() {
   Click();
   RoundEngine* rounds = RoundEngine::Instance();
   if (rounds->CurrentThrowMode == ThrowMode::QuickPlay) {
-    rounds->CurrentRound.CurrentTeeLength = static_cast<int>(TeeLength::White);
-    rounds->CurrentRound.CurrentBasketLength = static_cast<int>(BasketLength::White);
+    // A round in progress keeps the lengths it is played with.
+    if (rounds->CurrentRound.RoundId == -1) {
+      rounds->CurrentRound.CurrentTeeLength = static_cast<int>(TeeLength::White);
+      rounds->CurrentRound.CurrentBasketLength = static_cast<int>(BasketLength::White);
+    }
     rounds->CurrentThrowMode = ThrowMode::PracticeRound;
     // The placeholder of quick play gives way to the course the pager points at.
     if (!Courses.empty()) CurrentCourse = Courses[static_cast<size_t>(Clamped(CurrentCourseIndex, Courses.size()))];
@@ -344,11 +376,17 @@ void PlayMenuManager::BindBiomeData() {
 }
 
 void PlayMenuManager::PageCourse(int step) {
+  RoundData& round = RoundEngine::Instance()->CurrentRound;
+  // A round in progress is played on its own course with its own lengths: until it is
+  // continued or discarded the pager moves nothing.
+  if (round.RoundId != -1) {
+    Bad();
+    return;
+  }
   Click();
   if (Courses.empty()) return;
   CurrentCourseIndex = Wrapped(CurrentCourseIndex + step, Courses.size());
   CurrentCourse = Courses[static_cast<size_t>(CurrentCourseIndex)];
-  RoundData& round = RoundEngine::Instance()->CurrentRound;
   round.CurrentTeeLength = static_cast<int>(TeeLength::White);
   round.CurrentBasketLength = static_cast<int>(BasketLength::White);
   BindCourseData();

@@ -297,7 +297,16 @@ void PlayerPanels::DropAdHandlers() {
   adHandlers = false;
 }
 
-void PlayerPanels::OnDestroy() { DropAdHandlers(); }
+// The attribute prices are weighed again whenever the coins shown change (the shop, a reward).
+void PlayerPanels::Start() {
+  coinsSource = PlayerManager::Instance();
+  if (coinsSource) coinsToken = coinsSource->OnCoinsShown.Add([this](int) { RefreshEditPlayerAttributeButtons(); });
+}
+
+void PlayerPanels::OnDestroy() {
+  DropAdHandlers();
+  if (PlayerManager* players = coinsSource.Get()) players->OnCoinsShown.Remove(coinsToken);
+}
 
 void PlayerPanels::ShowSurvey() { SurveyManager::Instance()->ShowSurvey(); }
 

@@ -22,10 +22,16 @@ Event<>& FrameLoop::PhysicsSync() {
   return sync;
 }
 
+Event<>& FrameLoop::CallbackPhase() {
+  static Event<> phase;
+  return phase;
+}
+
 void FrameLoop::Step(double dt) {
   Time::Advance(dt);
   if (!backend->PollInput()) quitRequested = true;
   world.DeliverCallbacks();
+  CallbackPhase().Raise();
   world.UpdatePhase();
   world.ResumeRoutines();
   world.LateUpdatePhase();

@@ -43,6 +43,9 @@ class FrameLoop {
 
   // Physics colliders follow their objects here, between LateUpdate and rendering.
   static Event<>& PhysicsSync();
+  // The callback phase, after the world's posted callbacks: network clients deliver what has
+  // arrived here, on the main thread.
+  static Event<>& CallbackPhase();
 
  private:
   World& world;

@@ -31,6 +31,7 @@ void PlayerManager::LevelUp(int level) {
 
 void PlayerManager::BindPlayerControl() {
   if (PlayerControl* control = PlayerSummaryControl.Get()) control->BindPlayer(CurrentPlayer);
+  OnCoinsShown.Raise(CurrentPlayer.Money);
 }
 
 void PlayerManager::ReloadPlayer() {

@@ -6,6 +6,7 @@
 #include "core/Singleton.h"
 #include "persistence/EquipmentRecords.h"
 #include "persistence/PlayRecords.h"
+#include "platform/Event.h"
 #include "platform/Handle.h"
 
 namespace kestrin {
@@ -18,6 +19,9 @@ class PlayerManager : public Singleton<PlayerManager> {
   DiscData CurrentDisc;
   Handle<SceneObject> PlayerCanvas;
   Handle<PlayerControl> PlayerSummaryControl;
+  // Raised with the coins each time the player is shown again (every grant, purchase and
+  // reload goes through BindPlayerControl): price buttons and coin read-outs follow it.
+  Event<int> OnCoinsShown;
 
   // Starts the staged grant: stored after the end of this frame, the bar then eases up and
   // announces at most one level per frame.
