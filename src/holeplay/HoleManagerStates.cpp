@@ -194,6 +194,9 @@ void HoleManager::EnterFlight() {
 void HoleManager::EnterThrowResults() {
   LogManager::Write("HoleManager: ThrowResults.");
   MatchSide().Log();
+  // The throw's count, the disc's wear and the new lie land together: a kill in between
+  // would replay the throw from the old lie and count it twice.
+  DataAccess::WriteBatch batch("ThrowResults");
   IncreaseThrowStatistics();
   CurrentHoleSceneState = HoleSceneState::ThrowResults;
   ClearPanels();
@@ -202,6 +205,7 @@ void HoleManager::EnterThrowResults() {
   RoundInfoOrMatchScore();
   BindSummary();
   ThrowResultsBookkeeping();
+  batch.Commit();
 }
 
 void HoleManager::EnterHoleResults() {
@@ -210,6 +214,9 @@ void HoleManager::EnterHoleResults() {
   KestrinAudio* audio = KestrinAudio::Instance();
   audio->StopMusic();
   audio->PlayResultMusic();
+  // Everything the finished hole earns and files (its result, the round, XP, coins,
+  // statistics, wear) in one write: after a kill the hole is either still to finish or done.
+  DataAccess::WriteBatch batch("HoleResults");
   IncreaseThrowStatistics();
   if (Outcomes) Outcomes->FinishHole();
 
@@ -239,6 +246,7 @@ void HoleManager::EnterHoleResults() {
   rounds->CurrentRound.HoleThrows = 0;
   // The round's outcomes file the hole and this reset in one write; without them it is ours.
   if (!Outcomes) DataAccess::UpdateRound(rounds->CurrentRound);
+  batch.Commit();
 
   LoadShot(HoleCameraShot::Basket, BasketFocus(), TeeFocus());
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Rounds, hole results, statistics, options and the player.
+#include <cstdint>
 #include <string>
 
 #include "platform/Math.h"
@@ -50,8 +51,9 @@ class PlayerData {
   int Power = 0;
   int Accuracy = 0;
   int Putting = 0;
-  int XP = 0;
-  int Money = 0;
+  // 64 bits: a long career or a generous file never wraps round to a debt.
+  int64_t XP = 0;
+  int64_t Money = 0;
   int Handedness = 0;      // ThrowHand
   int PreferredThrow = 0;  // ThrowType
 

@@ -63,8 +63,9 @@ int FrameLoop::Run(const Options& options) {
       if (spent < budget) std::this_thread::sleep_for(budget - spent);
     }
   }
-  if (!options.screenshot.empty() && !backend->Screenshot(options.screenshot)) {
-    Log::Error("Screenshot: nothing was rendered to write to " + options.screenshot + ".");
+  screenshotError.clear();
+  if (!options.screenshot.empty() && !backend->Screenshot(options.screenshot, screenshotError)) {
+    Log::Error("Screenshot: " + screenshotError + ".");
     return 1;
   }
   return 0;

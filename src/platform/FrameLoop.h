@@ -20,8 +20,12 @@ class FrameBackend {
   // Reads input; false when the player closed the window.
   virtual bool PollInput() { return true; }
   virtual void Render(World&) {}
-  // Writes the last rendered frame as PNG; false when there is nothing to capture.
-  virtual bool Screenshot(const std::string&) { return false; }
+  // Writes the last rendered frame as PNG; false with `error` set when there is nothing to
+  // capture or the file cannot be written.
+  virtual bool Screenshot(const std::string&, std::string& error) {
+    error = "a screenshot needs the window (nothing is drawn without one)";
+    return false;
+  }
   // Seconds to wait for the display after a frame (the window paces itself by vsync).
   virtual bool PacesItself() const { return false; }
 };
@@ -40,6 +44,8 @@ class FrameLoop {
   // Runs frames until maxFrames, Quit or the window closes; the exit code.
   int Run(const Options& options);
   static void Quit();
+  // Why the screenshot of Options could not be written; empty when it was (or none was asked).
+  const std::string& ScreenshotError() const { return screenshotError; }
 
   // Physics colliders follow their objects here, between LateUpdate and rendering.
   static Event<>& PhysicsSync();
@@ -51,6 +57,7 @@ class FrameLoop {
   World& world;
   FrameBackend* backend;
   FrameBackend headless;
+  std::string screenshotError;
 };
 
 }  // namespace kestrin

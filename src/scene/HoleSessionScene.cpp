@@ -201,8 +201,9 @@ class PlayHoleRun : public Component {
     char name[64];
     std::snprintf(name, sizeof name, "%02d-%s.png", number, ToString(state));
     const std::string path = (std::filesystem::path(Options.ShotsFolder) / name).string();
-    if (!Options.Backend || !Options.Backend->Screenshot(path))
-      Log::Warning("PlayHole: no frame to write to " + path + ".");
+    std::string error;
+    // A state picture asked for and not written is a failed run, not a note in the log.
+    if (!Options.Backend || !Options.Backend->Screenshot(path, error)) throw Error("--shots: " + error);
   }
 
   int shots = 0;

@@ -1,3 +1,4 @@
+#include "formulas/Utility.h"
 #include "services/SurveyManager.h"
 
 #include <charconv>
@@ -70,8 +71,7 @@ void SurveyManager::OnReward(const std::string& quantity) {
   int coins = RewardQuantity(quantity);
   if (coins == 0) return;
   PlayerManager* player = PlayerManager::Instance();
-  int& money = player->CurrentPlayer.Money;
-  money = money > std::numeric_limits<int>::max() - coins ? std::numeric_limits<int>::max() : money + coins;
+  player->CurrentPlayer.Money = Utility::SaturatingAdd(player->CurrentPlayer.Money, coins);
   player->SavePlayer();
   player->BindPlayerControl();
 }

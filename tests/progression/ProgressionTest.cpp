@@ -78,7 +78,8 @@ TEST_F(ProgressionTest, XPGrantsAnnounceEachLevelOnItsOwnFrameAndEndInTheNewRang
     StoreXP(c.start);
     int before = player->LevelUps();
     player->GainXP(c.grant);
-    EXPECT_EQ(DataAccess::GetPlayerData().XP, c.start) << "stored only after the end of the frame";
+    // Stored at once, in the same write as the rest of a finished hole; only the bar waits.
+    EXPECT_EQ(DataAccess::GetPlayerData().XP, c.start + c.grant) << "stored with the grant";
     for (int i = 0; i < 600; ++i) {
       int announced = player->LevelUps();
       Frames(1);
@@ -132,6 +133,41 @@ TEST_F(ProgressionTest, GrantsThroughTheOneRecordAreNeverLost) {
   PlayerData stored = DataAccess::GetPlayerData();
   EXPECT_EQ(stored.Money, before.Money + 6);
   EXPECT_EQ(stored.XP, before.XP + 30);
+}
+
+TEST_F(ProgressionTest, CoinsAndXPNeverWrapAndAStoredValueIsNeverWrittenBackChanged) {
+  struct Case {
+    const char* stored;  // the Money and XP columns as the file holds them (SQL)
+    int64_t read;        // what the game reads
+    const char* shown;   // the coin read-out
+    int64_t afterGrant;  // stored after a grant of 1 coin and 1 XP
+  } cases[] = {
+      {"2147483647", 2147483647, "2147483647", 2147483648},
+      {"5000000000", 5000000000, "5000000000", 5000000001},
+      {"9223372036854775807", INT64_MAX, "9223372036854775807", INT64_MAX},
+      {"1e30", INT64_MAX, "9223372036854775807", INT64_MAX},
+      {"-5", 0, "00000", 1},
+      {"'lots'", 0, "00000", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    {
+      Connection db(DataAccess::databasePath);
+      db.Execute(std::string("UPDATE [Players] SET Money = ") + c.stored + ", XP = " + c.stored + " WHERE PlayerId = 1;");
+    }
+    player->ReloadPlayer();
+    EXPECT_EQ(player->CurrentPlayer.Money, c.read);
+    EXPECT_EQ(player->CurrentPlayer.XP, c.read);
+    EXPECT_EQ(control->PlayerMoneyText->Value, c.shown);
+    player->GainCoins(1);
+    // The XP was not touched by the coin grant: it goes back as it was read.
+    EXPECT_EQ(DataAccess::GetPlayerData().XP, c.read);
+    player->GainXP(1);
+    Frames(200);
+    PlayerData stored = DataAccess::GetPlayerData();
+    EXPECT_EQ(stored.Money, c.afterGrant);
+    EXPECT_EQ(stored.XP, c.afterGrant);
+  }
 }
 
 TEST_F(ProgressionTest, StatisticsCountAtOnceButTotalsWaitForTheNextLoad) {

@@ -168,12 +168,18 @@ class SdlWindowBackend : public FrameBackend {
     lastSize = {dw, dh};
   }
 
-  bool Screenshot(const std::string& path) override {
-    if (!rendered) return false;
+  bool Screenshot(const std::string& path, std::string& error) override {
+    if (!rendered) {
+      error = "no frame has been drawn yet to write to " + path;
+      return false;
+    }
     int w = 0, h = 0;
     auto pixels = renderer->ReadPixels(w, h);
-    if (pixels.empty()) return false;
-    if (!WritePngRgba(path, w, h, pixels)) return false;
+    if (pixels.empty()) {
+      error = "the frame could not be read back to write to " + path;
+      return false;
+    }
+    if (!WritePngRgba(path, w, h, pixels, error)) return false;
     Log::Message("Window: screenshot " + std::to_string(w) + " x " + std::to_string(h) + " written to " + path + ".");
     return true;
   }
