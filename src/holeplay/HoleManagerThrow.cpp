@@ -34,6 +34,8 @@ namespace kestrin {
 
 namespace {
 int DisplayDistance(vec3 a, vec3 b) { return static_cast<int>(std::floor(Utility::UnitsToDistance(Magnitude(a - b)))); }
+// Every distance the player reads says it is feet ("Last throw 4" read as a throw count).
+std::string Feet(int distance) { return std::to_string(distance) + " ft"; }
 PlayerData& CurrentPlayer() { return PlayerManager::Instance()->CurrentPlayer; }
 DiscData& HeldDisc() { return PlayerManager::Instance()->CurrentDisc; }
 void Click() { KestrinAudio::Instance()->PlayMenuClick(); }
@@ -139,7 +141,7 @@ void HoleManager::PreThrowSetup() {
   if (Player && CurrentBasket)
     DistanceToPin = static_cast<float>(
         DisplayDistance(Player->GetTransform().Position(), CurrentBasket->GetTransform().Position()));
-  SetText(Screen.ToPinDistanceText, std::to_string(static_cast<int>(DistanceToPin)));
+  SetText(Screen.ToPinDistanceText, Feet(static_cast<int>(DistanceToPin)));
   const DiscData& disc = HeldDisc();
   SetText(Screen.ActiveDiscText,
           disc.MoldName + "  " + std::to_string(static_cast<int>(std::lround(disc.Condition * 100))) + "%");
@@ -359,6 +361,17 @@ void HoleManager::ReleaseFromInput() {
   }
 }
 
+std::string HoleManager::ThrowReadout(float power, float degreesRight) {
+  char text[96];
+  const int percent = static_cast<int>(std::lround(std::isfinite(power) ? power * 100 : 0));
+  if (!std::isfinite(degreesRight) || std::fabs(degreesRight) < 0.5f)
+    std::snprintf(text, sizeof text, "Power %d%%, on line", percent);
+  else
+    std::snprintf(text, sizeof text, "Power %d%%, %.1f\u00b0 %s", percent, std::fabs(degreesRight),
+                  degreesRight > 0 ? "right" : "left");
+  return text;
+}
+
 void HoleManager::Throw() {
   if (!Player || !Player->Throw || !Player->Hand) return;
   KestrinAudio::Instance()->PlayThrow();
@@ -375,7 +388,11 @@ void HoleManager::Throw() {
   }
   LastAimError = e;
   Transform& hand = Player->Hand->GetTransform();
-  hand.Rotate(Vec3::Up, e * (20.0f - 0.5f * static_cast<float>(CurrentPlayer().Accuracy)), Space::Self);
+  const float turn = e * (20.0f - 0.5f * static_cast<float>(CurrentPlayer().Accuracy));
+  hand.Rotate(Vec3::Up, turn, Space::Self);
+  const std::string readout = ThrowReadout(record.ThrowPower / FlightManager::Tuning.MaxThrowPower, turn);
+  SetText(Screen.FlightReadoutText, readout);
+  SetText(Screen.ResultsReadoutText, readout);
 
   DestroyThrownDisc();
   World& world = Object().GetWorld();
@@ -462,7 +479,7 @@ void HoleManager::WatchFlight() {
     DiscHasHit = true;
     RoundEngine::Instance()->CurrentHoleResult.Throws += 1;
     const vec3 from = Player && Player->Hand ? Player->Hand->GetTransform().Position() : LastThrowStart;
-    const std::string distance = std::to_string(DisplayDistance(from, Disc->GetTransform().Position()));
+    const std::string distance = Feet(DisplayDistance(from, Disc->GetTransform().Position()));
     if (flyer->IsInTheHole) {
       SetText(Screen.ThrowDistanceHoleResultsText, distance);
       SwitchState(HoleSceneState::HoleResults);
@@ -507,7 +524,7 @@ void HoleManager::ThrowResultsBookkeeping() {
   HoleEngine* engine = HoleEngine::Instance();
   Transform& pose = disc->GetTransform();
   if (CurrentBasket) {
-    const std::string d = std::to_string(DisplayDistance(pose.Position(), CurrentBasket->GetTransform().Position()));
+    const std::string d = Feet(DisplayDistance(pose.Position(), CurrentBasket->GetTransform().Position()));
     SetText(Screen.ToPinDistanceText, d);
     SetText(Screen.ThrowResultsToPinText, d);
   }
@@ -594,8 +611,7 @@ void HoleManager::TapIn() {
   RoundEngine::Instance()->CurrentHoleResult.Throws += 1;
   if (Player && Player->Hand && CurrentBasket)
     SetText(Screen.ThrowDistanceHoleResultsText,
-            std::to_string(
-                DisplayDistance(Player->Hand->GetTransform().Position(), CurrentBasket->GetTransform().Position())));
+            Feet(DisplayDistance(Player->Hand->GetTransform().Position(), CurrentBasket->GetTransform().Position())));
   tappedIn = true;
   SwitchState(HoleSceneState::HoleResults);
 }

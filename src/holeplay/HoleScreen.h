@@ -61,6 +61,9 @@ struct HoleScreen {
   Handle<SceneObject> LevelUpPanel;
   Handle<UiText> LevelUpText;
   Handle<UiText> HoleXPText, HoleCoinsText, RoundEarnedText;
+  // How the last release went: power and how far off line, in flight and on the throw results.
+  Handle<UiText> FlightReadoutText, ResultsReadoutText;
+  Handle<UiText> WindDirectionText;  // "Headwind", "From left" ... beside the wind's speed
 
   // Buttons bound to the session's handlers by name (see HoleManager::BindControls).
   std::vector<Handle<UiButton>> Buttons;

@@ -15,6 +15,7 @@
 #include "services/GameServicesManager.h"
 #include "holeplay/ScorecardControl.h"
 #include "holeplay/ThrowBot.h"
+#include "progression/PlayerControl.h"
 #include "input/SwipeInput.h"
 #include "input/TouchController.h"
 #include "input/TripleClickMeter.h"
@@ -284,14 +285,14 @@ HoleManager* AddHoleSession(World& world) {
   s.HoleSeedText = b.Text("HoleSeedText", holeInfo, {0, 0.5f}, {130, 56}, {390, 0}, {0, 0.5f}, 18);
   SceneObject* windInfo = b.Panel("WindInfo", header, {0.5f, 0}, {200, 64}, {10, 0}, {0.5f, 0});
   s.WindInfo = windInfo;
-  b.Text("WindLabel", windInfo, {0, 0.5f}, {80, 56}, {0, 0}, {0, 0.5f}, 20, "Wind");
-  s.WindValueText = b.Text("WindValueText", windInfo, {0, 0.5f}, {110, 56}, {80, 0}, {0, 0.5f}, 26);
+  s.WindDirectionText = b.Text("WindLabel", windInfo, {0, 0.5f}, {96, 56}, {0, 0}, {0, 0.5f}, 18, "Wind");
+  s.WindValueText = b.Text("WindValueText", windInfo, {0, 0.5f}, {104, 56}, {96, 0}, {0, 0.5f}, 22);
   SceneObject* roundInfo = b.Panel("RoundInfo", header, {1, 0}, {520, 64}, {0, 0}, {1, 0});
   s.RoundInfo = roundInfo;
   b.Text("ThrowsLabel", roundInfo, {0, 0.5f}, {90, 56}, {0, 0}, {0, 0.5f}, 20, "Throws");
   s.HoleThrowsText = b.Text("HoleThrowsText", roundInfo, {0, 0.5f}, {50, 56}, {90, 0}, {0, 0.5f}, 32);
   b.Text("PinLabel", roundInfo, {0, 0.5f}, {60, 56}, {150, 0}, {0, 0.5f}, 20, "Pin");
-  s.ToPinDistanceText = b.Text("ToPinDistanceText", roundInfo, {0, 0.5f}, {80, 56}, {210, 0}, {0, 0.5f}, 30);
+  s.ToPinDistanceText = b.Text("ToPinDistanceText", roundInfo, {0, 0.5f}, {96, 56}, {200, 0}, {0, 0.5f}, 24);
   s.RoundThrowsText = b.Text("RoundThrowsText", roundInfo, {0, 0.5f}, {60, 56}, {300, 0}, {0, 0.5f}, 22);
   s.RoundScoreText = b.Text("RoundScoreText", roundInfo, {0, 0.5f}, {60, 56}, {360, 0}, {0, 0.5f}, 26);
   s.FPSText = b.Text("FPSText", roundInfo, {0, 0.5f}, {60, 56}, {440, 0}, {0, 0.5f}, 16);
@@ -328,7 +329,9 @@ HoleManager* AddHoleSession(World& world) {
   setting("CycleThrowType", 170, s.ThrowTypeButtonText);
   setting("CycleThrowPace", 250, s.ThrowPaceButtonText);
   setting("CycleThrowScale", 330, s.ThrowScaleButtonText);
-  b.Button("OpenThrowInput", "Throw screen", pre, bottomRight, {200, 70}, {-40, -160}, bottomRight);
+  // Opens the throw screen without arming the meter, to switch to the swipe first; the meter's
+  // own button below is the one that throws.
+  b.Button("OpenThrowInput", "Swipe / meter", pre, bottomRight, {200, 70}, {-40, -160}, bottomRight)->FontSize = 22;
   UiButton* discButton = b.Button("OpenDiscs", "", pre, topLeft, {200, 90}, {20, 410}, topLeft);
   s.ActiveDiscText = b.Text("ActiveDiscText", &discButton->Object(), {0.5f, 0.5f}, {190, 80}, {0, 0}, {0.5f, 0.5f}, 22);
   s.PreThrowMenuButton = &b.Button("OpenPreThrowMenu", "Menu", pre, topLeft, {140, 70}, {20, 84}, topLeft)->Object();
@@ -362,6 +365,22 @@ HoleManager* AddHoleSession(World& world) {
   angle->SetValueWithoutNotify(0.5f);
   auto* zoom = b.Object("ZoomSlider", root)->AddComponent<UiSlider>();
   zoom->Place({0, 1}, {300, 44}, {240, -210}, {0, 1});
+  // What each aiming slider does, over it.
+  auto sliderLabel = [&](const char* name, const char* text, vec2 offset) {
+    auto* label = b.Text(name, &angle->Object(), {0, 0}, {300, 24}, offset, {0, 1}, 18, text);
+    label->Horizontal = UiAlign::Start;
+    label->RaycastTarget = false;
+    return label;
+  };
+  sliderLabel("DiscAngleLabel", "Disc angle", {0, -2});
+  auto* zoomLabel = b.Text("ZoomLabel", &zoom->Object(), {0, 0}, {300, 24}, {0, -2}, {0, 1}, 18, "Look along the line");
+  zoomLabel->Horizontal = UiAlign::Start;
+  zoomLabel->RaycastTarget = false;
+  if (meter->LeanSlider) {
+    auto* leanLabel = b.Text("LeanLabel", &meter->LeanSlider->Object(), {0.5f, 0}, {100, 24}, {0, -4}, {0.5f, 1}, 18,
+                             "Lean");
+    leanLabel->RaycastTarget = false;
+  }
   touch->DiscAngleSlider = angle;
   touch->ZoomSlider = zoom;
   touch->BindSliders();
@@ -381,6 +400,7 @@ HoleManager* AddHoleSession(World& world) {
   SceneObject* flight = b.Layer("FlightPanel", root);
   s.FlightPanel = flight;
   b.Button("CycleFlightCamera", "Camera", flight, topRight, {180, 70}, {-20, 84}, topRight);
+  s.FlightReadoutText = b.Text("FlightReadoutText", flight, {0.5f, 0}, {700, 40}, {0, 76}, {0.5f, 0}, 24);
 
   SceneObject* results = b.Panel("ThrowResultsPanel", root, {0.5f, 1}, {620, 230}, {0, -30}, {0.5f, 1}, 0.85f);
   s.ThrowResultsPanel = results;
@@ -392,14 +412,19 @@ HoleManager* AddHoleSession(World& world) {
   s.ResultText->Color = {1, 0.35f, 0.3f, 1};
   s.ResultText->Object().SetActive(false);
   b.Button("NextThrow", "Next throw", results, {0.5f, 1}, {300, 80}, {0, -16}, {0.5f, 1});
+  s.ResultsReadoutText = b.Text("ResultsReadoutText", results, {0.5f, 0}, {620, 36}, {0, -84}, {0.5f, 1}, 22);
 
-  SceneObject* holeResults = b.Panel("HoleResultsPanel", root, {0.5f, 0.5f}, {640, 380}, {0, 40}, {0.5f, 0.5f}, 0.9f);
+  SceneObject* holeResults = b.Panel("HoleResultsPanel", root, {0.5f, 0.5f}, {640, 440}, {0, 50}, {0.5f, 0.5f}, 0.9f);
   s.HoleResultsPanel = holeResults;
   s.HoleResultsText = b.Text("HoleResultsText", holeResults, {0.5f, 0}, {600, 90}, {0, 24}, {0.5f, 0}, 52);
   s.HoleResultsText->Bold = true;
   b.Text("LastThrowLabel", holeResults, {0.5f, 0}, {600, 40}, {0, 130}, {0.5f, 0}, 22, "Last throw");
   s.ThrowDistanceHoleResultsText =
       b.Text("ThrowDistanceHoleResultsText", holeResults, {0.5f, 0}, {600, 60}, {0, 170}, {0.5f, 0}, 36);
+  // What the hole earned, gold on the dark panel.
+  s.HoleXPText = b.Text("HoleXPText", holeResults, {0.5f, 0}, {240, 50}, {-130, 236}, {0.5f, 0}, 32);
+  s.HoleCoinsText = b.Text("HoleCoinsText", holeResults, {0.5f, 0}, {240, 50}, {130, 236}, {0.5f, 0}, 32);
+  s.HoleXPText->Color = s.HoleCoinsText->Color = {1, 0.84f, 0.25f, 1};
   b.Button("LoadNextHole", "Continue", holeResults, {0.5f, 1}, {300, 84}, {0, -24}, {0.5f, 1});
 
   SceneObject* discs = b.Panel("DiscsPanel", root, {0.5f, 0.5f}, {1180, 560}, {0, 40}, {0.5f, 0.5f}, 0.92f);
@@ -413,6 +438,8 @@ HoleManager* AddHoleSession(World& world) {
   s.RoundResultsPanel = roundResults;
   b.Text("RoundTitle", roundResults, {0.5f, 0}, {600, 60}, {0, 24}, {0.5f, 0}, 40, "Round complete");
   b.Button("RoundResultsForward", "Continue", roundResults, {0.5f, 1}, {300, 84}, {0, -24}, {0.5f, 1});
+  s.RoundEarnedText = b.Text("RoundEarnedText", roundResults, {0.5f, 1}, {1100, 40}, {0, -120}, {0.5f, 1}, 24);
+  s.RoundEarnedText->Color = {1, 0.84f, 0.25f, 1};
 
   s.DiscBreakPanel =
       b.Dialog("DiscBreakPanel", root, "Worn out",
@@ -485,6 +512,30 @@ HoleManager* AddHoleSession(World& world) {
   session->Replay = replay;
   replayPanel->SetActive(false);
 
+  // The player's level, XP bar and coins while a hole is open (the menus' summary is hidden
+  // with their canvas); grants made on the hole animate here.
+  SceneObject* summary = b.Panel("HolePlayerSummary", root, topRight, {250, 84}, {-20, 76}, topRight, 0.7f);
+  auto* control = summary->AddComponent<PlayerControl>();
+  b.Text("LevelLabel", summary, topLeft, {80, 30}, {14, 8}, topLeft, 18, "Level");
+  control->PlayerLevelText = b.Text("LevelText", summary, topLeft, {60, 30}, {84, 6}, topLeft, 24);
+  control->PlayerMoneyText = b.Text("CoinsText", summary, topRight, {100, 30}, {-14, 6}, topRight, 24);
+  auto* xp = b.Object("XPBar", summary)->AddComponent<UiSlider>();
+  xp->Place({0.5f, 1}, {222, 20}, {0, -14}, {0.5f, 1});
+  xp->Draggable = false;
+  xp->ShowHandle = false;
+  xp->Interactable = false;
+  control->PlayerExperienceSlider = xp;
+  s.PlayerSummary = control;
+  summary->SetActive(false);
+
+  // One banner per level gained.
+  SceneObject* levelUp = b.Panel("LevelUpPanel", root, {0.5f, 0}, {560, 110}, {0, 260}, {0.5f, 0}, 0.92f);
+  s.LevelUpText = b.Text("LevelUpText", levelUp, {0.5f, 0.5f}, {540, 90}, {0, 0}, {0.5f, 0.5f}, 44);
+  s.LevelUpText->Bold = true;
+  s.LevelUpText->Color = {1, 0.84f, 0.25f, 1};
+  s.LevelUpPanel = levelUp;
+  levelUp->SetActive(false);
+
   // The basket's place and distance, at the screen's edge when it is out of view.
   SceneObject* basketMarker = world.CreateObject("BasketMarker");
   auto* marker = basketMarker->AddComponent<UiWorldLabel>();
@@ -509,6 +560,7 @@ HoleManager* AddHoleSession(World& world) {
   canvas->SetActive(false);
 
   session->FAQAddress = Settings::Get("game_web_page");
+  session->ShowFrameRate = Settings::Get("show_frame_rate") == "true";
   session->BindControls();
   managerObject->SetActive(true);
   return session;
