@@ -67,6 +67,10 @@ void HoleManager::ClearPanels() {
                       &Screen.RoundResultsPanel, &Screen.TripleClickUI, &Screen.ThrowSwipeInput, &Screen.ReplayPanel,
                       &Screen.Header, &Screen.PreThrowZoomPanel, &Screen.TapInButton})
     Show(*panel, false);
+  // A tip belongs to the throw setup: one left open goes with it (and opens again at the next
+  // setup until it is closed), rather than lying over the throw screen's own buttons.
+  for (auto* tip : {&Screen.TooltipPanelPowerMeter, &Screen.TooltipPanelThrowSettings, &Screen.TooltipPanelSliders})
+    Show(*tip, false);
   if (touch) {
     ShowSlider(touch->ZoomSlider, false);
     ShowSlider(touch->DiscAngleSlider, false);
