@@ -278,8 +278,13 @@ UiScript::Status UiScript::Run(const Line& line, std::string& error) {
   }
   if (command == "slide") {
     // A drag of the slider's knob to VALUE (0 .. 1), as a finger would leave it.
-    double value = 0;
-    if (!needs(2) || !number(argument(2), value)) return Status::Failed;
+    if (!needs(2)) return Status::Failed;
+    const auto parsed = ParseDecimalNumber(argument(2), 0, 1);
+    if (!parsed) {
+      error = "slide needs a value from 0 to 1, not '" + argument(2) + "'";
+      return Status::Failed;
+    }
+    const double value = *parsed;
     UiElement* target = Find(argument(1), error);
     if (!target) return Status::Failed;
     auto* slider = dynamic_cast<UiSlider*>(target);
@@ -287,7 +292,7 @@ UiScript::Status UiScript::Run(const Line& line, std::string& error) {
       error = argument(1) + " is not a visible and usable slider";
       return Status::Failed;
     }
-    slider->SetValue(static_cast<float>(std::min(value, 1.0)));
+    slider->SetValue(static_cast<float>(value));
     return Status::Done;
   }
   if (command == "frames") {
