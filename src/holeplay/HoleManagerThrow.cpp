@@ -367,6 +367,7 @@ std::string HoleManager::ThrowReadout(float power, float degreesRight) {
 
 void HoleManager::Throw() {
   if (!Player || !Player->Throw || !Player->Hand) return;
+  OnThrowReleasing.Raise();
   KestrinAudio::Instance()->PlayThrow();
   if (Player->Disc) Player->Disc->SetActive(false);
 

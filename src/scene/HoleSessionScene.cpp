@@ -11,6 +11,8 @@
 #include "holeplay/HoleManager.h"
 #include "holeplay/HoleReplay.h"
 #include "holeplay/RoundEngine.h"
+#include "holeplay/ReplayRecorder.h"
+#include "holeplay/ReplayRunner.h"
 #include "holeplay/RoundOutcomes.h"
 #include "services/GameServicesManager.h"
 #include "holeplay/ScorecardControl.h"
@@ -183,6 +185,16 @@ class PlayHoleRun : public Component {
       std::filesystem::create_directories(Options.ShotsFolder);
       session->OnStateEntered.Add([this](HoleSceneState s) { StartRoutine(Shot(s)); });
     }
+    if (!Options.RecordTo.empty())
+      if (auto* recorder = session->Object().GetComponent<ReplayRecorder>()) recorder->RecordTo = Options.RecordTo;
+    if (Options.Replay) {
+      auto* runner = Object().AddComponent<ReplayRunner>();
+      runner->Replay = *Options.Replay;
+      runner->Paced = Options.Paced;
+      runner->DwellFrames = Options.Paced ? 60 : 0;
+      runner->Out = Options.ReplayOut;
+      runnerRef = runner;
+    }
     if (Options.Bot) {
       auto* bot = Object().AddComponent<ThrowBot>();
       bot->Seed = Options.BotSeed;
@@ -211,11 +223,15 @@ class PlayHoleRun : public Component {
 
  public:
   Handle<ThrowBot> botRef;
+  Handle<ReplayRunner> runnerRef;
 };
 
 }  // namespace
 
+const ReplayRunner* PlayHoleReplay() { return currentRun ? currentRun->runnerRef.Get() : nullptr; }
+
 int PlayHoleExitCode() {
+  if (currentRun && currentRun->runnerRef) return currentRun->runnerRef->Reproduced() ? 0 : 1;
   if (!currentRun || !currentRun->botRef) return exitCode;
   return currentRun->botRef->Completed() ? 0 : 1;
 }
@@ -414,7 +430,7 @@ HoleManager* AddHoleSession(World& world) {
   b.Button("NextThrow", "Next throw", results, {0.5f, 1}, {300, 80}, {0, -16}, {0.5f, 1});
   s.ResultsReadoutText = b.Text("ResultsReadoutText", results, {0.5f, 0}, {620, 36}, {0, -84}, {0.5f, 1}, 22);
 
-  SceneObject* holeResults = b.Panel("HoleResultsPanel", root, {0.5f, 0.5f}, {640, 440}, {0, 50}, {0.5f, 0.5f}, 0.9f);
+  SceneObject* holeResults = b.Panel("HoleResultsPanel", root, {0.5f, 0.5f}, {640, 500}, {0, 60}, {0.5f, 0.5f}, 0.9f);
   s.HoleResultsPanel = holeResults;
   s.HoleResultsText = b.Text("HoleResultsText", holeResults, {0.5f, 0}, {600, 90}, {0, 24}, {0.5f, 0}, 52);
   s.HoleResultsText->Bold = true;
@@ -425,6 +441,8 @@ HoleManager* AddHoleSession(World& world) {
   s.HoleXPText = b.Text("HoleXPText", holeResults, {0.5f, 0}, {240, 50}, {-130, 236}, {0.5f, 0}, 32);
   s.HoleCoinsText = b.Text("HoleCoinsText", holeResults, {0.5f, 0}, {240, 50}, {130, 236}, {0.5f, 0}, 32);
   s.HoleXPText->Color = s.HoleCoinsText->Color = {1, 0.84f, 0.25f, 1};
+  s.HoleCodeText = b.Text("HoleCodeText", holeResults, {0.5f, 0}, {300, 40}, {-60, 296}, {0.5f, 0}, 26, "-");
+  b.Button("CopyHoleCode", "Copy code", holeResults, {0.5f, 0}, {160, 44}, {170, 294}, {0.5f, 0});
   b.Button("LoadNextHole", "Continue", holeResults, {0.5f, 1}, {300, 84}, {0, -24}, {0.5f, 1});
 
   SceneObject* discs = b.Panel("DiscsPanel", root, {0.5f, 0.5f}, {1180, 560}, {0, 40}, {0.5f, 0.5f}, 0.92f);
@@ -562,6 +580,8 @@ HoleManager* AddHoleSession(World& world) {
   session->FAQAddress = Settings::Get("game_web_page");
   session->ShowFrameRate = Settings::Get("show_frame_rate") == "true";
   session->BindControls();
+  // Every hole played from the tee is kept as a replay (the last holes and the best ones).
+  managerObject->AddComponent<ReplayRecorder>()->KeepInDataFolder = true;
   managerObject->SetActive(true);
   return session;
 }
