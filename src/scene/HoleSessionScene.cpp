@@ -14,6 +14,7 @@
 #include "holeplay/HoleManager.h"
 #include "holeplay/HoleReplay.h"
 #include "holeplay/RoundEngine.h"
+#include "holeplay/DailyHoleKeeper.h"
 #include "holeplay/ReplayRecorder.h"
 #include "holeplay/ReplayRunner.h"
 #include "holeplay/RoundOutcomes.h"
@@ -647,6 +648,7 @@ HoleManager* AddHoleSession(World& world) {
   session->BindControls();
   // Every hole played from the tee is kept as a replay (the last holes and the best ones).
   managerObject->AddComponent<ReplayRecorder>()->KeepInDataFolder = true;
+  managerObject->AddComponent<DailyHoleKeeper>();
   managerObject->SetActive(true);
   return session;
 }
