@@ -180,12 +180,12 @@ void MultiplayerManager::CancelQuickMatch() {
 
 void MultiplayerManager::InviteFriends() {
   Write("MultiplayerManager: Inviting friends.");
-  if (MultiplayerUI) MultiplayerUI->WaitingForInvitee();
+  if (GameServicesManager* services = GameServicesManager::Instance()) services->ShowInvitationScreen(0, this);
 }
 
 void MultiplayerManager::OpenInvites() {
   Write("Open Invites.");
-  RefreshInvitations();
+  if (GameServicesManager* services = GameServicesManager::Instance()) services->ShowInbox(this);
 }
 
 void MultiplayerManager::OnRoomSetupProgress(float) {
