@@ -434,6 +434,9 @@ int main(int argc, char** argv) {
     }
   }
 
+  // A server of one's own for the game services, and the player's token for it.
+  if (!args.services.empty()) Settings::Override("services_address", args.services);
+  if (!args.tokenFile.empty()) Settings::Override("services_token_file", args.tokenFile);
   // The game services: the embedded server on loopback, or the one `services_address` names.
   // A data folder or settings file the start will refuse gets none; nor does a lost service
   // stop the game.
@@ -447,9 +450,6 @@ int main(int argc, char** argv) {
   World& world = World::Get();
   KestrinCore::QuitWhenStartFails = args.headless;
   KestrinCore::StopOnFailure = true;
-  // A server of one's own for the game services, and the player's token for it.
-  if (!args.services.empty()) Settings::Override("services_address", args.services);
-  if (!args.tokenFile.empty()) Settings::Override("services_token_file", args.tokenFile);
   if (!args.match.empty()) {
     MatchRunOptions options;
     options.Holes = args.holes;

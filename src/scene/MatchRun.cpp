@@ -96,7 +96,7 @@ class MatchRun : public Component {
     std::fflush(Options.Out);
 
     long long firstTeeMs = 0;
-    long long messages = 0;
+    long long messages = 0, wallMs = 0;
     double gameSeconds = 0;
     for (int hole = 1; hole <= Options.Holes; ++hole) {
       co_await WaitFor([&] { return match->Connected && ui->RoomReadyButton && ui->RoomReadyButton->ActiveInHierarchy(); },
@@ -110,6 +110,7 @@ class MatchRun : public Component {
       if (hole == 1) firstTeeMs = WallMs();
       const long long sentBefore = match->NetworkBroker->SentCount();
       const double startedAt = Time::Now();
+      const long long startedMs = WallMs();
       const int coinsBefore = match->CoinsWon;
 
       auto* bot = Object().AddComponent<ThrowBot>();
@@ -123,22 +124,26 @@ class MatchRun : public Component {
       if (!ok || !match->Connected) co_return Stop(1, "the opponent did not finish hole " + std::to_string(hole));
       const int t1 = match->Participant1Data.Throws, t2 = match->Participant2Data.Throws;
       Press(ui->HoleCompleteReadyButton);
-      co_await WaitFor([&] { return match->HoleEnded() || !match->Connected; }, ok);
-      if (!ok || !match->HoleEnded()) co_return Stop(1, "hole " + std::to_string(hole) + " was not confirmed by both");
+      // The hole ends when both have confirmed; the next one is set up at once, so its count tells.
+      co_await WaitFor([&] { return match->HolesPlayed >= hole || !match->Connected; }, ok);
+      if (!ok || match->HolesPlayed < hole)
+        co_return Stop(1, "hole " + std::to_string(hole) + " was not confirmed by both");
       const long long sent = match->NetworkBroker->SentCount() - sentBefore;
       const double seconds = Time::Now() - startedAt;
+      const long long wall = WallMs() - startedMs;
       messages += sent;
       gameSeconds += seconds;
+      wallMs += wall;
 
       HoleEngine* engine = HoleEngine::Instance();
       const TerrainData& data = engine->HoleTerrain->Data;
       std::fprintf(Options.Out,
                    "{\"match_hole\": %d, \"seed\": %d, \"biome\": %d, \"heights\": \"%s\", \"trees\": \"%s\", "
                    "\"local\": %d, \"throws\": [%d, %d], \"winner\": %d, \"coins\": %d, \"messages\": %lld, "
-                   "\"game_seconds\": %.3f}\n",
+                   "\"game_seconds\": %.3f, \"wall_ms\": %lld}\n",
                    hole, settings.Seed, settings.BiomeTypeId, HexHash(HashHeights(data)).c_str(),
                    HexHash(HashTrees(data)).c_str(), match->LocalParticipant, t1, t2, t1 < t2 ? 1 : t2 < t1 ? 2 : 0,
-                   match->CoinsWon - coinsBefore, sent, seconds);
+                   match->CoinsWon - coinsBefore, sent, seconds, wall);
       std::fflush(Options.Out);
       Object().GetWorld().Destroy(bot);
       co_await WaitFor([&] { return !session->Active; }, ok);
@@ -147,10 +152,10 @@ class MatchRun : public Component {
     std::fprintf(Options.Out,
                  "{\"match\": \"quick\", \"holes\": %d, \"local\": %d, \"names\": [\"%s\", \"%s\"], \"score\": [%d, %d], "
                  "\"coins\": %d, \"asked_ms\": %lld, \"first_tee_ms\": %lld, \"messages\": %lld, "
-                 "\"game_seconds\": %.3f}\n",
+                 "\"game_seconds\": %.3f, \"wall_ms\": %lld}\n",
                  match->HolesPlayed, match->LocalParticipant, matchwire::Escaped(match->Participant1Name, 40).c_str(),
                  matchwire::Escaped(match->Participant2Name, 40).c_str(), match->Participant1Score,
-                 match->Participant2Score, match->CoinsWon, askedMs, firstTeeMs, messages, gameSeconds);
+                 match->Participant2Score, match->CoinsWon, askedMs, firstTeeMs, messages, gameSeconds, wallMs);
     std::fflush(Options.Out);
     // Leave the room, so the other game sees a finished match rather than a lost one.
     match->LeaveRoom(true);
