@@ -56,7 +56,7 @@ std::string UsageText() {
              "  --bot              with --play-hole: a bot plays the hole through the player's inputs\n"
              "                     and prints one JSON line per throw (exit 1 if not holed in 30)\n"
              "  --bot-seed N       the bot's own draws (default 0)\n"
-             "  --shots DIR        with --play-hole in a window: a screenshot on each state entry\n"
+             "  --shots DIR        with --play-hole or --match in a window: a screenshot on each state entry\n"
              "  --round MODE       with --bot: the bot plays a round, 'practice' (with --course N,\n"
              "                     taking up a stored round of it) or 'quick' (with --holes K)\n"
              "  --quit-after-throws T  with --round: stop after T throws (a practice round stays stored)\n"
@@ -275,7 +275,7 @@ int Parse(int argc, char** argv, Arguments& args) {
   }
   const bool holeOptions = args.biome >= 0 || args.tee >= 0 || args.basket >= 0 ||
                            ((args.bot || args.botSeedGiven) && args.round.empty() && args.match.empty()) ||
-                           !args.shots.empty();
+                           (!args.shots.empty() && args.match.empty());
   if (holeOptions && !args.playHole) {
     std::fprintf(stderr, "kestrin: --biome, --tee, --basket, --bot, --bot-seed and --shots go with --play-hole.\n");
     return 2;
@@ -454,6 +454,10 @@ int main(int argc, char** argv) {
     MatchRunOptions options;
     options.Holes = args.holes;
     options.BotSeed = args.botSeed;
+    options.ShotsFolder = args.shots;
+    options.Backend = backend.get();
+    // A drawn frame is slower than a headless one: a window gets longer for each step.
+    if (backend) options.StepTimeout = 900;
     RegisterMatchScenes(world, options);
   } else if (!args.round.empty()) {
     RoundRunOptions options;

@@ -162,6 +162,7 @@ void HoleManager::OpenHole() {
   if (TripleClickMeter) TripleClickMeter->Reset();
   MatchLink& match = MatchSide();
   if (match.IsConnected()) match.ShowRemoteAvatar(true);
+  match.ShowLocalAvatar(false);
   if (Player && Player->FlightLine) Player->FlightLine->Activate();
 
   tappedIn = false;
@@ -220,6 +221,7 @@ void HoleManager::CloseHole() {
   DestroyThrownDisc();
   if (Camera) Camera->ShowWind(false);
   MatchSide().ShowRemoteAvatar(false);
+  MatchSide().ShowLocalAvatar(true);
   if (Player && Player->FlightLine) Player->FlightLine->Deactivate();
   setUp = false;
   Active = false;

@@ -618,6 +618,9 @@ void MultiplayerManager::CloseLeavingRoomNotification() {
 void MultiplayerManager::ShowRemoteAvatar(bool show) {
   if (AvatarManager* avatars = AvatarManager::Instance()) avatars->RemoteAvatar()->SetActive(show);
 }
+void MultiplayerManager::ShowLocalAvatar(bool show) {
+  if (AvatarManager* avatars = AvatarManager::Instance()) avatars->LocalAvatar()->SetActive(show);
+}
 void MultiplayerManager::MoveLocalAvatar(vec3 position) {
   if (AvatarManager* avatars = AvatarManager::Instance()) avatars->MoveLocalAvatar(position);
 }
