@@ -1,18 +1,14 @@
 #pragma once
 // One view of a camera rig: what the pivot follows and turns to, where the camera sits from
 // the pivot (behind, above, to the right), how far above its subject it looks and how it
-// eases. The defaults are the plain view; each *CameraPreset subclass sets its own numbers.
+// eases. The defaults are the plain view; each *CameraPreset subclass takes its own from the
+// camera preset table (assets/camera_presets.json).
 #include "cameras/CameraPose.h"
 
 namespace kestrin {
 
-class CoreCameraPreset {
- public:
-  virtual ~CoreCameraPreset() = default;
-
-  CameraPose Anchor;
-  CameraPose Target;
-  CameraPose LookTarget;
+// The view values of a preset, as the table gives them.
+struct CameraView {
   float Distance = 12;
   float Height = 4;
   float Offset = 2;
@@ -25,28 +21,21 @@ class CoreCameraPreset {
   float SlerpPositionSpeed = 1;
   float SlerpRotationSpeed = 1;
   bool CheckGroundCollisions = true;
+};
+
+class CoreCameraPreset : public CameraView {
+ public:
+  virtual ~CoreCameraPreset() = default;
+
+  CameraPose Anchor;
+  CameraPose Target;
+  CameraPose LookTarget;
 
  protected:
   CoreCameraPreset() = default;
   CoreCameraPreset(CameraPose anchor, CameraPose target, CameraPose look)
       : Anchor(anchor), Target(target), LookTarget(look) {}
-  // Every view value at once, in the order of the fields above.
-  void SetView(float distance, float height, float offset, float tilt, bool fixedVertical, bool fixedPosition,
-               bool fixedRotation, bool slerpPosition, bool slerpRotation, float positionSpeed, float rotationSpeed,
-               bool checkGround) {
-    Distance = distance;
-    Height = height;
-    Offset = offset;
-    Tilt = tilt;
-    FixedVertical = fixedVertical;
-    FixedPosition = fixedPosition;
-    FixedRotation = fixedRotation;
-    SlerpPosition = slerpPosition;
-    SlerpRotation = slerpRotation;
-    SlerpPositionSpeed = positionSpeed;
-    SlerpRotationSpeed = rotationSpeed;
-    CheckGroundCollisions = checkGround;
-  }
+  void SetView(const CameraView& view) { static_cast<CameraView&>(*this) = view; }
 };
 
 }  // namespace kestrin

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "audio/KestrinAudio.h"
+#include "audio/MenuSounds.h"
 #include "equipment/DiscWear.h"
 #include "flight/Disc.h"
 #include "flight/FlightLine.h"
@@ -15,7 +16,7 @@
 #include "holegen/HoleEngine.h"
 #include "holegen/Tee.h"
 #include "holeplay/HoleManager.h"
-#include "holeplay/HoleScreenShow.h"
+#include "platform/ui/UiHandles.h"
 #include "holeplay/RoundEngine.h"
 #include "holeplay/ThrowChoice.h"
 #include "input/Player.h"
@@ -36,7 +37,7 @@ namespace {
 int DisplayDistance(vec3 a, vec3 b) { return static_cast<int>(std::floor(Utility::UnitsToDistance(Magnitude(a - b)))); }
 PlayerData& CurrentPlayer() { return PlayerManager::Instance()->CurrentPlayer; }
 DiscData& HeldDisc() { return PlayerManager::Instance()->CurrentDisc; }
-void Click() { KestrinAudio::Instance()->PlayMenuClick(); }
+using MenuSounds::Click;
 void Tint(SceneObject* model, vec4 baseColor) {
   if (!model) return;
   if (auto* renderer = model->GetComponent<MeshRenderer>())
@@ -64,6 +65,10 @@ void HoleManager::PlayHole() {
     Player->GetTransform().SetPosition(spawn);
   }
   Player->LoadDiscs();
+  // A nameless disc with no flight numbers never leaves the hand: better to say so than to
+  // let the player (or the bot) throw it for ever.
+  if (!ThrowChoice::Pick(Player->Discs, 0))
+    throw Error("No disc in the bag can be thrown (the bag is empty or its discs are damaged), so the hole cannot start.");
   Player->Reset();
   SetupDisc();
   SetupThrow();
@@ -104,20 +109,8 @@ void HoleManager::SetupDisc() {
   if (!Player || !CurrentBasket) return;
   DistanceToPin =
       static_cast<float>(DisplayDistance(Player->GetTransform().Position(), CurrentBasket->GetTransform().Position()));
-  const int type = ThrowChoice::MoldTypeFor(DistanceToPin);
-  const DiscData* pick = nullptr;
-  for (const DiscData& d : Player->Discs)
-    if (d.MoldTypeId == type && d.Favorite) {
-      pick = &d;
-      break;
-    }
-  if (!pick)
-    for (const DiscData& d : Player->Discs)
-      if (d.MoldTypeId == type) {
-        pick = &d;
-        break;
-      }
-  if (pick) HeldDisc() = *pick;
+  if (const DiscData* pick = ThrowChoice::Pick(Player->Discs, ThrowChoice::MoldTypeFor(DistanceToPin)))
+    HeldDisc() = *pick;
 }
 
 void HoleManager::SetupThrow() {

@@ -22,6 +22,7 @@
 #include "platform/SceneObject.h"
 #include "platform/Transform.h"
 #include "platform/World.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 #include "progression/PlayerManager.h"
 #include "progression/StatisticsManager.h"
@@ -75,6 +76,11 @@ void KestrinCore::OnEngineLog(const std::string& text, LogKind kind) {
     message->FontSize = 24;
     message->Bold = false;
   }
+  // The screens below stopped half way: they stay out of sight and out of reach.
+  if (UiImage* backdrop = ui ? ui->MessageBackground.Get() : nullptr) {
+    backdrop->Color = {0.05f, 0.07f, 0.1f, 0.95f};
+    backdrop->RaycastTarget = true;
+  }
   if (SceneObject* canvas = ui ? ui->MessageCanvas.Get() : nullptr) canvas->SetActive(true);
   if (QuitWhenStartFails) FrameLoop::Quit();
 }
@@ -97,7 +103,8 @@ void KestrinCore::ReportRecoveredFile() {
   auto* database = KestrinDatabaseManager::Instance();
   if (!database->RecoveredFromBadFile) return;
   std::string message =
-      "Your game data could not be read and was set aside as " + database->BadFilePath + "; a fresh game was started.";
+      "Your game data " + (database->BadFileReason.empty() ? std::string("could not be read") : database->BadFileReason) +
+      " and was set aside as " + database->BadFilePath + "; a fresh game was started.";
   std::fprintf(stderr, "kestrin: %s\n", message.c_str());
   if (UIManager* ui = UIManager::Instance()) {
     ui->FlashMessage(message, 8.0f);

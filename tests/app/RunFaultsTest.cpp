@@ -113,11 +113,13 @@ TEST_F(RunFaults, ASecondGameOnTheSameDataFolderIsTurnedAwayAndAKilledOneBlocksN
     ::execl(kGame.c_str(), kGame.c_str(), "--headless", "--data-dir", data.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
-  // The first game has started once its session log says so.
-  for (int i = 0; i < 500 && ReadText(data / "kestrin_session_log.txt").find("Initializing") == std::string::npos; ++i)
+  // The first game has done its start-up writes once it builds the play menu's hole (its
+  // "Initializing" line comes before the options and statistics are written).
+  for (int i = 0; i < 1000 && ReadText(data / "kestrin_session_log.txt").find("Building hole.") == std::string::npos;
+       ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   const std::string log = ReadText(data / "kestrin_session_log.txt");
-  ASSERT_NE(log.find("Initializing"), std::string::npos);
+  ASSERT_NE(log.find("Building hole."), std::string::npos);
   const std::string stored = ReadText(data / "pwk.mzt");
   const auto same = [&] { return ReadText(data / "pwk.mzt") == stored; };
 
@@ -135,6 +137,33 @@ TEST_F(RunFaults, ASecondGameOnTheSameDataFolderIsTurnedAwayAndAKilledOneBlocksN
   ::waitpid(first, &status, 0);
   Outcome third = Game("--headless --frames 5");
   EXPECT_EQ(third.status, 0) << third.err;
+}
+
+TEST_F(RunFaults, AFileOfAnUnknownVersionIsSetAsideAndThePlayerIsTold) {
+  {
+    Connection c((data / "pwk.mzt").string());
+    c.Execute("UPDATE [Version] SET [Version] = '9.9.9';");
+  }
+  Outcome o = Game("--headless --frames 5");
+  EXPECT_EQ(o.status, 0) << o.err;
+  const std::string said = "Your game data has a version this game does not know and was set aside as ";
+  const size_t at = o.err.find(said);
+  ASSERT_NE(at, std::string::npos) << o.err;
+  const std::string kept = o.err.substr(at + said.size(), o.err.find(';', at) - at - said.size());
+  EXPECT_TRUE(fs::exists(kept)) << kept;
+}
+
+TEST_F(RunFaults, ABagWithNoDiscThatCanFlyStopsTheHoleWithAReason) {
+  {
+    Connection c((data / "pwk.mzt").string());
+    // Molds that do not exist and a weight that is no number: every disc hidden or unflyable.
+    c.Execute("UPDATE [Discs] SET MoldId = 9999 WHERE Id % 2 = 0;");
+    c.Execute("UPDATE [Discs] SET Weight = NULL WHERE Id % 2 = 1;");
+  }
+  Outcome o = Game("--headless --play-hole 5 --bot");
+  EXPECT_EQ(o.status, 1) << o.err;
+  EXPECT_NE(o.err.find("no disc in the bag can be thrown"), std::string::npos) << o.err;
+  EXPECT_EQ(o.out.find("\"throw\""), std::string::npos) << "no throw was made: " << o.out.substr(0, 300);
 }
 
 TEST_F(RunFaults, ASessionLogThatIsALinkIsReplacedNotFollowed) {
@@ -181,8 +210,8 @@ TEST_F(RunFaults, APlayerNameThatIsNoUtf8IsDumpedEscapedAndWhole) {
   for (const auto& w : tree) named |= w["text"] == "An\\xFFa";
   EXPECT_TRUE(named) << "the player summary shows the stored name, escaped";
 
-  Outcome dumped = Shell(root, std::string(KESTRIN_BINARY_DIR) + "/app/kestrin-tool db dump '" +
-                                   (data / "pwk.mzt").string() + "'");
+  Outcome dumped =
+      Shell(root, std::string(KESTRIN_BINARY_DIR) + "/app/kestrin-tool db dump '" + (data / "pwk.mzt").string() + "'");
   ASSERT_EQ(dumped.status, 0) << dumped.err;
   auto db = nlohmann::json::parse(dumped.out, nullptr, false);
   ASSERT_FALSE(db.is_discarded());
