@@ -8,6 +8,7 @@
 // (HoleManagerThrow.cpp) and the panel controls (HoleManagerControls.cpp).
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/GameEvents.h"
 #include "core/Singleton.h"
@@ -33,6 +34,7 @@ class Flyer;
 class HoleReplay;
 class ScorecardControl;
 class Player;
+class PlayerControl;
 class SwipeInput;
 class Tee;
 class TouchController;
@@ -43,6 +45,9 @@ class HoleManager : public Singleton<HoleManager> {
   BackToPlayMenuEvent OnBackToPlayMenu;
   // Raised after every state entry, with the new state (screenshots, the bot, tests).
   Event<HoleSceneState> OnStateEntered;
+  // A throw is about to leave the hand: the thrower, disc, settings and inputs stand as they
+  // will fly (the replay recorder reads them here).
+  Event<> OnThrowReleasing;
 
   bool Active = false;
   HoleSceneState CurrentHoleSceneState = HoleSceneState::HolePreview;
@@ -68,6 +73,11 @@ class HoleManager : public Singleton<HoleManager> {
   vec3 LastThrowStart{0, 0, 0};
   int frameCount = 0;
   float dt = 0, fps = 0, updateRate = 4;
+  // The live frame counter is for people who work on the game: off unless a setting asks.
+  bool ShowFrameRate = false;
+
+  // "Power 96%, on line" or "Power 80%, 2.4° right": the release as the player made it.
+  static std::string ThrowReadout(float power, float degreesRight);
 
   // Scene settings.
   std::string DiscTemplate = "Disc";
@@ -99,10 +109,17 @@ class HoleManager : public Singleton<HoleManager> {
   void SwitchState(HoleSceneState state);
   void SwitchState(int state);
   void LoadNextHole();
+  // The played hole's code to the clipboard, to hand the hole on.
+  void CopyHoleCode();
+  // The played hole's code; empty for the fixed hole and the lab.
+  std::string HoleCodeText() const;
   // Hooks the screen's buttons and sliders to their handlers (by the buttons' object names).
   void BindControls();
   // Presses the shown button bound to `handler`, as a player's tap would; false if none is shown.
   bool PressButton(const std::string& handler);
+  // Releases the throw with the input method's values as they stand (the meter's button, the
+  // swipe's end, and a replay's playback all end here).
+  void Throw();
 
   // The throw cycle.
   void PlayHole();
@@ -197,7 +214,6 @@ class HoleManager : public Singleton<HoleManager> {
   Routine BuildHoleAsync();
   Routine StartFlightCamera();
   Routine DelayedMeter();
-  void Throw();
   void WatchFlight();
   void ReleaseFromInput();
   void ThrowResultsBookkeeping();
@@ -228,6 +244,16 @@ class HoleManager : public Singleton<HoleManager> {
   void FillDiscList();
   // Rebuilds the predicted line when the hand's pose or the throw changed since the last build.
   void RefreshPreviewIfChanged();
+  void UpdateBasketMarker();
+  Routine LevelUpBanner();
+  std::vector<int> pendingLevelUps;
+  RoutineHandle levelUpRoutine;
+  EventToken levelUpToken = 0;
+  Handle<PlayerControl> menuSummary;  // the menus' summary, handed back at CloseHole
+  void KeepZoomFocus();
+  void ShowPreviewPoint(bool on);
+  // The zoomed throw-setup framing looks this far below its look point (its preset's tilt).
+  static constexpr float kZoomTilt = 20;
 
   void SubscribeMatchEvents();
   void UnsubscribeMatchEvents();

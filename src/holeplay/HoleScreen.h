@@ -7,7 +7,9 @@
 
 namespace kestrin {
 
+class PlayerControl;
 class ScorecardControl;
+class UiWorldLabel;
 class SceneObject;
 class UiButton;
 class UiPanel;
@@ -40,6 +42,7 @@ struct HoleScreen {
   Handle<SceneObject> WaterFilter;
 
   Handle<UiText> FPSText;
+  Handle<UiText> HoleCodeText;  // the finished hole's code, on its results
   Handle<UiText> CourseNameText, HoleSeedText, HoleNumberText, HoleNameText, HoleDistanceText, WindValueText;
   Handle<UiText> HoleThrowsText, RoundThrowsText, RoundScoreText, ToPinDistanceText, ThrowResultsToPinText,
       ThrowDistanceText, ThrowDistanceHoleResultsText, HoleResultsText, ResultText;
@@ -50,6 +53,18 @@ struct HoleScreen {
 
   // The disc bag of the Discs state: one button per disc, filled in when the bag opens.
   Handle<SceneObject> DiscList;
+
+  // What a new player reads at a glance: the basket's place and distance, kept on the screen;
+  // the player summary of the hole (it stands in for the menus' own while a hole is open); the
+  // level-up banner; what a hole and a round earned; the meter's last press.
+  Handle<UiWorldLabel> BasketMarker;
+  Handle<PlayerControl> PlayerSummary;
+  Handle<SceneObject> LevelUpPanel;
+  Handle<UiText> LevelUpText;
+  Handle<UiText> HoleXPText, HoleCoinsText, RoundEarnedText;
+  // How the last release went: power and how far off line, in flight and on the throw results.
+  Handle<UiText> FlightReadoutText, ResultsReadoutText;
+  Handle<UiText> WindDirectionText;  // "Headwind", "From left" ... beside the wind's speed
 
   // Buttons bound to the session's handlers by name (see HoleManager::BindControls).
   std::vector<Handle<UiButton>> Buttons;
