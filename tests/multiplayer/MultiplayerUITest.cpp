@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "audio/KestrinAudio.h"
+#include "multiplayer/Avatar.h"
+#include "multiplayer/AvatarManager.h"
+#include "platform/FrameLoop.h"
+#include "support/FakeRoomServices.h"
 #include "multiplayer/MultiplayerManager.h"
 #include "multiplayer/MultiplayerUI.h"
 #include "platform/Audio.h"
@@ -67,6 +71,30 @@ TEST_F(MatchScreens, TheResultBadgeShowsOnceTheHoleIsCompleted) {
   EXPECT_EQ(ui->ScoreParticipant1HoleResultText->Value, "Birdie");
   ui->BindMatchScore(2, 1, 3);
   EXPECT_EQ(ui->HeadToHeadHolePlayedText->Value, "HOLES PLAYED: 3");
+}
+
+}  // namespace
+}  // namespace kestrin::testing
+
+namespace kestrin::testing {
+namespace {
+
+TEST_F(MatchScreens, TheAvatarsCarryThePlayersNamesFromTheRoom) {
+  FakeRoomServices room;
+  MultiplayerManager* match = MultiplayerManager::Instance();
+  match->Services = &room;
+  FrameLoop loop(World::Get());
+  loop.Step(0.016);
+  match->QuickMatch();
+  room.Connect("Ann", "Bob", "p2");
+  AvatarManager* avatars = AvatarManager::Instance();
+  Avatar* local = avatars->LocalAvatar()->GetComponent<Avatar>();
+  Avatar* remote = avatars->RemoteAvatar()->GetComponent<Avatar>();
+  ASSERT_TRUE(local && remote);
+  EXPECT_EQ(local->Name(), "Bob");
+  EXPECT_EQ(remote->Name(), "Ann");
+  EXPECT_TRUE(remote->NameBackgroundShown());
+  match->Services = nullptr;
 }
 
 }  // namespace
