@@ -43,7 +43,7 @@ namespace {
 std::string UsageText() {
   return std::string(
              "Usage: kestrin [options]\n"
-             "  --headless         run without a window, sound or network\n"
+             "  --headless         run without a window or sound\n"
              "  --window WxH       the window's size in pixels (default 1280x720; 720x1280 stands up)\n"
              "  --data-dir DIR     keep the database and session log in DIR\n"
              "                     (default: $XDG_DATA_HOME/kestrin or ~/.local/share/kestrin)\n"
