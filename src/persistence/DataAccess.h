@@ -3,6 +3,7 @@
 // keyed connection on databasePath, binds its values as parameters, and closes the connection
 // before it returns; the records it returns belong to the caller. Failures are logged to the
 // engine log and passed on.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,15 @@ class DataAccess {
   static int SaveStatistic(const std::string& statisticName, const std::string& statisticValue);
   static std::vector<OptionData> GetOptions();
   static int SaveOption(const std::string& optionName, const std::string& optionValue);
+
+  // The daily hole: the first completed attempt of each day (YYYY-MM-DD, UTC), kept.
+  struct DailyResult {
+    std::string Day, HoleCode;
+    int Throws = 0;
+  };
+  static std::optional<DailyResult> GetDailyResult(const std::string& day);
+  // Stores the day's result unless one is stored already; true when this one was stored.
+  static bool SaveFirstDailyResult(const DailyResult& result);
 };
 
 }  // namespace kestrin
