@@ -44,10 +44,11 @@ void BM_BuildHole(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildHole)->Iterations(20)->Unit(benchmark::kMillisecond);
 
-// One stage, with the stages before it run untimed.
+// One stage, with the stages before it run untimed, on range(1) threads.
 void BM_Stage(benchmark::State& state) {
   HoleEngine& e = Engine();
   const int stage = static_cast<int>(state.range(0));
+  e.BuildThreads = static_cast<int>(state.range(1));
   state.SetLabel(HoleEngine::BuildStageName(stage));
   for (auto _ : state) {
     state.PauseTiming();
@@ -58,7 +59,7 @@ void BM_Stage(benchmark::State& state) {
     e.BuildStep();
   }
 }
-BENCHMARK(BM_Stage)->DenseRange(0, 8)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stage)->ArgsProduct({benchmark::CreateDenseRange(0, 8, 1), {1, 4}})->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // The floor: every noise value of a height map with `layers` layers, nothing else, read as the
 // heights read it (a row of each layer at a time).

@@ -6,6 +6,7 @@
 
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
+#include "platform/WorkerPool.h"
 
 namespace kestrin {
 
@@ -95,33 +96,44 @@ vec3 TerrainData::SampleNormal(int x, int z) const {
   return UnitOrZero(vec3(-dhdx, 1.0f, -dhdz));
 }
 
+void TerrainData::NormalRows(int first, int last) const {
+  const int n = resolution;
+  const float stepX = size.x / static_cast<float>(n - 1), stepZ = size.z / static_cast<float>(n - 1);
+  // Inside the map both neighbours exist: two steps apart, the same for every sample.
+  const float spanX = 2.0f * stepX, spanZ = 2.0f * stepZ;
+  for (int z = first; z < last; ++z) {
+    vec3* out = &normals[static_cast<size_t>(z) * n];
+    if (z == 0 || z == n - 1 || n < 3) {
+      for (int x = 0; x < n; ++x) out[x] = SampleNormal(x, z);
+      continue;
+    }
+    const float* row = &heights[static_cast<size_t>(z) * n];
+    const float* up = row + n;
+    const float* down = row - n;
+    out[0] = SampleNormal(0, z);
+    for (int x = 1; x < n - 1; ++x) {
+      float dhdx = (row[x + 1] - row[x - 1]) * size.y / spanX;
+      float dhdz = (up[x] - down[x]) * size.y / spanZ;
+      out[x] = UnitOrZero(vec3(-dhdx, 1.0f, -dhdz));
+    }
+    out[n - 1] = SampleNormal(n - 1, z);
+  }
+}
+
 const vec3* TerrainData::Normals() const {
   if (!normalsValid) {
     normals.resize(heights.size());
-    const int n = resolution;
-    const float stepX = size.x / static_cast<float>(n - 1), stepZ = size.z / static_cast<float>(n - 1);
-    // Inside the map both neighbours exist: two steps apart, the same for every sample.
-    const float spanX = 2.0f * stepX, spanZ = 2.0f * stepZ;
-    for (int z = 0; z < n; ++z) {
-      vec3* out = &normals[static_cast<size_t>(z) * n];
-      if (z == 0 || z == n - 1 || n < 3) {
-        for (int x = 0; x < n; ++x) out[x] = SampleNormal(x, z);
-        continue;
-      }
-      const float* row = &heights[static_cast<size_t>(z) * n];
-      const float* up = row + n;
-      const float* down = row - n;
-      out[0] = SampleNormal(0, z);
-      for (int x = 1; x < n - 1; ++x) {
-        float dhdx = (row[x + 1] - row[x - 1]) * size.y / spanX;
-        float dhdz = (up[x] - down[x]) * size.y / spanZ;
-        out[x] = UnitOrZero(vec3(-dhdx, 1.0f, -dhdz));
-      }
-      out[n - 1] = SampleNormal(n - 1, z);
-    }
+    NormalRows(0, resolution);
     normalsValid = true;
   }
   return normals.data();
+}
+
+void TerrainData::PrepareNormals(WorkerPool& pool) const {
+  if (normalsValid) return;
+  normals.resize(heights.size());
+  pool.RunRows(resolution, [this](int first, int last) { NormalRows(first, last); });
+  normalsValid = true;
 }
 
 vec3 TerrainData::InterpolatedNormal(float nx, float nz) const {
