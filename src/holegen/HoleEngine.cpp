@@ -745,64 +745,87 @@ void HoleEngine::FillDetailMap(Terrain& terrain, int tileX, int tileZ) {
   std::vector<std::vector<int32_t>> layers(3, std::vector<int32_t>(static_cast<size_t>(n) * n, 0));
   if (b.DetailFrequency > 0) {
     const float step = static_cast<float>(TerrainSize) / static_cast<float>(DetailMapSize);
-    // The woods as IsWoods reads them, laid out column by column (the walk's order).
-    const Texture* map = treeMapper ? treeMapper->HoleImage.get() : nullptr;
-    std::vector<uint8_t> woods(static_cast<size_t>(n) * n, 0);  // [x][z]
-    if (map) {
-      const int w = std::min(map->Width(), n), h = std::min(map->Height(), n);
-      const std::vector<Color>& pixels = map->GetPixels();
-      InBands(h, [&](int first, int last) {
-        for (int z = first; z < last; ++z)
-          for (int x = 0; x < w; ++x)
-            woods[static_cast<size_t>(x) * n + z] = PureWhite(pixels[static_cast<size_t>(z) * map->Width() + x]);
-      });
-    }
+    // The woods as IsWoods reads them, laid out column by column (the walk's order): the tree
+    // map's own cells, which its image is written from, are in that order already.
+    const TreeMapper* mapper = treeMapper.Get();
+    const Texture* map = mapper ? mapper->HoleImage.get() : nullptr;
+    const bool fromCells = map && mapper->Width == map->Width() && mapper->Height == map->Height() &&
+                           mapper->Cells().size() == static_cast<size_t>(mapper->Width) * mapper->Height;
+    const int mw = map ? std::min(map->Width(), n) : 0, mh = map ? std::min(map->Height(), n) : 0;
+    auto woods = [&](int x, int z) {
+      if (x >= mw || z >= mh) return false;
+      if (fromCells) return mapper->Cells()[static_cast<size_t>(x) * mapper->Height + z] == 1;
+      return PureWhite(map->GetPixels()[static_cast<size_t>(z) * map->Width() + x]);
+    };
     // Beyond sqrt(5) a cell is surely more than 2 away; nearer, the distance decides as before.
     auto clear = [](float ax, float az, float px, float pz) {
       float dx = ax - px, dz = az - pz;
       return dx * dx + dz * dz > 5.0f || Distance2D(ax, az, px, pz) > 2;
     };
-    // Which cells grow grass is a pure function of the cell: found in bands of columns first.
-    // Only then the draws, one per growing cell, in the walk's order as ever.
-    std::vector<uint8_t> grows(static_cast<size_t>(n) * n, 0);  // [x][z]
+    // Which cells grow grass is a pure function of the cell: found in bands of columns first,
+    // with each column's count. Then every band draws for its growing cells from where the
+    // walk in order would have reached (one draw per growing cell), so the draws keep their order.
+    std::vector<int32_t> grows(static_cast<size_t>(n) * n);  // [x][k]: column x's growing cells' z
+    std::vector<uint64_t> before(static_cast<size_t>(n) + 1, 0);  // growing cells left of column x
     InBands(n, [&](int first, int last) {
       std::vector<int> cells;
       std::vector<float> xs, zs, noise;
       cells.reserve(n);
+      cells.resize(n);
       for (int x = first; x < last; ++x) {
-        cells.clear();
-        const uint8_t* column = &woods[static_cast<size_t>(x) * n];
-        for (int z = 0; z < n; ++z)
-          if (column[z]) cells.push_back(z);
+        // Without a branch on the woods: they come and go too often to guess.
+        size_t count = 0;
+        if (fromCells && x < mw) {
+          const int* column = &mapper->Cells()[static_cast<size_t>(x) * mapper->Height];
+          for (int z = 0; z < mh; ++z) {
+            cells[count] = z;
+            count += column[z] == 1;
+          }
+        } else {
+          for (int z = 0; z < n; ++z)
+            if (woods(x, z)) cells[count++] = z;
+        }
         const float X = step * static_cast<float>(x + tileX * (n - 1));
         if (!detail) {
-          xs.assign(cells.size(), (ox + X) * 0.1f);
-          zs.resize(cells.size());
-          noise.resize(cells.size());
-          for (size_t c = 0; c < cells.size(); ++c)
+          xs.assign(count, (ox + X) * 0.1f);
+          zs.resize(count);
+          noise.resize(count);
+          for (size_t c = 0; c < count; ++c)
             zs[c] = (oz + step * static_cast<float>(cells[c] + tileZ * (n - 1))) * 0.1f;
-          PerlinNoise(xs.data(), zs.data(), noise.data(), cells.size());
+          PerlinNoise(xs.data(), zs.data(), noise.data(), count);
         }
-        uint8_t* out = &grows[static_cast<size_t>(x) * n];
-        for (size_t c = 0; c < cells.size(); ++c) {
+        int32_t* out = &grows[static_cast<size_t>(x) * n];
+        uint64_t growing = 0;
+        for (size_t c = 0; c < count; ++c) {
           const int z = cells[c];
           const float Z = step * static_cast<float>(z + tileZ * (n - 1));
           float v = detail ? detail->GetPixel(x, z).Grayscale() : noise[c];
-          out[z] = clear(bx, bz, X, Z) && clear(tx, tz, X, Z) && v >= 0.5f;
+          const float dbx = bx - X, dbz = bz - Z, dtx = tx - X, dtz = tz - Z;
+          const bool far = (dbx * dbx + dbz * dbz > 5.0f) & (dtx * dtx + dtz * dtz > 5.0f);
+          uint8_t g = far & (v >= 0.5f);
+          if (!far) g = clear(bx, bz, X, Z) && clear(tx, tz, X, Z) && v >= 0.5f;  // rare: near a spot
+          out[growing] = z;
+          growing += g;
+        }
+        before[static_cast<size_t>(x) + 1] = growing;
+      }
+    });
+    for (int x = 0; x < n; ++x) before[static_cast<size_t>(x) + 1] += before[static_cast<size_t>(x)];
+    const Random start = D;
+    InBands(n, [&](int first, int last) {
+      Random r = start;
+      r.Advance(2 * before[static_cast<size_t>(first)]);  // a NextDouble is two raw draws
+      for (int x = first; x < last; ++x) {
+        const int32_t* growing = &grows[static_cast<size_t>(x) * n];
+        const uint64_t count = before[static_cast<size_t>(x) + 1] - before[static_cast<size_t>(x)];
+        for (uint64_t c = 0; c < count; ++c) {
+          double d = r.NextDouble();
+          int kind = (d < 0.33 ? 0 : (d < 0.66 ? 1 : 2));
+          layers[kind][static_cast<size_t>(growing[c]) * n + x] = 1;
         }
       }
     });
-    std::vector<uint8_t> kinds(static_cast<size_t>(n) * n, 0);  // [x][z]: grass kind + 1, 0 for none
-    for (size_t i = 0; i < grows.size(); ++i) {
-      if (!grows[i]) continue;
-      double r = D.NextDouble();
-      kinds[i] = static_cast<uint8_t>((r < 0.33 ? 0 : (r < 0.66 ? 1 : 2)) + 1);
-    }
-    InBands(n, [&](int first, int last) {
-      for (int z = first; z < last; ++z)
-        for (int x = 0; x < n; ++x)
-          if (int k = kinds[static_cast<size_t>(x) * n + z]) layers[k - 1][static_cast<size_t>(z) * n + x] = 1;
-    });
+    D.Advance(2 * before[static_cast<size_t>(n)]);
   }
   data.Detail.WavingGrassStrength = WavingGrassStrength;
   data.Detail.WavingGrassAmount = WavingGrassAmount;
