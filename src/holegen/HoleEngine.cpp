@@ -507,16 +507,16 @@ void HoleEngine::FillAlphaMap(TerrainData& terrainData) {
   terrainData.PrepareNormals(BuildWorkers());
   const TerrainData& heights = terrainData;
   InBands(n, [&](int first, int last) {
-    std::vector<vec3> up(n);
+    std::vector<float> up(n);
     for (int z = first; z < last; ++z) {
-      heights.InterpolatedNormals(xs.data(), static_cast<float>(z) / denom, n, up.data());
+      heights.InterpolatedUps(xs.data(), static_cast<float>(z) / denom, n, up.data());
       for (int x = 0; x < n; ++x) {
         float* w = &weights[(static_cast<size_t>(z) * n + x) * 4];
         if (fairway && fairway->GetPixel(x, z).Grayscale() > 0.5f) {
           w[0] = 1;
           continue;
         }
-        const float c = up[x].y;
+        const float c = up[x];
         const PlainBand* plain = nullptr;
         for (const PlainBand& band : bands)
           if (c > band.lo && c < band.hi) plain = &band;

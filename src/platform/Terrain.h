@@ -110,6 +110,9 @@ class TerrainData {
   vec3 InterpolatedNormal(float nx, float nz) const;
   // out[i] = InterpolatedNormal(nx[i], nz) for i < count: a row of them at once.
   void InterpolatedNormals(const float* nx, float nz, size_t count, vec3* out) const;
+  // out[i] = InterpolatedNormal(nx[i], nz).y for i < count, to the bit, in batches the
+  // compiler can spread over vector lanes (the ground layers need only the upward part).
+  void InterpolatedUps(const float* nx, float nz, size_t count, float* out) const;
   // Makes the per-sample normals the interpolated ones read, in bands on `pool`; after it the
   // const readers (heights, normals, steepness) may be called from several threads at once
   // until the next change.
