@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/SceneObject.h"
 #include "platform/WindowBackend.h"
 #include "platform/World.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/ui/UiScript.h"
 #include "scene/Biomes.h"
 #include "scene/GameScene.h"
@@ -50,6 +52,8 @@ std::string UsageText() {
          std::to_string(BiomeTypeCount() - 1) + " or a name (" + BiomeTypeList(false) +
          ");\n"
          "                     default from the seed\n"
+         "  --graphics Q       draw this run at quality low, medium or high, whatever the\n"
+         "                     setting says (the setting is left as it is)\n"
          "  --help             show this text\n";
 }
 const std::string kUsage = UsageText();
@@ -69,6 +73,7 @@ struct Arguments {
   std::string shots;
   std::string round;  // "practice" or "quick"
   int course = -1, holes = -1, quitAfterThrows = -1;
+  std::optional<GraphicsQuality> graphics;
   FrameLoop::Options loop;
 };
 
@@ -181,6 +186,18 @@ int Parse(int argc, char** argv, Arguments& args) {
       args.bot = true;
     } else if (opt == "--shots") {
       if (!value(args.shots)) return 2;
+    } else if (opt == "--graphics") {
+      if (!value(v)) return 2;
+      if (v == "low")
+        args.graphics = GraphicsQuality::Low;
+      else if (v == "medium")
+        args.graphics = GraphicsQuality::Medium;
+      else if (v == "high")
+        args.graphics = GraphicsQuality::High;
+      else {
+        std::fprintf(stderr, "kestrin: --graphics needs low, medium or high, not '%s'.\n", v.c_str());
+        return 2;
+      }
     } else if (opt == "--biome") {
       if (!value(v)) return 2;
       args.biome = ParseBiome(v);
@@ -315,6 +332,7 @@ int main(int argc, char** argv) {
   } cleanup{botFolder};
 
   World& world = World::Get();
+  RenderSettings::OverrideQuality(args.graphics);
   KestrinCore::QuitWhenStartFails = args.headless;
   if (!args.round.empty()) {
     RoundRunOptions options;

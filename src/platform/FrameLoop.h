@@ -14,6 +14,8 @@ namespace kestrin {
 class World;
 
 // What a frame needs of the outside: a window with its input and renderer, or nothing.
+struct GlFrameStats;
+
 class FrameBackend {
  public:
   virtual ~FrameBackend() = default;
@@ -24,6 +26,8 @@ class FrameBackend {
   virtual bool Screenshot(const std::string&) { return false; }
   // Seconds to wait for the display after a frame (the window paces itself by vsync).
   virtual bool PacesItself() const { return false; }
+  // What the renderer drew in the last frame; false when nothing draws (no window).
+  virtual bool LastFrameStats(GlFrameStats&) const { return false; }
 };
 
 class FrameLoop {

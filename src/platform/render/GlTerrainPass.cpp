@@ -194,6 +194,7 @@ void GlRenderer::Impl::TerrainPass(const DrawList& f, const SkyLight& light, con
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
+    stats.triangles += g.indexCount / 3;
   }
 }
 
