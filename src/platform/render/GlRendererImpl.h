@@ -81,6 +81,8 @@ bool SphereVisible(const std::array<vec4, 6>& planes, vec4 s);
 struct GpuTerrain {
   GLuint vao = 0, vbo = 0, ebo = 0, alpha = 0;
   int indexCount = 0;
+  GLuint coarseEbo = 0;  // every second sample, for the lower qualities
+  int coarseIndexCount = 0;
   // The terrain data's versions these copies were made from (0: none yet).
   uint64_t heightsVersion = 0, alphasVersion = 0, treesVersion = 0, detailVersion = 0;
   std::vector<std::shared_ptr<Texture>> layers;

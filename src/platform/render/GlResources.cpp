@@ -156,6 +156,7 @@ void GlRenderer::Impl::FreeTerrain(GpuTerrain& t) {
   glDeleteVertexArrays(1, &t.vao);
   glDeleteBuffers(1, &t.vbo);
   glDeleteBuffers(1, &t.ebo);
+  glDeleteBuffers(1, &t.coarseEbo);
   glDeleteTextures(1, &t.alpha);
   for (auto& b : t.trees) FreeBatch(b);
   for (auto& b : t.farTrees) FreeBatch(b);

@@ -97,7 +97,10 @@ void GlRenderer::Impl::ShadowPass(const DrawList& f, GlFrameStats& stats) {
   auto planes = FrustumPlanes(vp);
   for (auto& [terrainPtr, g] : terrains) {
     if (g.lastUsed != frame) continue;
-    for (auto& b : g.trees) {
+    // Below the full picture the trees cast the shadows of their plain shapes.
+    const bool plain = RenderSettings::QualityPresetInUse().TreeDetailDistance < 1e29f &&
+                       g.farTrees.size() == g.trees.size();
+    for (auto& b : plain ? g.farTrees : g.trees) {
       UploadVisible(b, planes);
       if (b.count == 0) continue;
       GpuMesh& gm = MeshFor(*b.mesh);

@@ -42,7 +42,8 @@ QualitySettings QualityPreset(GraphicsQuality quality) {
       q.GrassDensity = 0.35f;
       q.GrassDistance = 35;
       q.TreeDetailDistance = 70;
-      q.RenderScale = 0.5f;
+      q.RenderScale = 0.4f;
+      q.TerrainStep = 2;
       break;
     case GraphicsQuality::Medium:
       q.ShadowMapSize = 1024;

@@ -10,7 +10,8 @@ namespace kestrin {
 
 // How much detail the renderer spends on a frame. High is the full picture; Low draws the same
 // hole (every tree, the water, the basket) with less around it: a smaller shadow map, sparser
-// and nearer grass, plain far trees and fewer pixels, scaled up to the window.
+// and nearer grass, plain far trees, a coarser ground mesh and fewer pixels, scaled up to
+// the window.
 enum class GraphicsQuality { Low = 0, Medium = 1, High = 2 };
 
 struct QualitySettings {
@@ -19,6 +20,7 @@ struct QualitySettings {
   float GrassDistance = 70;            // tufts within this distance of the camera
   float TreeDetailDistance = 1e30f;    // trees beyond it drawn with a plain shape of their colours
   float RenderScale = 1;               // the scene's pixels per window pixel, each way
+  int TerrainStep = 1;                 // the ground's mesh over every n-th height sample
 };
 
 // The preset of a quality; "Low", "Medium" and "High" are its names.
