@@ -17,6 +17,8 @@ function(kestrin_layer folder)
   endforeach()
   list(REMOVE_DUPLICATES visible)
   set_property(GLOBAL PROPERTY KESTRIN_VISIBLE_${folder} ${visible})
+  set_property(GLOBAL APPEND PROPERTY KESTRIN_LAYERS ${folder})
+  set_property(GLOBAL PROPERTY KESTRIN_USES_${folder} ${links})
 
   set(root ${PROJECT_BINARY_DIR}/layers/${folder})
   file(REMOVE_RECURSE ${root})
@@ -26,6 +28,8 @@ function(kestrin_layer folder)
   endforeach()
 
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
+  # A folder's backends/ are libraries of their own (kestrin_backend).
+  list(FILTER sources EXCLUDE REGEX "/src/${folder}/backends/")
   if(sources)
     add_library(kestrin_${folder} STATIC ${sources})
     target_include_directories(kestrin_${folder} PUBLIC ${root})
@@ -35,6 +39,16 @@ function(kestrin_layer folder)
     target_include_directories(kestrin_${folder} INTERFACE ${root})
     target_link_libraries(kestrin_${folder} INTERFACE ${links} ${KL_LIBS})
   endif()
+endfunction()
+
+# kestrin_backend(NAME [USES lib...] [LIBS lib...]) makes kestrin_platform_NAME from
+# src/platform/backends/NAME/*.cpp: one real library underneath the engine layer's interface
+# (SDL, OpenGL, SDL2_mixer, Bullet). Only what needs that library links it.
+function(kestrin_backend name)
+  cmake_parse_arguments(KB "" "" "USES;LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/backends/${name}/*.cpp)
+  add_library(kestrin_platform_${name} STATIC ${sources})
+  target_link_libraries(kestrin_platform_${name} PUBLIC kestrin_platform ${KB_USES} ${KB_LIBS})
 endfunction()
 
 # kestrin_tests(NAME [DEPS lib...]) builds tests/NAME/*.cpp into test_NAME for CTest.
@@ -64,4 +78,36 @@ function(kestrin_bench file)
   get_filename_component(stem ${file} NAME_WE)
   add_executable(bench_${stem} ${file})
   target_link_libraries(bench_${stem} PRIVATE ${ARGN} benchmark::benchmark)
+endfunction()
+
+# After the last layer: the wall that the include roots cannot hold by themselves.
+# - kestrin_layer_wall scans every include at every build (cmake/LayerWall.cmake).
+# - kestrin_link_<layer> links the whole of one layer's library with only the layers it uses,
+#   so a bare declaration of a function from a higher or sideways layer is an undefined
+#   reference here, even when the game links because everything is in it.
+function(kestrin_layer_wall)
+  get_property(layers GLOBAL PROPERTY KESTRIN_LAYERS)
+  set(text "set(KESTRIN_LAYERS ${layers})\n")
+  foreach(layer ${layers})
+    get_property(visible GLOBAL PROPERTY KESTRIN_VISIBLE_${layer})
+    string(APPEND text "set(VISIBLE_${layer} ${visible})\n")
+  endforeach()
+  file(WRITE ${PROJECT_BINARY_DIR}/layers/visible.cmake "${text}")
+  add_custom_target(kestrin_layer_wall ALL
+    COMMAND ${CMAKE_COMMAND} -DLAYERS_FILE=${PROJECT_BINARY_DIR}/layers/visible.cmake
+            -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/LayerWall.cmake
+    COMMENT "Checking the layer order of every include" VERBATIM)
+  file(WRITE ${PROJECT_BINARY_DIR}/layers/link_check.cpp "int main() { return 0; }\n")
+  foreach(layer ${layers})
+    add_dependencies(kestrin_${layer} kestrin_layer_wall)
+    get_target_property(type kestrin_${layer} TYPE)
+    # The engine has nothing under it; its Bullet backend and it refer to each other.
+    if(type STREQUAL "STATIC_LIBRARY" AND NOT layer STREQUAL "platform")
+      get_property(uses GLOBAL PROPERTY KESTRIN_USES_${layer})
+      add_executable(kestrin_link_${layer} EXCLUDE_FROM_ALL ${PROJECT_BINARY_DIR}/layers/link_check.cpp)
+      target_link_libraries(kestrin_link_${layer} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,kestrin_${layer}>" ${uses})
+      list(APPEND checks kestrin_link_${layer})
+    endif()
+  endforeach()
+  add_custom_target(kestrin_layer_links ALL DEPENDS ${checks})
 endfunction()

@@ -1,21 +1,31 @@
 // kestrin: the game. Opens a window by default; --headless runs the same frames without one.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "holegen/DailyHole.h"
+#include "holegen/HoleCode.h"
 #include "platform/Files.h"
+#include "platform/FolderLock.h"
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
+#include "platform/NumberText.h"
+#include "platform/OutputFile.h"
 #include "platform/SceneObject.h"
 #include "platform/WindowBackend.h"
 #include "platform/World.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/UiScript.h"
+#include "core/LogManager.h"
+#include "persistence/KestrinDatabaseManager.h"
 #include "scene/Biomes.h"
 #include "scene/GameScene.h"
 #include "scene/HoleSessionScene.h"
@@ -38,7 +48,8 @@ std::string UsageText() {
              "  --script FILE      operate the game by the UI script in FILE (press, type, wait,\n"
              "                     expect ..., screenshot FILE, quit); a failed line exits 1\n"
              "  --dump-ui FILE     write the widget tree as JSON when the game ends\n"
-             "  --play-hole SEED   play the hole built from SEED (quick play)\n"
+             "  --play-hole SEED   play the hole built from SEED (quick play); SEED may also be a\n"
+             "                     hole code (tee, basket and biome from it) or 'daily' (today's hole)\n"
              "  --tee T            with --play-hole: red, white, blue or gold (default white)\n"
              "  --basket B         with --play-hole: red, white, blue or gold (default white)\n"
              "  --bot              with --play-hole: a bot plays the hole through the player's inputs\n"
@@ -56,15 +67,24 @@ std::string UsageText() {
          "                     setting says (the setting is left as it is)\n"
          "  --help             show this text\n";
 }
-const std::string kUsage = UsageText();
+// Made on first use: the biome names come from the assets, which are not found before main().
+const std::string& Usage() {
+  static const std::string text = UsageText();
+  return text;
+}
+// Held by the running game for its lifetime: one game per data folder.
+constexpr const char* kLockFileName = "kestrin.lock";
 
 struct Arguments {
   bool headless = false;
   bool dataDirGiven = false;
   std::string script;
   std::string dumpUi;
+  bool screenshotGiven = false, dumpUiGiven = false;
   bool playHole = false;
   int seed = 0;
+  bool fromCode = false;  // the hole came from a code (or the day): biome, tee and basket too
+  HoleCode code;
   int biome = -1;
   int tee = -1, basket = -1;
   bool bot = false;
@@ -84,14 +104,17 @@ int ParseLength(const std::string& text) {
   return -1;
 }
 
-bool ParseNumber(const std::string& text, double& out) {
-  try {
-    size_t used = 0;
-    out = std::stod(text, &used);
-    return used == text.size();
-  } catch (...) {
-    return false;
-  }
+// The files of a data folder that only the game writes: the database and its journal, the
+// session log and the lock; those of the default folder too, so a run on another folder cannot
+// write over the player's saved game either.
+void GuardGameFiles(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> files;
+  for (const std::filesystem::path& f : {folder, Files::DefaultDataFolder()})
+    for (const std::string& name : {std::string(KestrinDatabaseManager::FileName),
+                                   std::string(KestrinDatabaseManager::FileName) + "-journal",
+                                   std::string(LogManager::FileName), std::string(kLockFileName)})
+      files.push_back(f / name);
+  OutputFile::Guard(std::move(files));
 }
 
 // Returns -1 to go on, else the exit code.
@@ -101,16 +124,27 @@ int Parse(int argc, char** argv, Arguments& args) {
     const std::string& opt = a[i];
     auto value = [&](std::string& out) {
       if (i + 1 >= a.size()) {
-        std::fprintf(stderr, "kestrin: %s needs a value.\n%s", opt.c_str(), kUsage.c_str());
+        std::fprintf(stderr, "kestrin: %s needs a value.\n%s", opt.c_str(), Usage().c_str());
         return false;
       }
       out = a[++i];
       return true;
     };
     std::string v;
-    double number = 0;
+    // One reading for every number: see platform/NumberText.h.
+    auto whole = [&](int64_t low, int64_t high, int64_t& out) {
+      if (!value(v)) return false;
+      if (auto n = ParseWholeNumber(v, low, high)) {
+        out = *n;
+        return true;
+      }
+      std::fprintf(stderr, "kestrin: %s needs a whole number from %lld to %lld, not '%s'.\n", opt.c_str(),
+                   static_cast<long long>(low), static_cast<long long>(high), v.c_str());
+      return false;
+    };
+    int64_t number = 0;
     if (opt == "--help" || opt == "-h") {
-      std::fputs(kUsage.c_str(), stdout);
+      std::fputs(Usage().c_str(), stdout);
       return 0;
     } else if (opt == "--headless") {
       args.headless = true;
@@ -123,33 +157,38 @@ int Parse(int argc, char** argv, Arguments& args) {
       Files::SetDataFolder(v);
       args.dataDirGiven = true;
     } else if (opt == "--frames") {
-      if (!value(v)) return 2;
-      if (!ParseNumber(v, number) || number < 0 || number != static_cast<long long>(number)) {
-        std::fprintf(stderr, "kestrin: --frames needs a whole number, not '%s'.\n", v.c_str());
-        return 2;
-      }
-      args.loop.maxFrames = static_cast<long long>(number);
+      if (!whole(0, INT32_MAX, number)) return 2;
+      args.loop.maxFrames = number;
     } else if (opt == "--fixed-dt") {
       if (!value(v)) return 2;
-      if (!ParseNumber(v, number) || !(number > 0) || number > 1) {
-        std::fprintf(stderr, "kestrin: --fixed-dt needs seconds between 0 and 1, not '%s'.\n", v.c_str());
+      // Below a ten-thousandth of a second game time all but stops; above a second a flight skips.
+      auto dt = ParseDecimalNumber(v, 0.0001, 1);
+      if (!dt) {
+        std::fprintf(stderr, "kestrin: --fixed-dt needs seconds from 0.0001 to 1, not '%s'.\n", v.c_str());
         return 2;
       }
-      args.loop.fixedDt = number;
+      args.loop.fixedDt = *dt;
     } else if (opt == "--screenshot") {
       if (!value(args.loop.screenshot)) return 2;
+      args.screenshotGiven = true;
     } else if (opt == "--script") {
       if (!value(args.script)) return 2;
     } else if (opt == "--dump-ui") {
       if (!value(args.dumpUi)) return 2;
-    } else if (opt == "--play-hole" || opt == "--bot-seed") {
-      if (!value(v)) return 2;
-      // Hole seeds run up to a billion; anything that is not a whole number in int range is refused.
-      if (!ParseNumber(v, number) || number != static_cast<long long>(number) || number < -2147483648.0 ||
-          number > 2147483647.0) {
-        std::fprintf(stderr, "kestrin: %s needs a whole-number seed, not '%s'.\n", opt.c_str(), v.c_str());
+      args.dumpUiGiven = true;
+    } else if (opt == "--play-hole" && i + 1 < a.size() && !ParseWholeNumber(a[i + 1], INT64_MIN, INT64_MAX)) {
+      v = a[++i];
+      try {
+        args.code = v == "daily" ? DailyHole::For(DailyHole::Today()) : HoleCode::Parse(v);
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "kestrin: --play-hole needs a seed, a hole code or 'daily'; '%s': %s.\n", v.c_str(),
+                     e.what());
         return 2;
       }
+      args.playHole = args.fromCode = true;
+      args.seed = args.code.Seed;
+    } else if (opt == "--play-hole" || opt == "--bot-seed") {
+      if (!whole(INT32_MIN, INT32_MAX, number)) return 2;
       if (opt == "--play-hole") {
         args.playHole = true;
         args.seed = static_cast<int>(number);
@@ -172,13 +211,7 @@ int Parse(int argc, char** argv, Arguments& args) {
         return 2;
       }
     } else if (opt == "--course" || opt == "--holes" || opt == "--quit-after-throws") {
-      if (!value(v)) return 2;
-      const double low = opt == "--holes" ? 1 : 0;
-      if (!ParseNumber(v, number) || number != static_cast<long long>(number) || number < low || number > 100000) {
-        std::fprintf(stderr, "kestrin: %s needs a whole number of at least %g, not '%s'.\n", opt.c_str(), low,
-                     v.c_str());
-        return 2;
-      }
+      if (!whole(opt == "--holes" ? 1 : 0, 100000, number)) return 2;
       (opt == "--course"  ? args.course
        : opt == "--holes" ? args.holes
                           : args.quitAfterThrows) = static_cast<int>(number);
@@ -207,7 +240,7 @@ int Parse(int argc, char** argv, Arguments& args) {
         return 2;
       }
     } else {
-      std::fprintf(stderr, "kestrin: unknown option '%s'.\n%s", opt.c_str(), kUsage.c_str());
+      std::fprintf(stderr, "kestrin: unknown option '%s'.\n%s", opt.c_str(), Usage().c_str());
       return 2;
     }
   }
@@ -239,6 +272,25 @@ int Parse(int argc, char** argv, Arguments& args) {
     std::fprintf(stderr, "kestrin: --shots needs a window (drop --headless).\n");
     return 2;
   }
+  for (auto [given, name, file] : {std::tuple{args.screenshotGiven, "--screenshot", &args.loop.screenshot},
+                                   std::tuple{args.dumpUiGiven, "--dump-ui", &args.dumpUi}}) {
+    if (given && file->empty()) {
+      std::fprintf(stderr, "kestrin: %s needs a file name, not an empty text.\n", name);
+      return 2;
+    }
+  }
+  if (!args.shots.empty()) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path probe = fs::path(args.shots) / (".kestrin-write-test-" + std::to_string(::getpid()));
+    const int fd = fs::is_directory(args.shots, ec) ? ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600) : -1;
+    if (fd < 0) {
+      std::fprintf(stderr, "kestrin: --shots %s is not a folder the game can write in.\n", args.shots.c_str());
+      return 2;
+    }
+    ::close(fd);
+    fs::remove(probe, ec);
+  }
   if (const std::string& shot = args.loop.screenshot; !shot.empty()) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -263,6 +315,16 @@ int Parse(int argc, char** argv, Arguments& args) {
       return 2;
     }
   }
+  // No output may land on the saved game or the files beside it, whatever links lead there.
+  GuardGameFiles(args.dataDirGiven ? Files::DataFolder() : Files::DefaultDataFolder());
+  for (auto [name, file] : {std::pair{"--screenshot", &args.loop.screenshot}, std::pair{"--dump-ui", &args.dumpUi}}) {
+    if (file->empty()) continue;
+    std::string problem = OutputFile::Problem(*file);
+    if (problem.find("the game's own") != std::string::npos) {
+      std::fprintf(stderr, "kestrin: %s %s.\n", name, problem.c_str());
+      return 2;
+    }
+  }
   return -1;
 }
 
@@ -284,13 +346,17 @@ UiScript* AddScript(World& world, const std::string& file, FrameBackend* backend
   auto* script = object->AddComponent<UiScript>();
   if (!script->Load(file, error)) return nullptr;
   AddGameScriptCommands(*script);
-  script->AddCommand("screenshot", [backend](const std::vector<std::string>& words, std::string& why) {
+  script->AddLineCommand("screenshot", [backend](const std::vector<std::string>& words, std::string& why) {
     if (words.empty()) {
       why = "screenshot needs a file";
       return UiScript::Status::Failed;
     }
-    if (backend && backend->Screenshot(words[0])) return UiScript::Status::Done;
-    why = "screenshot needs a window (no frame was drawn to write to " + words[0] + ")";
+    if (!backend) {
+      why = "screenshot needs a window (a run with --headless draws nothing to write to " + words[0] + ")";
+      return UiScript::Status::Failed;
+    }
+    if (backend->Screenshot(words[0], why)) return UiScript::Status::Done;
+    why = "screenshot: " + why;
     return UiScript::Status::Failed;
   });
   if (headless) object->AddComponent<ScriptEnd>()->Script = script;
@@ -331,9 +397,31 @@ int main(int argc, char** argv) {
     }
   } cleanup{botFolder};
 
+  // One game per data folder: a second one would play the same stored round and file its
+  // holes twice. A folder that cannot be used is reported by the start itself.
+  FolderLock lock;
+  if (Files::DataFolderProblem().empty()) {
+    const std::string folder = Files::DataPath();
+    std::string error;
+    const FolderLock::Result taken = lock.Take(folder, kLockFileName, error);
+    if (taken != FolderLock::Result::Taken) {
+      const std::string why = taken == FolderLock::Result::Held
+                                  ? "the game is already running with this data folder (" + folder + ")"
+                                  : error;
+      if (args.headless) {
+        std::fprintf(stderr, "kestrin: the game cannot start: %s.\n", why.c_str());
+        return 1;
+      }
+      // The window says it until the player closes it; nothing in the folder is touched.
+      KestrinCore::StartRefusal = why + ".";
+      Files::UseNoDataFolder();
+    }
+  }
+
   World& world = World::Get();
   RenderSettings::OverrideQuality(args.graphics);
   KestrinCore::QuitWhenStartFails = args.headless;
+  KestrinCore::StopOnFailure = true;
   if (!args.round.empty()) {
     RoundRunOptions options;
     options.Practice = args.round == "practice";
@@ -349,6 +437,10 @@ int main(int argc, char** argv) {
         args.seed, args.biome >= 0
                        ? args.biome
                        : static_cast<int>(static_cast<unsigned>(args.seed) % static_cast<unsigned>(biomes)));
+    if (args.fromCode) {
+      options.Request = args.code.Request();
+      if (args.biome >= 0) options.Request.BiomeTypeId = args.biome;
+    }
     if (args.tee >= 0) options.Request.Tee = static_cast<TeeLength>(args.tee);
     if (args.basket >= 0) options.Request.Basket = static_cast<BasketLength>(args.basket);
     options.Bot = args.bot;
@@ -373,11 +465,10 @@ int main(int argc, char** argv) {
     FrameLoop loop(world, backend.get());
     int code = loop.Run(args.loop);
     if (code == 0 && args.bot) code = args.round.empty() ? PlayHoleExitCode() : RoundRunExitCode();
-    if (code != 0 && !args.loop.screenshot.empty())
-      std::fprintf(stderr, "kestrin: the screenshot could not be written to %s%s.\n", args.loop.screenshot.c_str(),
-                   access(std::filesystem::absolute(args.loop.screenshot).parent_path().c_str(), W_OK) != 0
-                       ? " (its folder cannot be written)"
-                       : " (no frame was drawn, or the file cannot be written)");
+    if (code != 0 && !loop.ScreenshotError().empty())
+      std::fprintf(stderr, "kestrin: the screenshot could not be written: %s.\n", loop.ScreenshotError().c_str());
+    // The reason was printed when play stopped.
+    if (!KestrinCore::PlayFailure().empty()) code = 1;
     // The reason was shown and printed when the start failed.
     if (code == 0 && !KestrinCore::StartFailure().empty()) code = 1;
     if (script && script->Failed()) {
@@ -387,7 +478,7 @@ int main(int argc, char** argv) {
     if (!args.dumpUi.empty()) {
       std::string error;
       if (!UiScript::DumpTree(args.dumpUi, error)) {
-        std::fprintf(stderr, "kestrin: %s\n", error.c_str());
+        std::fprintf(stderr, "kestrin: --dump-ui: %s.\n", error.c_str());
         code = 1;
       }
     }

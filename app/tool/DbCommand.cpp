@@ -6,6 +6,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "platform/Utf8.h"
 #include "ToolCommands.h"
 #include "persistence/Database.h"
 #include "persistence/DatabaseKey.h"
@@ -112,12 +113,19 @@ int Upgrade(const std::string& path) {
   return 0;
 }
 
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
 int Dump(const std::string& path) {
   // A file keyed the older way is read as it is; only upgrade changes it.
   const bool legacy = CheckReadable(path) == FileState::Legacy;
   Connection c(path, Connection::Mode::ExistingFile, legacy);
   nlohmann::ordered_json out;
-  out["version"] = Version(c);
+  // Text is shown as it is stored; bytes that are no UTF-8 as \xNN, so the dump never stops.
+  out["version"] = EscapeInvalidUtf8(Version(c));
   out["tables"] = nlohmann::ordered_json::array();
   std::vector<std::string> names;
   {
@@ -126,12 +134,14 @@ int Dump(const std::string& path) {
   }
   for (const std::string& name : names) {
     nlohmann::ordered_json table;
-    table["name"] = name;
+    table["name"] = EscapeInvalidUtf8(name);
     table["columns"] = nlohmann::ordered_json::array();
-    std::string quoted = "\"" + name + "\"";
+    std::string quoted = "\"" + ReplaceAll(name, "\"", "\"\"") + "\"";
     {
       Statement info(c.Handle(), "PRAGMA table_info(" + quoted + ");");
-      while (info.Step()) table["columns"].push_back({{"name", info.Text("name")}, {"type", info.Text("type")}});
+      while (info.Step())
+        table["columns"].push_back(
+            {{"name", EscapeInvalidUtf8(info.Text("name"))}, {"type", EscapeInvalidUtf8(info.Text("type"))}});
     }
     table["rows"] = nlohmann::ordered_json::array();
     Statement rows(c.Handle(), "SELECT * FROM " + quoted + " ORDER BY rowid;");
@@ -149,7 +159,7 @@ int Dump(const std::string& path) {
             row.push_back(nullptr);
             break;
           default:
-            row.push_back(rows.Text(i));
+            row.push_back(EscapeInvalidUtf8(rows.Text(i)));
             break;
         }
       }

@@ -10,6 +10,7 @@
 #include <string>
 #include <type_traits>
 
+#include "platform/NumberText.h"
 #include "ToolCommands.h"
 #include "flight/Disc.h"
 #include "flight/Flight.h"
@@ -66,14 +67,9 @@ struct Options {
 float Number(const Options& o, const std::string& key, float fallback) {
   auto it = o.values.find(key);
   if (it == o.values.end()) return fallback;
-  try {
-    size_t used = 0;
-    float v = std::stof(it->second, &used);
-    if (used != it->second.size() || !std::isfinite(v)) throw std::invalid_argument(key);
-    return v;
-  } catch (const std::exception&) {
-    Fail("--" + key + " needs a number, not '" + it->second + "'.");
-  }
+  // Any finite decimal is read; the ranges below say what a disc and a throw can have.
+  if (auto v = ParseDecimalNumber(it->second, -1e30, 1e30)) return static_cast<float>(*v);
+  Fail("--" + key + " needs a number, not '" + it->second + "'.");
 }
 
 int Integer(const Options& o, const std::string& key, std::optional<int> fallback) {
@@ -82,14 +78,8 @@ int Integer(const Options& o, const std::string& key, std::optional<int> fallbac
     if (!fallback) Fail("--" + key + " is needed (or --mold-id and --plastic-id).");
     return *fallback;
   }
-  try {
-    size_t used = 0;
-    int v = std::stoi(it->second, &used);
-    if (used != it->second.size()) throw std::invalid_argument(key);
-    return v;
-  } catch (const std::exception&) {
-    Fail("--" + key + " needs a whole number, not '" + it->second + "'.");
-  }
+  if (auto v = ParseWholeNumber(it->second, INT32_MIN, INT32_MAX)) return static_cast<int>(*v);
+  Fail("--" + key + " needs a whole number, not '" + it->second + "'.");
 }
 
 // What a disc and a throw can have: beyond these the flight is meaningless (and far beyond, the

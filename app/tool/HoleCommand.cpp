@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/NumberText.h"
 #include "ToolCommands.h"
 #include "holegen/HoleDigest.h"
 #include "holegen/HoleEngine.h"
@@ -42,16 +43,9 @@ int Length(const std::string& name) {
 }
 
 int ParseInt(const std::string& text, const char* what) {
-  size_t used = 0;
-  long long v = 0;
-  try {
-    v = std::stoll(text, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (text.empty() || used != text.size() || v < INT32_MIN || v > INT32_MAX)
-    throw std::invalid_argument(std::string(what) + " must be a whole number, not '" + text + "'");
-  return static_cast<int>(v);
+  auto v = ParseWholeNumber(text, INT32_MIN, INT32_MAX);
+  if (!v) throw std::invalid_argument(std::string(what) + " must be a whole number, not '" + text + "'");
+  return static_cast<int>(*v);
 }
 
 int RunHole(const std::vector<std::string>& args) {

@@ -1,5 +1,6 @@
 #include "audio/KestrinAudio.h"
 
+#include "flight/FlightSounds.h"
 #include "options/OptionsManager.h"
 #include "platform/Time.h"
 #include "platform/render/Camera.h"
@@ -9,6 +10,30 @@ namespace kestrin {
 namespace {
 int32_t ClockSeed() { return static_cast<int32_t>(static_cast<uint64_t>(WallClock::Ticks())); }
 }  // namespace
+
+void KestrinAudio::Awake() {
+  Singleton::Awake();
+  // Once per process: the handler finds whichever manager is alive when a disc hits something.
+  static const EventToken flightSounds = FlightSounds::Requested().Add([](FlightSound sound) {
+    KestrinAudio* audio = KestrinAudio::Instance();
+    if (!audio) return;
+    switch (sound) {
+      case FlightSound::Chains:
+        audio->PlayChains();
+        break;
+      case FlightSound::BasketHit:
+        audio->PlayBasketHit();
+        break;
+      case FlightSound::Leaves:
+        audio->PlayLeaves();
+        break;
+      case FlightSound::Thud:
+        audio->PlayThud();
+        break;
+    }
+  });
+  (void)flightSounds;
+}
 
 void KestrinAudio::Start() { rand.Reseed(ClockSeed()); }
 

@@ -55,6 +55,7 @@ class KestrinAudio : public Singleton<KestrinAudio> {
   // The object the manager follows (the scene's main camera); none before Load found one.
   SceneObject* FollowTarget() const { return followTarget.Get(); }
 
+  void Awake() override;
   void Start() override;
   void LateUpdate() override;
 

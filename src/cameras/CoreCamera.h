@@ -4,6 +4,7 @@
 // straight line; with the ground check on, the camera never sinks below CameraGroundHeight
 // above the ground under it. The rig also carries the wind indicator.
 #include "cameras/PresetCamera.h"
+#include "holegen/HoleLayers.h"
 #include "platform/Physics.h"
 
 namespace kestrin {
@@ -13,7 +14,7 @@ class WindObject;
 class CoreCamera : public PresetCamera {
  public:
   kestrin::WindObject* WindObject = nullptr;
-  LayerMask GroundLayerMask = Layers::All;  // which colliders count as ground
+  LayerMask GroundLayerMask = HoleLayers::TerrainMask;  // which colliders count as ground
   float CameraGroundHeight = 0.5f;
   bool AdjustedHeight = false;  // the camera was lifted in the last update
 

@@ -1,7 +1,11 @@
 #include "core/LogManager.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <ctime>
-#include <fstream>
 
 #include "platform/Files.h"
 
@@ -35,16 +39,36 @@ void LogManager::OnDestroy() {
 void LogManager::InitializeLog() {
   Initialized = false;
   // Without a data folder (a tool not given one) there is no session log.
-  LogFilePath = Files::HasDataFolder() ? Files::DataPath() + "/kestrin_session_log.txt" : std::string();
+  LogFilePath = Files::HasDataFolder() ? Files::DataPath() + "/" + FileName : std::string();
   ResetSessionLog();
   Initialized = true;
 }
 
+namespace {
+// Opens the log without following a link; false when it cannot be opened.
+bool AppendTo(const std::string& path, const std::string& text, bool truncate) {
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (truncate ? O_TRUNC : O_APPEND);
+  int fd = ::open(path.c_str(), flags, 0644);
+  if (fd < 0 && errno == ELOOP && truncate) {
+    // A link planted where the log goes would have the start write over whatever it names.
+    if (::unlink(path.c_str()) == 0) fd = ::open(path.c_str(), flags | O_EXCL, 0644);
+  }
+  if (fd < 0) return false;
+  bool ok = true;
+  for (size_t done = 0; ok && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  return ok;
+}
+}  // namespace
+
 void LogManager::ResetSessionLog() {
   if (LogFilePath.empty()) return;
-  std::ofstream out(LogFilePath, std::ios::trunc | std::ios::binary);
-  if (out) out << "Session Log: " << LongTime() << "\n";
-  if (!out && !reportedFailure) {
+  if (!AppendTo(LogFilePath, "Session Log: " + LongTime() + "\n", true) && !reportedFailure) {
     reportedFailure = true;
     // Not through Log::Error: that would come back here. Say it once on stderr.
     std::fprintf(stderr, "Session log cannot be written at %s; the game goes on without it.\n", LogFilePath.c_str());
@@ -54,8 +78,7 @@ void LogManager::ResetSessionLog() {
 void LogManager::LogMessage(const std::string& message) {
   if (LogFilePath.empty()) return;
   try {
-    std::ofstream out(LogFilePath, std::ios::app | std::ios::binary);
-    if (out) out << LongTime() << ": " << message << "\n";
+    AppendTo(LogFilePath, LongTime() + ": " + message + "\n", false);
   } catch (...) {
     // Callers never expect a failure from logging.
   }

@@ -12,8 +12,10 @@ class LogManager : public Singleton<LogManager> {
  public:
   bool Initialized = false;
   std::string LogFilePath;
+  static constexpr const char* FileName = "kestrin_session_log.txt";
 
   void InitializeLog();
+  // A link in the log's place is replaced by the file, never followed.
   void ResetSessionLog();
   // Appends one line; never throws (a full disk or a locked file loses the line, not the game).
   void LogMessage(const std::string& message);

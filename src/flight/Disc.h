@@ -3,7 +3,7 @@
 // flight coefficient.
 #include <memory>
 
-#include "persistence/EquipmentRecords.h"
+#include "model/EquipmentRecords.h"
 #include "platform/Component.h"
 #include "platform/Handle.h"
 #include "platform/SceneObject.h"

@@ -1,6 +1,6 @@
 #pragma once
-// The sounds a flight makes. Play hands them to the audio manager; the event lets the replay
-// or a test hear which sound a collision asked for.
+// The sounds a flight makes. Play only raises Requested: the audio manager subscribes, so the
+// physics never links the sound card, and the replay or a test can hear what a collision asked for.
 #include "platform/Event.h"
 
 namespace kestrin {

@@ -25,9 +25,17 @@ int Utility::LevelToXP(int level) {
   return static_cast<int>(std::clamp<int64_t>((l * 4 + 12) * l + 8, INT32_MIN, INT32_MAX));
 }
 
-int Utility::XPToLevel(int xp) {
+int64_t Utility::SaturatingAdd(int64_t a, int64_t b) {
+  int64_t sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? INT64_MAX : 0;
+  return std::max<int64_t>(sum, 0);
+}
+
+int Utility::XPToLevel(int64_t xp) {
   if (xp <= 0) return 0;
-  int64_t radicand = 16 * static_cast<int64_t>(xp) + 16;
+  // Level 999 begins far below a 32-bit total; anything above only needs to stay there.
+  xp = std::min<int64_t>(xp, INT32_MAX);
+  int64_t radicand = 16 * xp + 16;
   float root = std::sqrt(static_cast<float>(radicand));
   float level = std::floor((root - 4.0f) * 0.125f) - 1.0f;
   return static_cast<int>(std::clamp(level, 0.0f, 999.0f));

@@ -19,7 +19,9 @@ class Utility {
   // Experience at which `level` is reached: 4 (L + 1)(L + 2).
   static int LevelToXP(int level);
   // The level for an experience total, 0..999; the exact inverse of LevelToXP.
-  static int XPToLevel(int xp);
+  static int XPToLevel(int64_t xp);
+  // a + b held within 0 .. INT64_MAX: coins and XP saturate instead of wrapping.
+  static int64_t SaturatingAdd(int64_t a, int64_t b);
   // The stored mold type id of a midrange (records sit above the formulas and check it).
   static constexpr int MidrangeMoldType = 1;
   // 165..177 grams for a midrange, 165..174 for every other type; the same seed, the same weight.

@@ -1,12 +1,12 @@
 #pragma once
 // One landscape: its terrain noise, water, ground, trees, grass, fairways, sky and sun. Each
-// biome sits on its own child object under HoleEngine.Biomes; the values are set in the scene
-// (src/scene/Biomes.cpp).
+// biome sits on its own child object under HoleEngine.Biomes; its values come from
+// assets/biomes.json (BiomeTable) and the scene builds the objects (src/scene/Biomes.cpp).
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "persistence/CourseRecords.h"
+#include "model/CourseRecords.h"
 #include "platform/Component.h"
 #include "platform/Terrain.h"
 #include "platform/render/Color.h"
@@ -25,18 +25,16 @@ struct WindRange {
   float Min = 0, Max = 0;
 };
 
-class Biome : public Component {
- public:
-  int BiomeTypeId = 0;
-  kestrin::BiomeType BiomeType = kestrin::BiomeType::WoodedHills;
-  std::string TypeName;  // the type's name, as the log and the menus show it ("WoodedHills")
-
+// What an editor sets for one landscape (assets/biomes.json, read by BiomeTable).
+struct BiomeSettings {
   // None: still air, and no draw for the speed.
   std::optional<WindRange> WindSpeed;
 
   float SunIntensity = 3;
   Color SunColor = Color::White();
-  std::shared_ptr<Material> Skybox;
+  // The sky's colours; the scene makes the biome's sky material from them.
+  std::string SkyName;
+  SkyGradient Sky;
 
   float PrimaryPerlinScale = 0.002f;
   float PrimaryHeightScale = 0.5f;
@@ -81,6 +79,15 @@ class Biome : public Component {
   bool DrawActualFairways = false;
   int FairwayWidthMin = 4;
   int FairwayWidthMax = 12;
+};
+
+class Biome : public Component, public BiomeSettings {
+ public:
+  int BiomeTypeId = 0;
+  kestrin::BiomeType BiomeType = kestrin::BiomeType::WoodedHills;
+  std::string TypeName;  // the type's name, as the log and the menus show it ("WoodedHills")
+  std::string Title;     // as a player reads it ("Wooded Hills")
+  std::shared_ptr<Material> Skybox;
 };
 
 }  // namespace kestrin

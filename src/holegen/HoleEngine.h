@@ -21,7 +21,7 @@
 #include "holegen/RealCourse.h"
 #include "holegen/Tee.h"
 #include "holegen/TreeMapper.h"
-#include "persistence/CourseRecords.h"
+#include "model/CourseRecords.h"
 #include "platform/Event.h"
 #include "platform/Random.h"
 #include "platform/Routine.h"

@@ -8,6 +8,7 @@
 #include "core/LogManager.h"
 #include "flight/FlightLine.h"
 #include "flight/Flyer.h"
+#include "flight/StepFlyer.h"
 #include "formulas/Utility.h"
 #include "holegen/Basket.h"
 #include "holegen/HoleEngine.h"
@@ -30,23 +31,6 @@
 #include "progression/PlayerManager.h"
 
 namespace kestrin {
-
-Event<>& MatchSessionEvents::OnRoundCompleted() {
-  static Event<> e;
-  return e;
-}
-Event<>& MatchSessionEvents::OnForfeit() {
-  static Event<> e;
-  return e;
-}
-Event<>& MatchSessionEvents::OnReplayRequested() {
-  static Event<> e;
-  return e;
-}
-Event<>& MatchSessionEvents::OnInviteAccepted() {
-  static Event<> e;
-  return e;
-}
 
 const char* ToString(HoleSceneState state) {
   switch (state) {
@@ -119,21 +103,22 @@ float HoleManager::SceneDistanceToPin() const {
 }
 
 void HoleManager::SubscribeMatchEvents() {
-  if (matchSubscribed) return;
-  matchTokens[0] = MatchSessionEvents::OnRoundCompleted().Add([this] { CompleteRound(); });
-  matchTokens[1] = MatchSessionEvents::OnForfeit().Add([this] { BackToPlayMenu(); });
-  matchTokens[2] = MatchSessionEvents::OnReplayRequested().Add([this] { OpenReplayPanel(); });
-  matchTokens[3] = MatchSessionEvents::OnInviteAccepted().Add([this] { DiscardCurrentRound(); });
-  matchSubscribed = true;
+  if (subscribedMatch) return;
+  MatchLink& match = MatchSide();
+  matchTokens[0] = match.OnRoundCompleted.Add([this] { CompleteRound(); });
+  matchTokens[1] = match.OnForfeit.Add([this] { BackToPlayMenu(); });
+  matchTokens[2] = match.OnReplayRequested.Add([this] { OpenReplayPanel(); });
+  matchTokens[3] = match.OnInviteAccepted.Add([this] { DiscardCurrentRound(); });
+  subscribedMatch = &match;
 }
 
 void HoleManager::UnsubscribeMatchEvents() {
-  if (!matchSubscribed) return;
-  MatchSessionEvents::OnRoundCompleted().Remove(matchTokens[0]);
-  MatchSessionEvents::OnForfeit().Remove(matchTokens[1]);
-  MatchSessionEvents::OnReplayRequested().Remove(matchTokens[2]);
-  MatchSessionEvents::OnInviteAccepted().Remove(matchTokens[3]);
-  matchSubscribed = false;
+  if (!subscribedMatch) return;
+  subscribedMatch->OnRoundCompleted.Remove(matchTokens[0]);
+  subscribedMatch->OnForfeit.Remove(matchTokens[1]);
+  subscribedMatch->OnReplayRequested.Remove(matchTokens[2]);
+  subscribedMatch->OnInviteAccepted.Remove(matchTokens[3]);
+  subscribedMatch = nullptr;
 }
 
 void HoleManager::OpenHole() {
@@ -167,7 +152,10 @@ void HoleManager::OpenHole() {
 
   SetText(Screen.HoleThrowsText, std::to_string(rounds->CurrentHoleResult.Throws));
   Show(Screen.TapInButton, false);
+  RestoreZoomedControls();
   if (TripleClickMeter) TripleClickMeter->Reset();
+  MatchLink& match = MatchSide();
+  if (match.IsConnected()) match.ShowRemoteAvatar(true);
   if (Player && Player->FlightLine) Player->FlightLine->Activate();
 
   tappedIn = false;
@@ -211,7 +199,9 @@ Routine HoleManager::BuildHoleAsync() {
 
 void HoleManager::CloseHole() {
   LogManager::Write("Closing Hole.");
+  MatchSide().Log();
   UnsubscribeMatchEvents();
+  MatchSide().Log();
   buildRoutine.Stop();
   // A hole left in flight ends its flight here: the flight state, the flight camera and the
   // delayed meter go with the disc, so nothing of it reaches the next hole.
@@ -223,9 +213,17 @@ void HoleManager::CloseHole() {
   if (touch) touch->TouchEnabled = false;
   DestroyThrownDisc();
   if (Camera) Camera->ShowWind(false);
+  MatchSide().ShowRemoteAvatar(false);
   if (Player && Player->FlightLine) Player->FlightLine->Deactivate();
   setUp = false;
   Active = false;
+}
+
+void HoleManager::RestoreZoomedControls() {
+  Show(Screen.PreThrowZoomPanel, false);
+  if (TripleClickMeter && TripleClickMeter->ThrowButton) TripleClickMeter->ThrowButton->Object().SetActive(true);
+  if (touch && touch->ZoomSlider) touch->ZoomSlider->SetValueWithoutNotify(0);
+  if (Player && Player->FlightLineStepFlyer) Player->FlightLineStepFlyer->CurrentStep = 0;
 }
 
 void HoleManager::DestroyThrownDisc() {
@@ -246,6 +244,14 @@ void HoleManager::SwitchState(int state) {
 
 void HoleManager::SwitchState(HoleSceneState state) {
   if (touch) touch->SetEnabled(false);
+  // Every way out of a state gives back what the state took: the swipe reads strokes only on
+  // the throw screen that shows it (its entry enables it again), and a zoomed preview left by
+  // a tap-in or a restart hands back the throw button and the slider.
+  if (kestrin::SwipeInput* swipe = SwipeInput.Get()) {
+    swipe->Enabled = false;
+    swipe->Reset();
+  }
+  RestoreZoomedControls();
   switch (state) {
     case HoleSceneState::HolePreview:
       EnterHolePreview();

@@ -12,9 +12,11 @@
 #include "core/GameEvents.h"
 #include "core/Singleton.h"
 #include "flight/ThrowSettings.h"
+#include "holegen/HoleLayers.h"
 #include "holeplay/HoleCameraShot.h"
 #include "holeplay/HoleOutcomes.h"
 #include "holeplay/HoleSceneState.h"
+#include "holeplay/MatchLink.h"
 #include "holeplay/HoleScreen.h"
 #include "persistence/CourseRecords.h"
 #include "persistence/EquipmentRecords.h"
@@ -35,15 +37,6 @@ class SwipeInput;
 class Tee;
 class TouchController;
 class TripleClickMeter;
-
-// The match session's events the hole session answers. The match session raises them; the
-// hole session subscribes while a hole is open.
-struct MatchSessionEvents {
-  static Event<>& OnRoundCompleted();
-  static Event<>& OnForfeit();
-  static Event<>& OnReplayRequested();
-  static Event<>& OnInviteAccepted();
-};
 
 class HoleManager : public Singleton<HoleManager> {
  public:
@@ -79,7 +72,7 @@ class HoleManager : public Singleton<HoleManager> {
   // Scene settings.
   std::string DiscTemplate = "Disc";
   std::string PlayerTemplate = "Player";
-  LayerMask GroundMask = Layers::All;
+  LayerMask GroundMask = HoleLayers::TerrainMask;  // what a disc at rest settles on
   vec4 OverParColor{0.9f, 0.3f, 0.25f, 1}, UnderParColor{0.3f, 0.8f, 0.4f, 1}, ParColor{1, 1, 1, 1};
   // The game's web page, opened by the FAQ button; only https addresses are opened.
   std::string FAQAddress;
@@ -91,6 +84,7 @@ class HoleManager : public Singleton<HoleManager> {
   Handle<kestrin::SwipeInput> SwipeInput;
   HoleCameraRig* Camera = nullptr;   // not owned; none: no framing
   HoleOutcomes* Outcomes = nullptr;  // not owned; none: nothing beyond the throw count
+  MatchLink* Match = nullptr;        // not owned; none: no match is ever on
   Handle<HoleReplay> Replay;         // the replay of the latest throw
   Handle<SceneObject> AvatarAnchor;
 
@@ -202,7 +196,8 @@ class HoleManager : public Singleton<HoleManager> {
   void WatchFlight();
   void ReleaseFromInput();
   void ThrowResultsBookkeeping();
-  void SendParticipantDataUpdate() {}
+  void SendParticipantDataUpdate();
+  MatchLink& MatchSide() const { return Match ? *Match : MatchLink::None(); }
 
   // State entries.
   void EnterHolePreview();
@@ -239,13 +234,16 @@ class HoleManager : public Singleton<HoleManager> {
   void LoadShot(HoleCameraShot shot, SceneObject* anchor, SceneObject* target = nullptr, SceneObject* look = nullptr,
                 bool bump = false);
   void DestroyThrownDisc();
+  // Leaves the zoomed preview without a camera move: the zoom panel goes, the meter's throw
+  // button comes back, the zoom slider and the preview point return to step 0.
+  void RestoreZoomedControls();
 
   bool withinTapInDistance = false;
   bool tappedIn = false;
   bool setUp = false;  // the open hole has entered PreThrow
   RoutineHandle buildRoutine, flightCameraRoutine, delayedMeterRoutine;
   EventToken matchTokens[4] = {};
-  bool matchSubscribed = false;
+  MatchLink* subscribedMatch = nullptr;
   EventToken zoomToken = 0, exitZoomToken = 0;
   // What the predicted line was last built from.
   struct PreviewKey {

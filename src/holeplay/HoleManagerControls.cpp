@@ -103,7 +103,7 @@ void HoleManager::BackToPreThrow() {
   Click();
   if (TripleClickMeter && TripleClickMeter->CurrentState != TripleClickMeterState::Idle &&
       CurrentHoleSceneState == HoleSceneState::ThrowInput)
-    TripleClickMeter->Reset();
+    TripleClickMeter->Disarm();
   SwitchState(HoleSceneState::PreThrow);
 }
 
@@ -160,7 +160,11 @@ void HoleManager::BackToPlayMenu() {
 
 void HoleManager::SaveAndExit() {
   Click();
-  BackToPlayMenu();
+  // In a match leaving is the room's business: the notification asks first.
+  if (MatchSide().IsConnected())
+    MatchSide().OpenLeavingRoomNotification();
+  else
+    BackToPlayMenu();
 }
 
 void HoleManager::DiscardCurrentRound() {

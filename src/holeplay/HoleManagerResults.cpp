@@ -67,6 +67,11 @@ void HoleManager::OpenReplayPanel() {
   if (Camera) Camera->ShowWind(false);
   CurrentReplayCameraView = ReplayCameraView::Default;
   LoadShot(HoleCameraShot::Replay, replay->ReplayDisc.Get(), BasketFocus(), BasketFocus(), true);
+  if (MatchSide().IsConnected()) {
+    // The canvas is hidden once the player has holed out in a match.
+    Show(Screen.HoleCanvas, true);
+    MatchSide().OpenReplay();
+  }
 }
 
 void HoleManager::StartReplay() {
@@ -100,6 +105,11 @@ void HoleManager::CloseReplay() {
   Show(Screen.ReplayPanel, false);
   if (Camera) Camera->ShowWind(true);
   LoadShot(HoleCameraShot::PostThrow, Disc.Get(), BasketFocus(), BasketFocus(), true);
+  MatchLink& match = MatchSide();
+  if (match.IsConnected() && match.IsHoleCompleted()) {
+    Show(Screen.HoleCanvas, false);
+    match.CloseReplay();
+  }
 }
 
 }  // namespace kestrin

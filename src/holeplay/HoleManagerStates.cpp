@@ -44,10 +44,10 @@ void BindSummary() {
 }  // namespace
 
 void HoleManager::ClearPanels() {
-  for (auto* panel :
-       {&Screen.HolePreviewPanel, &Screen.PreThrowPanel, &Screen.ThrowInputPanel, &Screen.FlightPanel,
-        &Screen.ThrowResultsPanel, &Screen.HoleResultsPanel, &Screen.DiscsPanel, &Screen.RoundResultsPanel,
-        &Screen.TripleClickUI, &Screen.ReplayPanel, &Screen.Header, &Screen.PreThrowZoomPanel, &Screen.TapInButton})
+  for (auto* panel : {&Screen.HolePreviewPanel, &Screen.PreThrowPanel, &Screen.ThrowInputPanel, &Screen.FlightPanel,
+                      &Screen.ThrowResultsPanel, &Screen.HoleResultsPanel, &Screen.DiscsPanel,
+                      &Screen.RoundResultsPanel, &Screen.TripleClickUI, &Screen.ThrowSwipeInput, &Screen.ReplayPanel,
+                      &Screen.Header, &Screen.PreThrowZoomPanel, &Screen.TapInButton})
     Show(*panel, false);
   if (touch) {
     ShowSlider(touch->ZoomSlider, false);
@@ -63,8 +63,11 @@ void HoleManager::ShowHeaderSet() {
   if (Camera) Camera->ShowWind(true);
 }
 
-// No match session yet: the round information is always the one shown.
-void HoleManager::RoundInfoOrMatchScore() { Show(Screen.RoundInfo, true); }
+void HoleManager::RoundInfoOrMatchScore() {
+  const bool match = MatchSide().IsConnected();
+  Show(Screen.RoundInfo, !match);
+  MatchSide().ShowScore(match);
+}
 
 void HoleManager::BindHoleTexts() {
   SetText(Screen.CourseNameText, CurrentCourse.CourseName);
@@ -98,7 +101,7 @@ void HoleManager::EnterHolePreview() {
   ClearPanels();
   Show(Screen.HolePreviewPanel, true);
   ShowHeaderSet();
-  Show(Screen.RoundInfo, true);
+  if (!MatchSide().IsConnected()) Show(Screen.RoundInfo, true);
   BindSummary();
   Show(Screen.TripleClickUI, false);
   if (touch) {
@@ -114,6 +117,7 @@ void HoleManager::EnterHolePreview() {
 
 void HoleManager::EnterPreThrow() {
   LogManager::Write("HoleManager: PreThrow.");
+  MatchSide().Log();
   delayedMeterRoutine.Stop();
   setUp = true;
 
@@ -168,6 +172,7 @@ void HoleManager::EnterThrowInput() {
   ClearPanels();
   Show(Screen.ThrowInputPanel, true);
   ShowThrowInput();
+  if (MatchSide().IsConnected()) MatchSide().ShowScore(false);
   if (touch) touch->TouchEnabled = false;
 }
 
@@ -180,12 +185,17 @@ void HoleManager::EnterFlight() {
     ShowSlider(touch->ZoomSlider, false);
     ShowSlider(touch->DiscAngleSlider, false);
   }
+  if (MatchSide().IsConnected()) MatchSide().ShowScore(false);
   flightCameraRoutine = StartRoutine(StartFlightCamera());
   delayedMeterRoutine = StartRoutine(DelayedMeter());
 }
 
 void HoleManager::EnterThrowResults() {
   LogManager::Write("HoleManager: ThrowResults.");
+  MatchSide().Log();
+  // The throw's count, the disc's wear and the new lie land together: a kill in between
+  // would replay the throw from the old lie and count it twice.
+  DataAccess::WriteBatch batch("ThrowResults");
   IncreaseThrowStatistics();
   CurrentHoleSceneState = HoleSceneState::ThrowResults;
   ClearPanels();
@@ -194,13 +204,18 @@ void HoleManager::EnterThrowResults() {
   RoundInfoOrMatchScore();
   BindSummary();
   ThrowResultsBookkeeping();
+  batch.Commit();
 }
 
 void HoleManager::EnterHoleResults() {
   LogManager::Write("HoleManager: HoleResults.");
+  MatchSide().Log();
   KestrinAudio* audio = KestrinAudio::Instance();
   audio->StopMusic();
   audio->PlayResultMusic();
+  // Everything the finished hole earns and files (its result, the round, XP, coins,
+  // statistics, wear) in one write: after a kill the hole is either still to finish or done.
+  DataAccess::WriteBatch batch("HoleResults");
   IncreaseThrowStatistics();
   if (Outcomes) Outcomes->FinishHole();
 
@@ -224,11 +239,13 @@ void HoleManager::EnterHoleResults() {
   if (text.empty()) text = std::to_string(throws) + (throws == 1 ? " throw" : " throws");
   SetText(Screen.HoleResultsText, text);
   SetText(Screen.ToPinDistanceText, "-");
+  SendParticipantDataUpdate();
 
   rounds->CurrentRound.CurrentPosition = vec2(0, 0);
   rounds->CurrentRound.HoleThrows = 0;
   // The round's outcomes file the hole and this reset in one write; without them it is ours.
   if (!Outcomes) DataAccess::UpdateRound(rounds->CurrentRound);
+  batch.Commit();
 
   LoadShot(HoleCameraShot::Basket, BasketFocus(), TeeFocus());
 }

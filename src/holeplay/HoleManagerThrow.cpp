@@ -545,6 +545,7 @@ void HoleManager::NextThrow() {
   if (AvatarAnchor) {
     const vec3 p = body.Position();
     AvatarAnchor->GetTransform().SetPosition(vec3(p.x, engine->GetHeight(p.x, p.z), p.z));
+    MatchSide().MoveLocalAvatar(AvatarAnchor->GetTransform().Position());
   }
   CurrentFlightCameraView = FlightCameraView::FlightStart;
   if (CurrentBasket) {
@@ -577,6 +578,25 @@ void HoleManager::TapIn() {
                 DisplayDistance(Player->Hand->GetTransform().Position(), CurrentBasket->GetTransform().Position())));
   tappedIn = true;
   SwitchState(HoleSceneState::HoleResults);
+}
+
+// The local player's lie, throws and whether the hole is done, for the other device.
+void HoleManager::SendParticipantDataUpdate() {
+  MatchLink& match = MatchSide();
+  if (!match.IsConnected()) return;
+  MatchPlayerState state;
+  const vec3 p = AvatarAnchor ? AvatarAnchor->GetTransform().Position() : vec3(0);
+  auto cents = [](float v) { return std::round(v * 100.0f) / 100.0f; };
+  state.Position = vec3(cents(p.x), cents(p.y), cents(p.z));
+  RoundEngine* rounds = RoundEngine::Instance();
+  state.Throws = rounds->CurrentHoleResult.Throws;
+  state.HoleCompleted = rounds->RoundOver;
+  match.SetParticipant(state);
+  if (state.HoleCompleted) {
+    Show(Screen.HoleCanvas, false);
+    if (Camera) Camera->ShowWind(false);
+    match.CompleteHole();
+  }
 }
 
 }  // namespace kestrin

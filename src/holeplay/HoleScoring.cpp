@@ -4,7 +4,6 @@
 #include "holeplay/RoundEngine.h"
 #include "persistence/CourseRecords.h"
 #include "platform/Settings.h"
-#include "platform/services/GameServices.h"
 #include "progression/AchievementManager.h"
 #include "progression/PlayerManager.h"
 #include "progression/StatisticsManager.h"
@@ -12,16 +11,6 @@
 namespace kestrin {
 
 namespace {
-constexpr HoleResultRow kRows[] = {
-    {"Ace!!", "HOLERESULT_ACES", 50, 10, true},
-    {"Birdie!", "HOLERESULT_BIRDIES", 12, 3, true},
-    {"Par", "HOLERESULT_PARS", 7, 1, true},
-    {"Bogey", "HOLERESULT_BOGEYS", 3, 0, false},
-    {"Double Bogey", "HOLERESULT_DOUBLEBOGEYS", 2, 0, false},
-    {"Triple Bogey", "HOLERESULT_MORE", 2, 0, false},
-};
-constexpr HoleResultRow kNiceTry = {"Nice Try!", "HOLERESULT_MORE", 2, 0, false};
-
 const char* LengthWord(int length) {
   if (length == static_cast<int>(TeeLength::White)) return "white";
   if (length == static_cast<int>(TeeLength::Blue)) return "blue";
@@ -29,10 +18,7 @@ const char* LengthWord(int length) {
 }
 }  // namespace
 
-const HoleResultRow& HoleScoring::RowFor(int throws) {
-  if (throws >= 1 && throws <= 6) return kRows[throws - 1];
-  return kNiceTry;
-}
+const HoleResultRow& HoleScoring::RowFor(int throws) { return HoleResultTable::Get().RowFor(throws); }
 
 HoleReward HoleScoring::RewardFor(int throws, int teeLength, int basketLength) {
   const HoleResultRow& row = RowFor(throws);
@@ -41,8 +27,8 @@ HoleReward HoleScoring::RewardFor(int throws, int teeLength, int basketLength) {
     for (bool blue :
          {teeLength == static_cast<int>(TeeLength::Blue), basketLength == static_cast<int>(BasketLength::Blue)}) {
       if (!blue) continue;
-      reward.XP += 2;
-      reward.Coins += 1;
+      reward.XP += HoleResultTable::Get().BlueBonusXP();
+      reward.Coins += HoleResultTable::Get().BlueBonusCoins();
     }
   }
   return reward;
@@ -80,19 +66,13 @@ std::string HoleScoring::LeaderboardId(int courseId, int teeLength, int basketLe
   return Settings::Get("leaderboard_course" + std::to_string(courseId) + "_" + tee + "_" + basket);
 }
 
-void HoleScoring::SubmitScore(const RoundData& round) {
+void HoleScoring::SubmitScore(const RoundData& round, GameServicesLink& services) {
   std::string id = LeaderboardId(round.CourseId, round.CurrentTeeLength, round.CurrentBasketLength);
   if (id.empty()) {
     LogManager::Write("HoleManager: no leaderboard for this course and lengths; the score is not posted.");
     return;
   }
-  GameServicesProvider& services = GameServices::Provider();
-  if (!services.SignedIn()) {
-    services.StartSignIn();
-    return;
-  }
-  LogManager::Write("Submitting leaderboard score: " + id + ": " + std::to_string(round.RoundScore));
-  services.SubmitScore(id, round.RoundScore);
+  services.SubmitLeaderboardScore(id, round.RoundScore);
 }
 
 }  // namespace kestrin

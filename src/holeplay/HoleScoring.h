@@ -3,17 +3,11 @@
 // to its leaderboard. The hole session calls these from its results states.
 #include <string>
 
+#include "holeplay/HoleResultTable.h"
 #include "persistence/PlayRecords.h"
+#include "progression/GameServicesLink.h"
 
 namespace kestrin {
-
-struct HoleResultRow {
-  const char* Text;
-  const char* StatisticName;
-  int XP;
-  int Coins;
-  bool LengthBonus;  // ace, birdie and par only
-};
 
 struct HoleReward {
   std::string Text;
@@ -23,7 +17,7 @@ struct HoleReward {
 
 class HoleScoring {
  public:
-  // The row for a throw count (every throw plus every water penalty).
+  // The row of the hole results table for a throw count (every throw plus every water penalty).
   static const HoleResultRow& RowFor(int throws);
   // Text, XP and coins with the blue tee and basket bonus.
   static HoleReward RewardFor(int throws, int teeLength, int basketLength);
@@ -34,9 +28,9 @@ class HoleScoring {
   // The leaderboard of a course and its lengths: courses 0..6 from the white or blue tee to
   // the white or blue basket; empty for every other combination.
   static std::string LeaderboardId(int courseId, int teeLength, int basketLength);
-  // Posts the round's total throws; a round with no leaderboard posts nothing. Not signed in:
-  // a sign-in starts and the score is dropped.
-  static void SubmitScore(const RoundData& round);
+  // Posts the round's total throws through the services; a round with no leaderboard posts
+  // nothing.
+  static void SubmitScore(const RoundData& round, GameServicesLink& services);
 };
 
 }  // namespace kestrin

@@ -28,6 +28,8 @@ void RoundOutcomes::FinishRound() { RoundEngine::Instance()->FinishRound(); }
 
 void RoundOutcomes::DiscardRound() { RoundEngine::Instance()->DiscardCurrentRound(); }
 
-void RoundOutcomes::SubmitScore() { HoleScoring::SubmitScore(RoundEngine::Instance()->CurrentRound); }
+void RoundOutcomes::SubmitScore() {
+  HoleScoring::SubmitScore(RoundEngine::Instance()->CurrentRound, Services ? *Services : GameServicesLink::None());
+}
 
 }  // namespace kestrin

@@ -3,6 +3,7 @@
 // water penalty counted in the statistics, the hole scored and rewarded, filed in the round
 // with the round's reset in one write, the round finished, discarded or posted.
 #include "holeplay/HoleOutcomes.h"
+#include "progression/GameServicesLink.h"
 
 namespace kestrin {
 
@@ -15,6 +16,9 @@ class RoundOutcomes : public HoleOutcomes {
   void FinishRound() override;
   void DiscardRound() override;
   void SubmitScore() override;
+
+  // Where the round's score goes (not owned); none: nowhere.
+  GameServicesLink* Services = nullptr;
 };
 
 }  // namespace kestrin

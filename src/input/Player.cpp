@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "flight/FlightLine.h"
+#include "flight/StepFlyer.h"
 #include "persistence/DataAccess.h"
 #include "platform/Files.h"
 #include "platform/Mesh.h"
 #include "platform/SceneObject.h"
+#include "platform/World.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace kestrin {
@@ -20,6 +23,12 @@ void Player::Start() {
   // Start-up sets the same file; a figure made before it (or in a test with its own file)
   // must not point the queries elsewhere.
   if (DataAccess::databasePath.empty()) DataAccess::databasePath = Files::DataPath() + "/pwk.mzt";
+}
+
+void Player::OnDestroy() {
+  World& world = Object().GetWorld();
+  if (FlightLine) world.Destroy(&FlightLine->Object());
+  if (FlightLineStepFlyer) world.Destroy(&FlightLineStepFlyer->Object());
 }
 
 void Player::Reset() {

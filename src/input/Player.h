@@ -51,6 +51,9 @@ class Player : public Component {
   quat StartRotation() const { return startRotation; }
 
   void Start() override;
+  // The preview line and point stand apart in world space but belong to the figure: they go
+  // with it (a restarted hole makes a new figure with its own).
+  void OnDestroy() override;
 
  private:
   vec3 startPosition{0, 0, 0};

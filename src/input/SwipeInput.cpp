@@ -16,6 +16,7 @@ float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 void SwipeInput::Reset() {
   Complete = false;
+  stroking = false;
   StartPositionScreen = {0, 0};
   EndPositionScreen = {0, 0};
 }
@@ -42,6 +43,7 @@ void SwipeInput::OnDestroy() { Unsubscribe(); }
 void SwipeInput::SwipeStart(const SwipeEvent& e) {
   if (!Enabled) return;
   StartPositionScreen = previousPosition = e.Position;
+  stroking = true;
 }
 
 void SwipeInput::SwipeMove(const SwipeEvent& e) {
@@ -51,7 +53,10 @@ void SwipeInput::SwipeMove(const SwipeEvent& e) {
 }
 
 void SwipeInput::SwipeEnd(const SwipeEvent& e) {
-  if (!Enabled) return;
+  // Only a stroke begun on the throw screen releases: the end of an aiming drag that began
+  // before the swipe was shown measures nothing.
+  if (!Enabled || !stroking) return;
+  stroking = false;
   EndPositionScreen = e.Position;
   const float dy = EndPositionScreen.y - StartPositionScreen.y;
   const float dx = Finite(EndPositionScreen.x - StartPositionScreen.x);

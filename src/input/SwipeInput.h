@@ -38,6 +38,7 @@ class SwipeInput : public Component {
   void Unsubscribe();
   vec2 previousPosition{0, 0};
   vec2 lastSegment{0, 0};
+  bool stroking = false;  // a stroke began while enabled and has not ended
   EventToken startToken = 0, moveToken = 0, endToken = 0;
   bool subscribed = false;
 };

@@ -116,6 +116,15 @@ void TripleClickMeter::Reset() {
   Show(AccuracyMarkImage, false);
 }
 
+void TripleClickMeter::Disarm() {
+  Complete = false;
+  Show(PowerMarkImage, false);
+  Show(AccuracyMarkImage, false);
+  Show(AccuracyTargetImage, false);
+  Tint(AccuracyTargetImage, AccuracyTargetColor);
+  ChangeState(TripleClickMeterState::Idle);
+}
+
 void TripleClickMeter::Refresh() {
   vec4 color;
   if (ThrowPace == kestrin::ThrowPace::Control)

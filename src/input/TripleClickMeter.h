@@ -56,6 +56,9 @@ class TripleClickMeter : public Component {
 
   void ChangeState(TripleClickMeterState state);
   void Reset();
+  // Back from the throw screen before the throw: Idle again with the player's power setting
+  // and lean kept; the marks of the throw not made are cleared.
+  void Disarm();
   void Refresh();
   // The aim error of the last throw: clamp((AccuracyValue - AccuracyMark) x 5, -5, 5).
   float ThrowVarianceModifier() const;

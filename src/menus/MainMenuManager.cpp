@@ -11,7 +11,7 @@
 #include "platform/SceneObject.h"
 #include "platform/Settings.h"
 #include "platform/WebAddress.h"
-#include "platform/services/RewardedAds.h"
+#include "services/AdsManager.h"
 #include "platform/ui/UiSlider.h"
 #include "platform/ui/UiText.h"
 #include "progression/PlayerManager.h"
@@ -34,7 +34,7 @@ void MainMenuManager::Awake() {
   Show(MainMenuCanvas, false);
 }
 
-void MainMenuManager::Start() { RewardedAds::Videos().Initialize(); }
+void MainMenuManager::Start() { AdsManager::Instance()->InitializeAd(); }
 
 bool MainMenuManager::DatabaseStepsAllowed() { return Settings::Get("developer_database_steps") == "true"; }
 

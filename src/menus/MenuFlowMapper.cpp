@@ -1,7 +1,7 @@
 #include "menus/MenuFlowMapper.h"
 
 #include "platform/SceneObject.h"
-#include "platform/services/RewardedAds.h"
+#include "services/SurveyManager.h"
 #include "platform/ui/UiSelectable.h"
 
 namespace kestrin {
@@ -49,7 +49,7 @@ void MenuFlowMapper::CloseControlsPanel() { Swap(ControlsPanel, SettingsPanel); 
 
 void MenuFlowMapper::OpenGetCoinPanel() {
   Show(GetCoinPanel, true);
-  if (UiSelectable* survey = SurveyForCoinButton.Get()) survey->Interactable = RewardedAds::Surveys().SurveyAvailable();
+  if (UiSelectable* survey = SurveyForCoinButton.Get()) survey->Interactable = SurveyManager::Instance()->IsSurveyAvailable();
 }
 void MenuFlowMapper::CloseGetCoinPanel() { Show(GetCoinPanel, false); }
 

@@ -222,7 +222,13 @@ class PlayMenuManager : public Singleton<PlayMenuManager> {
   static std::string LengthName(int length);
   static std::string BiomeName(int biomeTypeId);
 
+  // The price buttons against the coins as they are now: the locked course's and, in a round
+  // set-up, the blue tee's and basket's (called whenever the coins shown change).
+  void RefreshPriceButtons();
+
   void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
 
  private:
   // Pages with wrap-around; the course pager also puts tee and basket back to white.
@@ -245,6 +251,8 @@ class PlayMenuManager : public Singleton<PlayMenuManager> {
   bool buildRealCourse = false;
   EventToken holeSessionToken = 0;  // the developer token builds the fixed hole instead
   RoutineHandle previewRoutine, engineBuild, loadHoleRoutine, demoReelRoutine;
+  Handle<class PlayerManager> coinsSource;
+  EventToken coinsToken = 0;
   int buildsStarted = 0;
   int buildsFinished = 0;
 };

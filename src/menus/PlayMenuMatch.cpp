@@ -8,7 +8,7 @@
 #include "menus/PlayMenuWidgets.h"
 #include "options/OptionsManager.h"
 #include "persistence/DataAccess.h"
-#include "platform/services/GameServices.h"
+#include "services/GameServicesManager.h"
 #include "platform/ui/UiElement.h"
 
 namespace kestrin {
@@ -21,7 +21,7 @@ void PlayMenuManager::UnsubscribeMatchHandlers() {}
 
 void PlayMenuManager::OpenLobby() {
   if (RoundEngine::Instance()->CurrentThrowMode == ThrowMode::PracticeRound) CycleThrowMode();
-  if (GameServices::Provider().SignedIn()) {
+  if (GameServicesManager::Instance()->Authenticated) {
     // The lobby itself belongs to the match session; the menu steps aside for it.
     Show(PlayMenuCanvas, false);
     LogManager::Write("PlayMenu: opening the match lobby.");
@@ -29,7 +29,7 @@ void PlayMenuManager::OpenLobby() {
   }
   DataAccess::SaveOption("DISABLE_GAME_SERVICES", "False");
   OptionsManager::Instance()->DisableGameServices = false;
-  GameServices::Provider().StartSignIn();
+  GameServicesManager::Instance()->Authenticate();
 }
 
 void PlayMenuManager::NewHoleRequested(const MatchHoleSettings& settings) {

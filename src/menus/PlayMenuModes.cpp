@@ -5,6 +5,7 @@
 
 #include "audio/KestrinAudio.h"
 #include "core/LogManager.h"
+#include "equipment/CourseManager.h"
 #include "formulas/Utility.h"
 #include "holegen/HoleEngine.h"
 #include "holeplay/HoleManager.h"
@@ -16,7 +17,7 @@
 #include "persistence/DataAccess.h"
 #include "platform/World.h"
 #include "platform/render/Camera.h"
-#include "platform/services/GameServices.h"
+#include "services/GameServicesManager.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiElement.h"
 #include "platform/ui/UiImage.h"
@@ -48,6 +49,34 @@ void PlayMenuManager::Awake() {
   Show(PlayMenuCanvas, false);
 }
 
+void PlayMenuManager::Start() {
+  coinsSource = PlayerManager::Instance();
+  if (coinsSource) coinsToken = coinsSource->OnCoinsShown.Add([this](int) { RefreshPriceButtons(); });
+}
+
+void PlayMenuManager::OnDestroy() {
+  if (PlayerManager* players = coinsSource.Get()) players->OnCoinsShown.Remove(coinsToken);
+  Singleton<PlayMenuManager>::OnDestroy();
+}
+
+void PlayMenuManager::RefreshPriceButtons() {
+  const int coins = PlayerManager::Instance()->CurrentPlayer.Money;
+  if (CurrentCourse && !CurrentCourse->Open && RoundEngine::Instance()->CurrentThrowMode == ThrowMode::PracticeRound) {
+    const bool affordable = coins >= CurrentCourse->SeasonPassCost;
+    Enable(CourseControlPurchaseButton, affordable);
+    Tint(CoursePurchaseButtonText, affordable ? CoinColor : CoinDisabledColor);
+    Tint(CoursePurchaseButtonCoinImage, affordable ? CoinColor : CoinDisabledColor);
+  }
+  if (CurrentCourse && RoundEngine::Instance()->CurrentThrowMode == ThrowMode::PracticeRound) {
+    const int price = CourseManager::BlueTeePrice(*CurrentCourse);
+    ResetPurchaseDisplay(CourseSettingsBlueTeePurchaseButton.Get(), CourseSettingsBlueTeePurchaseValueText.Get(),
+                         CourseSettingsBlueTeePurchaseCoinImage.Get(), price);
+    ResetPurchaseDisplay(CourseSettingsBlueBasketPurchaseButton.Get(), CourseSettingsBlueBasketPurchaseValueText.Get(),
+                         CourseSettingsBlueBasketPurchaseCoinImage.Get(),
+                         CourseManager::BlueBasketPrice(*CurrentCourse));
+  }
+}
+
 void PlayMenuManager::OpenPlayMenu() {
   LogManager::Write("PlayMenu: Opening Play Menu.");
   SubscribeMatchHandlers();
@@ -63,9 +92,11 @@ void PlayMenuManager::OpenPlayMenu() {
   if (HoleEngine::Instantiated() && !HoleEngine::Instance()->Tees.empty()) LoadHoleCamera(false);
 
   KestrinAudio::Instance()->PlayMenuMusic();
+  GameServicesManager* services = GameServicesManager::Instance();
+  services->Reset();
   OptionsManager* options = OptionsManager::Instance();
   if (!options->DisableGameServices) {
-    if (!GameServices::Provider().SignedIn()) GameServices::Provider().StartSignIn();
+    if (!services->Authenticated) services->Authenticate();
     if (AchievementManager::ChecksEnabled()) {
       StatisticsManager* stats = StatisticsManager::Instance();
       AchievementManager* achievements = AchievementManager::Instance();
@@ -214,8 +245,11 @@ void PlayMenuManager::CycleThrowMode() {
   Click();
   RoundEngine* rounds = RoundEngine::Instance();
   if (rounds->CurrentThrowMode == ThrowMode::QuickPlay) {
-    rounds->CurrentRound.CurrentTeeLength = static_cast<int>(TeeLength::White);
-    rounds->CurrentRound.CurrentBasketLength = static_cast<int>(BasketLength::White);
+    // A round in progress keeps the lengths it is played with.
+    if (rounds->CurrentRound.RoundId == -1) {
+      rounds->CurrentRound.CurrentTeeLength = static_cast<int>(TeeLength::White);
+      rounds->CurrentRound.CurrentBasketLength = static_cast<int>(BasketLength::White);
+    }
     rounds->CurrentThrowMode = ThrowMode::PracticeRound;
     // The placeholder of quick play gives way to the course the pager points at.
     if (!Courses.empty()) CurrentCourse = Courses[static_cast<size_t>(Clamped(CurrentCourseIndex, Courses.size()))];
@@ -342,11 +376,17 @@ void PlayMenuManager::BindBiomeData() {
 }
 
 void PlayMenuManager::PageCourse(int step) {
+  RoundData& round = RoundEngine::Instance()->CurrentRound;
+  // A round in progress is played on its own course with its own lengths: until it is
+  // continued or discarded the pager moves nothing.
+  if (round.RoundId != -1) {
+    Bad();
+    return;
+  }
   Click();
   if (Courses.empty()) return;
   CurrentCourseIndex = Wrapped(CurrentCourseIndex + step, Courses.size());
   CurrentCourse = Courses[static_cast<size_t>(CurrentCourseIndex)];
-  RoundData& round = RoundEngine::Instance()->CurrentRound;
   round.CurrentTeeLength = static_cast<int>(TeeLength::White);
   round.CurrentBasketLength = static_cast<int>(BasketLength::White);
   BindCourseData();
@@ -448,17 +488,8 @@ std::string PlayMenuManager::BiomeName(int biomeTypeId) {
   if (biomeTypeId == -1) return "Random";
   std::string name;
   if (HoleEngine::Instantiated())
-    if (const Biome* biome = HoleEngine::Instance()->BiomeOfType(biomeTypeId)) name = biome->TypeName;
-  if (name.empty()) return std::to_string(biomeTypeId);
-  // "WoodedHills" reads "Wooded Hills" on the screen.
-  std::string shown;
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (i > 0 && std::isupper(static_cast<unsigned char>(name[i])) &&
-        std::islower(static_cast<unsigned char>(name[i - 1])))
-      shown += ' ';
-    shown += name[i];
-  }
-  return shown;
+    if (const Biome* biome = HoleEngine::Instance()->BiomeOfType(biomeTypeId)) name = biome->Title;
+  return name.empty() ? std::to_string(biomeTypeId) : name;
 }
 
 }  // namespace kestrin

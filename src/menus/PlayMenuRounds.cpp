@@ -38,6 +38,25 @@ void PlayMenuManager::ContinueCurrentRound() {
   Good();
   Show(RoundInProgressPanel, false);
   Show(RoundInProgressForwardButton, false);
+  // The round goes on where it is stored, whatever the menu was switched to meanwhile: back to
+  // the round's mode, course and lengths, and its next hole built before it is played.
+  RoundEngine* rounds = RoundEngine::Instance();
+  const RoundData shown = rounds->CurrentRound;
+  const ThrowMode mode = rounds->CurrentThrowMode;
+  if (rounds->ResumeRoundInProgress()) {
+    const RoundData& round = rounds->CurrentRound;
+    const bool same = mode == ThrowMode::PracticeRound && shown.RoundId == round.RoundId &&
+                      shown.CourseId == round.CourseId && shown.CurrentTeeLength == round.CurrentTeeLength &&
+                      shown.CurrentBasketLength == round.CurrentBasketLength &&
+                      shown.CurrentHoleNumber == round.CurrentHoleNumber;
+    if (!same) {
+      CurrentTeeIndex = round.CurrentTeeLength;
+      CurrentBasketIndex = round.CurrentBasketLength;
+      BindCurrentThrowMode();
+      RefreshCurrentCourse(false);
+      RefreshHoleEngine(false);
+    }
+  }
   Field();
 }
 

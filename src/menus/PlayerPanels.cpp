@@ -12,7 +12,8 @@
 #include "platform/SceneObject.h"
 #include "platform/Settings.h"
 #include "platform/WebAddress.h"
-#include "platform/services/RewardedAds.h"
+#include "services/AdsManager.h"
+#include "services/SurveyManager.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiInputField.h"
@@ -260,12 +261,12 @@ void PlayerPanels::ClosePurchaseCurrencyPanel() {
 void PlayerPanels::ShowRewardedAd() {
   AdSuccess = false;
   Show(AdScreenPanel, true);
-  RewardedVideoService& videos = RewardedAds::Videos();
+  AdsManager* ads = AdsManager::Instance();
   DropAdHandlers();
-  rewardedToken = videos.OnRewarded.Add([this] { RewardedAdSuccess(); });
-  endedToken = videos.OnEnded.Add([this] { RewardedAdEnded(); });
+  rewardedToken = ads->OnRewardedAdSuccess.Add([this] { RewardedAdSuccess(); });
+  endedToken = ads->OnRewardedAdEnded.Add([this] { RewardedAdEnded(); });
   adHandlers = true;
-  videos.LoadAndShow();
+  ads->RequestRewardBasedVideo();
 }
 
 void PlayerPanels::RewardedAdSuccess() {
@@ -289,15 +290,25 @@ void PlayerPanels::RewardedAdEnded() {
 
 void PlayerPanels::DropAdHandlers() {
   if (!adHandlers) return;
-  RewardedVideoService& videos = RewardedAds::Videos();
-  videos.OnRewarded.Remove(rewardedToken);
-  videos.OnEnded.Remove(endedToken);
+  if (AdsManager* ads = AdsManager::Instantiated() ? AdsManager::Instance() : nullptr) {
+    ads->OnRewardedAdSuccess.Remove(rewardedToken);
+    ads->OnRewardedAdEnded.Remove(endedToken);
+  }
   adHandlers = false;
 }
 
-void PlayerPanels::OnDestroy() { DropAdHandlers(); }
+// The attribute prices are weighed again whenever the coins shown change (the shop, a reward).
+void PlayerPanels::Start() {
+  coinsSource = PlayerManager::Instance();
+  if (coinsSource) coinsToken = coinsSource->OnCoinsShown.Add([this](int) { RefreshEditPlayerAttributeButtons(); });
+}
 
-void PlayerPanels::ShowSurvey() { RewardedAds::Surveys().ShowRewardCentre(); }
+void PlayerPanels::OnDestroy() {
+  DropAdHandlers();
+  if (PlayerManager* players = coinsSource.Get()) players->OnCoinsShown.Remove(coinsToken);
+}
+
+void PlayerPanels::ShowSurvey() { SurveyManager::Instance()->ShowSurvey(); }
 
 void PlayerPanels::OpenKestrinFAQPanel() {
   MenuSounds::Click();

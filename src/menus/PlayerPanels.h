@@ -16,6 +16,7 @@ namespace kestrin {
 
 class MenuFlowMapper;
 class PlayerData;
+class PlayerManager;
 class UiButton;
 class UiImage;
 class UiInputField;
@@ -112,10 +113,13 @@ class PlayerPanels : public Component {
   void OpenWelcomePanel2();
   void CloseWelcomePanel2();
 
+  void Start() override;
   void OnDestroy() override;
 
  private:
   void DropAdHandlers();
+  Handle<PlayerManager> coinsSource;
+  EventToken coinsToken = 0;
   int rewardedToken = 0, endedToken = 0;
   bool adHandlers = false;
 };

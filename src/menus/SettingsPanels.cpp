@@ -11,11 +11,11 @@
 #include "persistence/DataAccess.h"
 #include "platform/SceneObject.h"
 #include "platform/render/RenderSettings.h"
-#include "platform/services/GameServices.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiSlider.h"
 #include "platform/ui/UiText.h"
+#include "services/GameServicesManager.h"
 
 namespace kestrin {
 
@@ -62,22 +62,22 @@ void SettingsPanels::DisableGameServices(bool disableGameServices) {
   MenuSounds::Click();
   DataAccess::SaveOption("DISABLE_GAME_SERVICES", disableGameServices ? "True" : "False");
   Options().DisableGameServices = disableGameServices;
-  GameServicesProvider& services = GameServices::Provider();
+  GameServicesManager* services = GameServicesManager::Instance();
   if (disableGameServices)
-    services.SignOut();
-  else if (!services.SignedIn())
-    services.StartSignIn();
+    services->SignOut();
+  else if (!services->Authenticated)
+    services->Authenticate();
   RefreshGameServicesButtons();
 }
 
 void SettingsPanels::ShowLeaderBoardsUI() {
   MenuSounds::Click();
-  GameServices::Provider().ShowLeaderboards();
+  GameServicesManager::Instance()->ShowLeaderboards();
 }
 
 void SettingsPanels::ShowAchievementsUI() {
   MenuSounds::Click();
-  GameServices::Provider().ShowAchievements();
+  GameServicesManager::Instance()->ShowAchievements();
 }
 
 void SettingsPanels::ShowSavedGamesUI() {
@@ -85,7 +85,7 @@ void SettingsPanels::ShowSavedGamesUI() {
   if (Options().DisableGameServices)
     Show(GameServicesConnectConfirmationPanel, true);
   else
-    GameServices::Provider().ShowSavedGames();
+    GameServicesManager::Instance()->ShowSavedGames();
 }
 
 void SettingsPanels::AcceptGameServicesConnect() {

@@ -2,6 +2,9 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "core/LogManager.h"
 #include "persistence/Database.h"
 #include "persistence/DecimalText.h"
@@ -10,11 +13,15 @@ namespace kestrin {
 
 namespace {
 
-// Runs one operation on its own connection; a failure goes to the engine log and on to the
-// caller.
+// The connection of the open write batch, if any.
+std::unique_ptr<Connection> batchConnection;
+
+// Runs one operation on its own connection (or the open batch's); a failure goes to the
+// engine log and on to the caller.
 template <typename Body>
 auto WithConnection(const char* operation, Body body) {
   try {
+    if (batchConnection) return body(*batchConnection);
     // An empty path would open a private temporary database and fail later, less clearly.
     if (DataAccess::databasePath.empty()) throw Error("the database path has not been set");
     Connection connection(DataAccess::databasePath);
@@ -112,6 +119,14 @@ int IntOr(const Statement& row, const std::string& column, int fallback) {
   for (int i = 0; i < row.ColumnCount(); ++i)
     if (row.ColumnName(i) == column) return row.Type(i) == SQLITE_NULL ? fallback : row.Int(i);
   return row.Int(column);
+}
+
+// XP and coins: whatever the column holds, read within 0 .. INT64_MAX (SQLite itself clamps a
+// huge REAL), so a damaged or edited value shows as a bound, never as a wrapped number.
+int64_t Tally(const Statement& row, const std::string& column) {
+  for (int i = 0; i < row.ColumnCount(); ++i)
+    if (row.ColumnName(i) == column) return row.Type(i) == SQLITE_NULL ? 0 : std::max<int64_t>(row.Int64(i), 0);
+  return 0;
 }
 
 float Decimal(const Statement& row, const std::string& column, float fallback) {
@@ -252,6 +267,37 @@ void BuyColour(const char* operation, const char* prefix, int courseId, int colo
 }
 
 }  // namespace
+
+DataAccess::WriteBatch::WriteBatch(const char* what) : what(what) {
+  if (batchConnection) return;
+  try {
+    if (databasePath.empty()) throw Error("the database path has not been set");
+    auto connection = std::make_unique<Connection>(databasePath);
+    connection->Begin();
+    batchConnection = std::move(connection);
+    outer = true;
+  } catch (const std::exception& e) {
+    Log::Error(std::string("DataAccess.") + what + ": " + e.what());
+    throw;
+  }
+}
+
+DataAccess::WriteBatch::~WriteBatch() {
+  if (!outer) return;
+  if (!done) batchConnection->Rollback();
+  batchConnection.reset();
+}
+
+void DataAccess::WriteBatch::Commit() {
+  if (!outer || done) return;
+  try {
+    batchConnection->Commit();
+    done = true;
+  } catch (const std::exception& e) {
+    Log::Error(std::string("DataAccess.") + what + ": " + e.what());
+    throw;
+  }
+}
 
 std::string DataAccess::GetDatabaseVersion() {
   return WithConnection("GetDatabaseVersion", [](Connection& c) {
@@ -648,8 +694,8 @@ PlayerData DataAccess::GetPlayerData() {
       player.Power = query.Int("Power");
       player.Accuracy = query.Int("Accuracy");
       player.Putting = IntOr(query, "Putting", 0);
-      player.XP = query.Int("XP");
-      player.Money = query.Int("Money");
+      player.XP = Tally(query, "XP");
+      player.Money = Tally(query, "Money");
       player.Handedness = query.Int("Handedness");
       player.PreferredThrow = query.Int("PreferredThrowType");
     }

@@ -10,8 +10,28 @@
 
 namespace kestrin {
 
+class Connection;
+
 class DataAccess {
  public:
+  // While a batch is open, every operation runs on its one connection inside one transaction,
+  // committed by Commit(): what one moment of play writes (a throw, a finished hole) lands
+  // whole or not at all, with one disk sync. A batch that ends without Commit (a failure
+  // on the way) rolls everything back. A batch opened inside another joins it.
+  class WriteBatch {
+   public:
+    explicit WriteBatch(const char* what);
+    ~WriteBatch();
+    WriteBatch(const WriteBatch&) = delete;
+    WriteBatch& operator=(const WriteBatch&) = delete;
+    void Commit();
+
+   private:
+    bool outer = false;
+    bool done = false;
+    const char* what;
+  };
+
   // The live file; set by KestrinCore.Init before the first query.
   static inline std::string databasePath;
 

@@ -37,6 +37,12 @@ Statement& Statement::Bind(int index, int value) {
   return *this;
 }
 
+Statement& Statement::Bind(int index, int64_t value) {
+  int rc = sqlite3_bind_int64(stmt, index, value);
+  if (rc != SQLITE_OK) Fail(db, rc, "Cannot bind parameter " + std::to_string(index) + " of \"" + sql + "\"");
+  return *this;
+}
+
 Statement& Statement::Bind(int index, const std::string& value) {
   int rc = sqlite3_bind_text(stmt, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
   if (rc != SQLITE_OK) Fail(db, rc, "Cannot bind parameter " + std::to_string(index) + " of \"" + sql + "\"");
@@ -119,6 +125,8 @@ void Connection::Commit() { Execute("COMMIT;"); }
 void Connection::Rollback() noexcept {
   if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
 }
+
+bool Connection::InTransaction() { return !sqlite3_get_autocommit(db); }
 
 int Connection::TableCount() {
   Statement count(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table';");

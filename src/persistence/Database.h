@@ -35,6 +35,7 @@ class Statement {
 
   // Parameters count from 1.
   Statement& Bind(int index, int value);
+  Statement& Bind(int index, int64_t value);
   Statement& Bind(int index, const std::string& value);
   // A row is ready; false at the end.
   bool Step();
@@ -76,6 +77,7 @@ class Connection {
   void Begin();
   void Commit();
   void Rollback() noexcept;
+  bool InTransaction();
   // Reads the schema: fails with NotADatabase when the key does not fit the file.
   int TableCount();
   bool HasTable(const std::string& name);
@@ -91,9 +93,14 @@ class Connection {
   sqlite3* db = nullptr;
 };
 
-// Runs body() inside BEGIN IMMEDIATE ... COMMIT; any failure rolls everything back.
+// Runs body() inside BEGIN IMMEDIATE ... COMMIT; any failure rolls everything back. Inside a
+// transaction already open on the connection, body() joins it and the outer one commits.
 template <typename Body>
 void InTransaction(Connection& connection, Body body) {
+  if (connection.InTransaction()) {
+    body();
+    return;
+  }
   connection.Begin();
   try {
     body();

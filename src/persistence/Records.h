@@ -1,5 +1,3 @@
 #pragma once
-// Every record the queries return.
-#include "persistence/CourseRecords.h"
-#include "persistence/EquipmentRecords.h"
-#include "persistence/PlayRecords.h"
+// The records moved below the database so the physics can use them without it.
+#include "model/Records.h"

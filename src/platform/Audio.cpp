@@ -12,9 +12,6 @@
 
 namespace kestrin {
 
-// Defined in AudioSdlMixer.cpp: nullptr with `error` set when no device opens.
-std::unique_ptr<AudioBackend> CreateSdlMixerBackend(std::string& error);
-
 namespace {
 // Never destroyed: players may release their voices while statics are torn down at exit.
 AudioBackend*& Current() {
@@ -107,17 +104,7 @@ void AudioSource::OnDestroy() {
 
 // ---- the facade ----
 
-bool Audio::UseSdlMixer() {
-  if (!Recorder()) return true;  // already open
-  std::string error;
-  auto backend = CreateSdlMixerBackend(error);
-  if (!backend) {
-    Log::Warning("Audio: no sound device (" + error + "); the game plays silently.");
-    return false;
-  }
-  Replace(std::move(backend));
-  return true;
-}
+void Audio::Use(std::unique_ptr<AudioBackend> backend) { Replace(std::move(backend)); }
 
 void Audio::UseNull() { Replace(std::make_unique<NullAudio>()); }
 

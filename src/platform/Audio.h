@@ -103,9 +103,11 @@ class AudioSource : public Component {
 
 class Audio {
  public:
-  // Opens the sound device through SDL2_mixer. Without one (no card, a CI machine) it logs a
-  // warning, keeps the null backend and returns false.
+  // Opens the sound device through SDL2_mixer (the mixer backend library defines it). Without
+  // one (no card, a CI machine) it logs a warning, keeps the null backend and returns false.
   static bool UseSdlMixer();
+  // Makes `backend` the sound device; every voice of the old one is gone.
+  static void Use(std::unique_ptr<AudioBackend> backend);
   // A fresh null backend (tests start each case with an empty record).
   static void UseNull();
   static AudioBackend& Backend();

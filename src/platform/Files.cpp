@@ -25,18 +25,17 @@ fs::path ExecutableFolder() {
 }
 }  // namespace
 
+fs::path Files::DefaultDataFolder() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  if (xdg && *xdg) return fs::path(xdg) / "kestrin";
+  if (home && *home) return fs::path(home) / ".local" / "share" / "kestrin";
+  return fs::current_path() / "kestrin-data";
+}
+
 fs::path Files::DataFolder() {
   if (noDataFolder) return {};
-  if (dataFolder.empty()) {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    if (xdg && *xdg)
-      dataFolder = fs::path(xdg) / "kestrin";
-    else if (home && *home)
-      dataFolder = fs::path(home) / ".local" / "share" / "kestrin";
-    else
-      dataFolder = fs::current_path() / "kestrin-data";
-  }
+  if (dataFolder.empty()) dataFolder = DefaultDataFolder();
   std::error_code ec;
   fs::create_directories(dataFolder, ec);
   return dataFolder;

@@ -10,6 +10,8 @@ class Files {
   // $XDG_DATA_HOME/kestrin (or ~/.local/share/kestrin) unless overridden (--data-dir).
   // Created on first use. Empty, with nothing created, while there is no data folder.
   static std::filesystem::path DataFolder();
+  // Where DataFolder() is without --data-dir, worked out without creating anything.
+  static std::filesystem::path DefaultDataFolder();
   // An empty folder name is refused (std::invalid_argument).
   static void SetDataFolder(const std::filesystem::path& folder);
   // Empty when the data folder exists (or could be created) and a file can be written in it;

@@ -22,10 +22,16 @@ Event<>& FrameLoop::PhysicsSync() {
   return sync;
 }
 
+Event<>& FrameLoop::CallbackPhase() {
+  static Event<> phase;
+  return phase;
+}
+
 void FrameLoop::Step(double dt) {
   Time::Advance(dt);
   if (!backend->PollInput()) quitRequested = true;
   world.DeliverCallbacks();
+  CallbackPhase().Raise();
   world.UpdatePhase();
   world.ResumeRoutines();
   world.LateUpdatePhase();
@@ -57,8 +63,9 @@ int FrameLoop::Run(const Options& options) {
       if (spent < budget) std::this_thread::sleep_for(budget - spent);
     }
   }
-  if (!options.screenshot.empty() && !backend->Screenshot(options.screenshot)) {
-    Log::Error("Screenshot: nothing was rendered to write to " + options.screenshot + ".");
+  screenshotError.clear();
+  if (!options.screenshot.empty() && !backend->Screenshot(options.screenshot, screenshotError)) {
+    Log::Error("Screenshot: " + screenshotError + ".");
     return 1;
   }
   return 0;

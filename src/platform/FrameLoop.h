@@ -22,8 +22,12 @@ class FrameBackend {
   // Reads input; false when the player closed the window.
   virtual bool PollInput() { return true; }
   virtual void Render(World&) {}
-  // Writes the last rendered frame as PNG; false when there is nothing to capture.
-  virtual bool Screenshot(const std::string&) { return false; }
+  // Writes the last rendered frame as PNG; false with `error` set when there is nothing to
+  // capture or the file cannot be written.
+  virtual bool Screenshot(const std::string&, std::string& error) {
+    error = "a screenshot needs the window (nothing is drawn without one)";
+    return false;
+  }
   // Seconds to wait for the display after a frame (the window paces itself by vsync).
   virtual bool PacesItself() const { return false; }
   // What the renderer drew in the last frame; false when nothing draws (no window).
@@ -44,14 +48,20 @@ class FrameLoop {
   // Runs frames until maxFrames, Quit or the window closes; the exit code.
   int Run(const Options& options);
   static void Quit();
+  // Why the screenshot of Options could not be written; empty when it was (or none was asked).
+  const std::string& ScreenshotError() const { return screenshotError; }
 
   // Physics colliders follow their objects here, between LateUpdate and rendering.
   static Event<>& PhysicsSync();
+  // The callback phase, after the world's posted callbacks: network clients deliver what has
+  // arrived here, on the main thread.
+  static Event<>& CallbackPhase();
 
  private:
   World& world;
   FrameBackend* backend;
   FrameBackend headless;
+  std::string screenshotError;
 };
 
 }  // namespace kestrin

@@ -1,14 +1,15 @@
 #include "platform/WebAddress.h"
 
-#include <SDL2/SDL_error.h>
-#include <SDL2/SDL_misc.h>
-
 #include "platform/Log.h"
 
 namespace kestrin {
 
 namespace {
 std::function<bool(const std::string&)>& Opener() {
+  static std::function<bool(const std::string&)> opener;
+  return opener;
+}
+std::function<bool(const std::string&)>& DesktopOpener() {
   static std::function<bool(const std::string&)> opener;
   return opener;
 }
@@ -29,13 +30,15 @@ bool WebAddress::Open(const std::string& address) {
     return false;
   }
   if (Opener()) return Opener()(address);
-  if (SDL_OpenURL(address.c_str()) != 0) {
-    Log::Warning(std::string("The browser could not be opened: ") + SDL_GetError());
-    return false;
-  }
-  return true;
+  if (DesktopOpener()) return DesktopOpener()(address);
+  Log::Warning("No desktop to open a web address on.");
+  return false;
 }
 
 void WebAddress::SetOpener(std::function<bool(const std::string&)> opener) { Opener() = std::move(opener); }
+
+void WebAddress::SetDesktopOpener(std::function<bool(const std::string&)> opener) {
+  DesktopOpener() = std::move(opener);
+}
 
 }  // namespace kestrin

@@ -2,7 +2,6 @@
 
 #include "options/OptionsManager.h"
 #include "platform/Settings.h"
-#include "platform/services/GameServices.h"
 
 namespace kestrin {
 
@@ -28,16 +27,10 @@ bool AchievementManager::ChecksEnabled() {
 }
 
 void AchievementManager::Check(const AchievementFamily& family, int value) {
-  GameServicesProvider& services = GameServices::Provider();
-  for (int level = 0; level < 5; ++level) {
-    if (value < family.Levels[level]) continue;
-    // Not signed in: the unlock is dropped and a sign-in starts; the next check repeats it.
-    if (!services.SignedIn()) {
-      services.StartSignIn();
-      continue;
-    }
-    services.UnlockAchievement(family.Names[level]);
-  }
+  GameServicesLink& services = Services ? *Services : GameServicesLink::None();
+  // Not signed in, the services drop the unlock and start a sign-in; the next check repeats it.
+  for (int level = 0; level < 5; ++level)
+    if (value >= family.Levels[level]) services.UnlockAchievement(family.Names[level]);
 }
 
 }  // namespace kestrin

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/Singleton.h"
+#include "progression/GameServicesLink.h"
 
 namespace kestrin {
 
@@ -26,6 +27,9 @@ class AchievementManager : public Singleton<AchievementManager> {
   AchievementFamily Birdies{{5, 25, 100, 500, 1000}, {}, {}};
   AchievementFamily VideosWatched{{1, 5, 10, 50, 100}, {}, {}};
 
+  // Where unlocks go (not owned); none: nowhere.
+  GameServicesLink* Services = nullptr;
+
   void Init() {}
   void CheckHolesPlayedAchievement(int holesPlayed) { Check(HolesPlayed, holesPlayed); }
   void CheckTotalThrowsAchievement(int totalThrows) { Check(TotalThrows, totalThrows); }
@@ -40,7 +44,7 @@ class AchievementManager : public Singleton<AchievementManager> {
   void Awake() override;
 
  private:
-  static void Check(const AchievementFamily& family, int value);
+  void Check(const AchievementFamily& family, int value);
 };
 
 }  // namespace kestrin

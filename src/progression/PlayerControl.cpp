@@ -10,9 +10,9 @@
 
 namespace kestrin {
 
-std::string PlayerControl::MoneyText(int money) {
+std::string PlayerControl::MoneyText(int64_t money) {
   char text[32];
-  std::snprintf(text, sizeof text, "%05d", money);
+  std::snprintf(text, sizeof text, "%05lld", static_cast<long long>(money));
   return text;
 }
 

@@ -28,7 +28,7 @@ class PlayerControl : public Component {
   float XPShown() const;
   void SetXPShown(float xp);
 
-  static std::string MoneyText(int money);
+  static std::string MoneyText(int64_t money);
 };
 
 }  // namespace kestrin

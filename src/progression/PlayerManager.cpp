@@ -11,10 +11,17 @@
 
 namespace kestrin {
 
-void PlayerManager::GainXP(int amount) { StartRoutine(GainXPSequence(amount)); }
+// The XP is stored at once, with whatever else the moment writes (a finished hole's batch);
+// only the bar's climb waits for the end of the frame.
+void PlayerManager::GainXP(int amount) {
+  const int64_t from = CurrentPlayer.XP;
+  CurrentPlayer.XP = Utility::SaturatingAdd(from, amount);
+  SavePlayer();
+  StartRoutine(GainXPSequence(from));
+}
 
 void PlayerManager::GainCoins(int amount) {
-  CurrentPlayer.Money += amount;
+  CurrentPlayer.Money = Utility::SaturatingAdd(CurrentPlayer.Money, amount);
   SavePlayer();
   BindPlayerControl();
   StartRoutine(GainCoinsSequence(amount));
@@ -31,6 +38,7 @@ void PlayerManager::LevelUp(int level) {
 
 void PlayerManager::BindPlayerControl() {
   if (PlayerControl* control = PlayerSummaryControl.Get()) control->BindPlayer(CurrentPlayer);
+  OnCoinsShown.Raise(CurrentPlayer.Money);
 }
 
 void PlayerManager::ReloadPlayer() {
@@ -40,12 +48,10 @@ void PlayerManager::ReloadPlayer() {
 
 void PlayerManager::SavePlayer() { DataAccess::SavePlayerData(CurrentPlayer); }
 
-Routine PlayerManager::GainXPSequence(int amount) {
+Routine PlayerManager::GainXPSequence(int64_t from) {
   co_await EndOfFrame();
-  int level = Utility::XPToLevel(CurrentPlayer.XP);
-  int shown = CurrentPlayer.XP;
-  CurrentPlayer.XP += amount;
-  SavePlayer();
+  int level = Utility::XPToLevel(from);
+  int64_t shown = from;
 
   // The bar as the summary shows it, kept inside the range of the level it is in; mirrored on
   // the summary when there is one.
@@ -64,12 +70,12 @@ Routine PlayerManager::GainXPSequence(int amount) {
     }
   };
   while (true) {
-    int target = CurrentPlayer.XP;
+    const int64_t target = CurrentPlayer.XP;
     if (target - shown > 1) {
       bar += (static_cast<float>(target) - bar) * std::min(1.0f, 5.0f * Time::DeltaTime());
       clampToLevel();
       levelUpWhenFull();
-      shown = static_cast<int>(std::floor(bar));
+      shown = static_cast<int64_t>(std::floor(bar));
       if (KestrinAudio* audio = KestrinAudio::Instance()) audio->PlayBlipClick();
       co_await EndOfFrame();
       continue;

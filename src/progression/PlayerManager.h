@@ -6,6 +6,7 @@
 #include "core/Singleton.h"
 #include "persistence/EquipmentRecords.h"
 #include "persistence/PlayRecords.h"
+#include "platform/Event.h"
 #include "platform/Handle.h"
 
 namespace kestrin {
@@ -18,8 +19,11 @@ class PlayerManager : public Singleton<PlayerManager> {
   DiscData CurrentDisc;
   Handle<SceneObject> PlayerCanvas;
   Handle<PlayerControl> PlayerSummaryControl;
+  // Raised with the coins each time the player is shown again (every grant, purchase and
+  // reload goes through BindPlayerControl): price buttons and coin read-outs follow it.
+  Event<int> OnCoinsShown;
 
-  // Starts the staged grant: stored after the end of this frame, the bar then eases up and
+  // Adds and stores at once (within 64 bits); after the end of this frame the bar eases up and
   // announces at most one level per frame.
   void GainXP(int amount);
   // Adds and stores at once, then sounds one coin per 0.5 s.
@@ -35,7 +39,7 @@ class PlayerManager : public Singleton<PlayerManager> {
   int LevelUps() const { return levelUps; }
 
  private:
-  Routine GainXPSequence(int amount);
+  Routine GainXPSequence(int64_t from);
   Routine GainCoinsSequence(int amount);
   int levelUps = 0;
 };

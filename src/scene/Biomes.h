@@ -1,6 +1,6 @@
 #pragma once
-// The eight landscapes and the lab, as the scene editor sets them: every per-biome value,
-// names and wind included. Other code reads them from here or from the Biome components.
+// The eight landscapes and the lab as scene objects, built from the biome table
+// (holegen/BiomeTable.h, assets/biomes.json). Other code reads them from the Biome components.
 #include <string>
 #include <vector>
 

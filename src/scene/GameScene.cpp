@@ -17,6 +17,7 @@
 #include "scene/InputTemplates.h"
 #include "scene/MenuScreens.h"
 #include "scene/PlayMenuScreens.h"
+#include "scene/ServicesScreens.h"
 #include "scene/VisualsDresser.h"
 #include "startup/KestrinCore.h"
 #include "startup/KestrinLoader.h"
@@ -83,6 +84,7 @@ void BuildGameScene(World& world) {
   auto* menus = world.CreateObject("MenuManager")->AddComponent<MenuManager>();
   world.CreateObject("KestrinAudio")->AddComponent<KestrinAudio>();
   AddMessageObjects(world);
+  AddServicesScreens(world);
   const MenuScreens screens = AddMenuScreens(world, *menus);
   world.CreateObject("KestrinCore")->AddComponent<KestrinCore>();
   AddHoleScene(world);

@@ -12,6 +12,7 @@
 #include "holeplay/HoleReplay.h"
 #include "holeplay/RoundEngine.h"
 #include "holeplay/RoundOutcomes.h"
+#include "services/GameServicesManager.h"
 #include "holeplay/ScorecardControl.h"
 #include "holeplay/ThrowBot.h"
 #include "input/SwipeInput.h"
@@ -182,8 +183,9 @@ class PlayHoleRun : public Component {
     char name[64];
     std::snprintf(name, sizeof name, "%02d-%s.png", number, ToString(state));
     const std::string path = (std::filesystem::path(Options.ShotsFolder) / name).string();
-    if (!Options.Backend || !Options.Backend->Screenshot(path))
-      Log::Warning("PlayHole: no frame to write to " + path + ".");
+    std::string error;
+    // A state picture asked for and not written is a failed run, not a note in the log.
+    if (!Options.Backend || !Options.Backend->Screenshot(path, error)) throw Error("--shots: " + error);
   }
 
   int shots = 0;
@@ -460,7 +462,10 @@ HoleManager* AddHoleSession(World& world) {
 
   // Counting, scoring and filing the hole in the round as the game does it.
   static RoundOutcomes outcomes;
+  outcomes.Services = GameServicesManager::Instance();
   session->Outcomes = &outcomes;
+  // The point on the ground at the player's lie, which a match reports to the other device.
+  session->AvatarAnchor = world.CreateObject("AvatarAnchor");
 
   for (auto* panel : {&s.HolePreviewPanel, &s.PreThrowPanel, &s.ThrowInputPanel, &s.FlightPanel, &s.ThrowResultsPanel,
                       &s.HoleResultsPanel, &s.DiscsPanel, &s.RoundResultsPanel, &s.TripleClickUI})

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "holegen/HoleEngine.h"
+#include "holegen/HoleLayers.h"
 #include "holegen/RealCourse.h"
 #include "holegen/Tee.h"
 #include "holegen/TreeMapper.h"
@@ -117,6 +118,7 @@ SceneObject* MakeHoleEngine(World& world) {
 
   SceneObject* terrainObject = Child(world, *root, "Terrain");
   terrainObject->Tag = "Ground";
+  terrainObject->Layer = HoleLayers::Terrain;
   engine->HoleTerrain = terrainObject->AddComponent<Terrain>();
 
   SceneObject* water = Child(world, *root, "Water", vec3(0, 40, 0));

@@ -420,13 +420,18 @@ void BuildDiscs(Kit& k, SceneObject* canvas, MenuFlowMapper& flow, PlayerPanels&
   p.MyDiscsPanel = e.MyDiscsPanel;
   p.ProShopMoldsPanel = e.ProShopMoldsPanel;
   p.ProShopPanel = e.ProShopPanel;
-  p.LoadMyDiscs = [bag = e.MyDiscsUI] {
+  // The coins in the bag's and the shop's headers follow every change of the player's coins.
+  PlayerManager::Instance()->OnCoinsShown.Add([e](int coins) { e.ShowCoins(coins); });
+  e.ShowCoins(PlayerManager::Instance()->CurrentPlayer.Money);
+  p.LoadMyDiscs = [e, bag = e.MyDiscsUI] {
+    e.ShowCoins(PlayerManager::Instance()->CurrentPlayer.Money);
     if (bag) bag->ShowPlayerDiscs();
   };
   p.UnloadMyDiscs = [bag = e.MyDiscsUI] {
     if (bag) bag->Unload();
   };
-  p.LoadProShopMolds = [molds = e.ProShopMoldsUI] {
+  p.LoadProShopMolds = [e, molds = e.ProShopMoldsUI] {
+    e.ShowCoins(PlayerManager::Instance()->CurrentPlayer.Money);
     if (molds) molds->ShowUnlocked(Utility::XPToLevel(PlayerManager::Instance()->CurrentPlayer.XP));
   };
   p.UnloadProShopMolds = [molds = e.ProShopMoldsUI] {

@@ -23,11 +23,14 @@
 #include "platform/ui/UiText.h"
 #include "progression/PlayerManager.h"
 #include "progression/StatisticsManager.h"
+#include "services/GameServicesManager.h"
+#include "services/SurveyManager.h"
 
 namespace kestrin {
 
 namespace {
 std::string startFailure;
+std::string playFailure;
 
 std::string WithCase(std::string text, bool upper) {
   if (!text.empty())
@@ -41,10 +44,37 @@ MainMenuManager* MainMenu() { return MenuManager::Instance()->MainMenuManager; }
 }  // namespace
 
 const std::string& KestrinCore::StartFailure() { return startFailure; }
+const std::string& KestrinCore::PlayFailure() { return playFailure; }
 
 void KestrinCore::Start() {
   startFailure.clear();
+  playFailure.clear();
+  if (StopOnFailure && !subscribed) {
+    subscribed = true;
+    logToken = Log::Subscribe([this](const std::string& text, const std::string&, LogKind kind) { OnEngineLog(text, kind); });
+  }
   StartRoutine(StartSequence());
+}
+
+void KestrinCore::OnDestroy() {
+  if (subscribed) Log::Unsubscribe(logToken);
+  subscribed = false;
+}
+
+// A failure that escaped a step of play leaves the hole or the menus half way through a
+// change: going on would only spin or write on top of it.
+void KestrinCore::OnEngineLog(const std::string& text, LogKind kind) {
+  if (kind != LogKind::Exception || !startFailure.empty() || !playFailure.empty()) return;
+  playFailure = text.empty() ? std::string("an unexpected failure") : text;
+  std::fprintf(stderr, "kestrin: the game stopped: %s\n", WithCase(playFailure, false).c_str());
+  UIManager* ui = UIManager::Instance();
+  if (UiText* message = ui ? ui->MessageText.Get() : nullptr) {
+    message->Value = "The game stopped.\n\n" + WithCase(playFailure, true);
+    message->FontSize = 24;
+    message->Bold = false;
+  }
+  if (SceneObject* canvas = ui ? ui->MessageCanvas.Get() : nullptr) canvas->SetActive(true);
+  if (QuitWhenStartFails) FrameLoop::Quit();
 }
 
 void KestrinCore::ReportStartFailure(const std::string& why) {
@@ -74,6 +104,10 @@ void KestrinCore::ReportRecoveredFile() {
 }
 
 Routine KestrinCore::StartSequence() {
+  if (!StartRefusal.empty()) {
+    ReportStartFailure(StartRefusal);
+    co_return;
+  }
   // Stage 1.
   MenuManager::Instance()->Touch();
   co_await EndOfFrame();
@@ -86,14 +120,15 @@ Routine KestrinCore::StartSequence() {
   }
   HoleManager::Instance()->Touch();
   HoleManager::Instance()->OnBackToPlayMenu.Add([this] { BackToPlayMenu(); });
-  // The match session and the game services subscribe their events here as they join the game.
+  GameServicesManager::Instance()->OnResetGame.Add([this] { ResetGameFromPlayMenu(); });
+  SurveyManager::Instance()->Touch();
   try {
     Init();
   } catch (const std::exception& e) {
     // A failed step ends the start routine there; the session log gets the stack trace and
     // the player is told why.
-    Log::Exception(e);
     ReportStartFailure(e.what());
+    Log::Exception(e);
     co_return;
   }
   ReportRecoveredFile();
@@ -116,6 +151,7 @@ void KestrinCore::Init() {
   StatisticsManager::Instance()->Init();
   KestrinAudio::Instance()->Load();
   KestrinAudio::Instance()->RefreshVolume();
+  GameServicesManager::Instance()->Reset();
 }
 
 void KestrinCore::OpenMainMenu() {

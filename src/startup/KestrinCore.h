@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Component.h"
+#include "platform/Log.h"
 #include "platform/Math.h"
 
 namespace kestrin {
@@ -33,16 +34,28 @@ class KestrinCore : public Component {
   // run without a window) the frame loop ends at once.
   static const std::string& StartFailure();
   static inline bool QuitWhenStartFails = false;
+  // Set before the scene starts when the game must not start at all (another game holds the
+  // data folder): shown as the start failure, with nothing in the data folder touched.
+  static inline std::string StartRefusal;
+  // With StopOnFailure (the game's own runs), an exception that reaches the engine during play
+  // stops the run: the reason goes to stderr and on screen, and a run without a window ends at
+  // once. PlayFailure is the first such reason; empty while play went on.
+  static inline bool StopOnFailure = false;
+  static const std::string& PlayFailure();
   // Off when a run plays one hole without the menus (kestrin --play-hole): start-up then ends
   // with no menu on screen and leaving the hole opens none.
   bool OpenMenus = true;
 
   void Start() override;
+  void OnDestroy() override;
 
  private:
   Routine StartSequence();
   void ReportStartFailure(const std::string& why);
   void ReportRecoveredFile();
+  void OnEngineLog(const std::string& text, LogKind kind);
+  EventToken logToken = 0;
+  bool subscribed = false;
   bool started = false;
   bool playMenuOpen = false;
 };

@@ -57,7 +57,8 @@ class QualityWindow : public ::testing::Test {
     window->Render(World::Get());
     EXPECT_TRUE(window->LastFrameStats(s.stats));
     const fs::path file = dir / (std::string(QualityName(quality)) + ".png");
-    EXPECT_TRUE(window->Screenshot(file.string()));
+    std::string error;
+    EXPECT_TRUE(window->Screenshot(file.string(), error)) << error;
     int channels = 0;
     unsigned char* px = stbi_load(file.string().c_str(), &s.width, &s.height, &channels, 3);
     EXPECT_NE(px, nullptr);

@@ -61,7 +61,8 @@ class RenderWindow : public ::testing::Test {
     FrameLoop loop(World::Get(), backend.get());
     loop.Step(1.0 / 60.0);
     fs::path file = fs::temp_directory_path() / ("kestrin-render-" + std::to_string(::getpid()) + ".png");
-    EXPECT_TRUE(backend->Screenshot(file.string()));
+    std::string error;
+    EXPECT_TRUE(backend->Screenshot(file.string(), error)) << error;
     int channels = 0;
     unsigned char* px = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
     std::vector<unsigned char> out;

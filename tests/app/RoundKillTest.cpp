@@ -1,6 +1,8 @@
 // A practice round played by the bot and killed at random moments, restarted each time with
-// the same command: the round still ends with one result per hole, its score their sum, and a
-// hole is only ever taken up with throws that were made on it.
+// the same command: the round still ends with one result per hole, its score their sum, a
+// hole is only ever taken up with throws that were made on it, and the XP, coins and every
+// statistic are exactly what the stored results earned (a throw's writes and a finished
+// hole's writes each land whole).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "AppShell.h"
+#include "holeplay/HoleScoring.h"
 #include "persistence/DataAccess.h"
 #include "persistence/Database.h"
 
@@ -118,6 +121,45 @@ TEST(RoundKill, ARoundKilledAtRandomStillEndsWholeAndNeverResumesAtAnotherHolesL
   }
   EXPECT_EQ(holes.size(), 18u);
   EXPECT_EQ(score, sum);
+
+  // What the results earned, against a fresh start of the same game.
+  const auto fresh = dir / "fresh";
+  ASSERT_EQ(Shell(dir, kGame + " --headless --frames 3 --data-dir " + fresh.string()).status, 0);
+  auto player = [](const std::filesystem::path& file) {
+    Connection db(file.string());
+    Statement p(db.Handle(), "SELECT XP, Money FROM [Players] WHERE PlayerId = 1;");
+    EXPECT_TRUE(p.Step());
+    return std::pair{p.Int64(0), p.Int64(1)};
+  };
+  auto statistics = [](const std::filesystem::path& file) {
+    Connection db(file.string());
+    Statement s(db.Handle(), "SELECT StatisticsName, StatisticsValue FROM [Statistics];");
+    std::map<std::string, long long> values;
+    while (s.Step()) values[s.Text(0)] = std::stoll(s.Text(1));
+    return values;
+  };
+  const auto [xp0, coins0] = player(fresh / "pwk.mzt");
+  std::map<std::string, long long> due = statistics(fresh / "pwk.mzt");
+  long long xp = xp0, coins = coins0;
+  for (const auto& [hole, throws] : holes) {
+    const HoleReward reward = HoleScoring::RewardFor(throws, 1, 1);  // course 0 from the white tee, white basket
+    xp += reward.XP;
+    coins += reward.Coins;
+    ++due[HoleScoring::RowFor(throws).StatisticName];
+  }
+  const auto [xpStored, coinsStored] = player(data / "pwk.mzt");
+  EXPECT_EQ(xpStored, xp) << "XP lost or granted twice";
+  EXPECT_EQ(coinsStored, coins) << "coins lost or granted twice";
+  std::map<std::string, long long> stored = statistics(data / "pwk.mzt");
+  for (const char* name : {"HOLERESULT_ACES", "HOLERESULT_BIRDIES", "HOLERESULT_PARS", "HOLERESULT_BOGEYS",
+                           "HOLERESULT_DOUBLEBOGEYS", "HOLERESULT_MORE", "VIDEOS_WATCHED"})
+    EXPECT_EQ(stored[name], due[name]) << name;
+  // Every throw and every water penalty of the stored results, counted once.
+  const long long thrown =
+      stored["THROWS_DRIVES"] + stored["THROWS_APPROACHES"] + stored["THROWS_PUTTS"] + stored["THROWS_OB"];
+  const long long before =
+      due["THROWS_DRIVES"] + due["THROWS_APPROACHES"] + due["THROWS_PUTTS"] + due["THROWS_OB"];
+  EXPECT_EQ(thrown - before, sum) << "throws counted twice or lost";
   std::filesystem::remove_all(dir);
 }
 

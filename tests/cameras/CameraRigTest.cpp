@@ -26,6 +26,7 @@
 #include "cameras/ReplayCameraPreset.h"
 #include "cameras/TeeCameraPreset.h"
 #include "cameras/TeeCameraStartPreset.h"
+#include "holegen/HoleLayers.h"
 #include "holegen/WindObject.h"
 #include "platform/Physics.h"
 #include "platform/render/Camera.h"
@@ -170,7 +171,11 @@ TEST_F(CameraRig, HoleCameraEasesAlongTheArcAboutTheOrigin) {
 
 TEST_F(CameraRig, GroundCheckKeepsTheCameraHalfAUnitAboveTheGround) {
   SceneObject* ground = World::Get().CreateObject("Ground");
+  ground->Layer = HoleLayers::Terrain;
   ground->AddComponent<BoxCollider>(vec3(1000, 2, 1000), vec3(0, 9, 0));  // top at y 10
+  // A tree's crown over the camera's path is no ground: the camera flies through it.
+  SceneObject* crown = World::Get().CreateObject("TreeCrown");
+  crown->AddComponent<BoxCollider>(vec3(6, 2, 6), vec3(0, 15, 0));  // top at y 16
   Physics::SyncTransforms();
   auto* camera = MakeRig<CoreCamera>();
   Transform* anchor = Pose("Anchor", {0, 6, 0});
@@ -224,6 +229,7 @@ TEST_F(CameraRig, PresetsOnOneObjectKeepFinitePosesFor300Frames) {
       {"PreThrowZoom", [](Transform* d) { return std::make_unique<PreThrowZoomCameraPreset>(d, d, d); }},
   };
   SceneObject* ground = World::Get().CreateObject("Ground");
+  ground->Layer = HoleLayers::Terrain;
   ground->AddComponent<BoxCollider>(vec3(2000, 2, 2000), vec3(0, -1, 0));  // top at y 0
   Physics::SyncTransforms();
   for (const Case& c : cases) {
@@ -259,6 +265,7 @@ TEST_F(CameraRig, BirdsEyeOnTheDiscOrStraightAboveItKeepsTheLastRotation) {
 
   // The disc at rest on the ground: the camera is lifted straight above it and looks down.
   SceneObject* ground = World::Get().CreateObject("Ground");
+  ground->Layer = HoleLayers::Terrain;
   ground->AddComponent<BoxCollider>(vec3(100, 2, 100), vec3(0, 1, 0));  // top at y 2
   Physics::SyncTransforms();
   Frames(1, 1.0 / 60.0);

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,7 +13,6 @@
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
-#include "scene/GameScene.h"
 
 using namespace kestrin;
 
@@ -158,36 +155,4 @@ TEST_F(Messages, FeedOrdersNewestFirstAndEqualTimestampsKeepTheirOrder) {
   feed->MessageFeedText = text;
   for (const char* m : {"a", "b", "c", "d", "e"}) feed->AddMessage(m);
   EXPECT_EQ(text->Value, "b\nc\ne\na\nd");
-}
-
-// The game scene wires the three components to their widgets; the message layers start hidden.
-TEST_F(Messages, TheGameSceneWiresTheMessageWidgets) {
-  namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("kestrin-messages-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  Files::SetDataFolder(dir);
-  World::Get().Reset();
-  RegisterGameScenes(World::Get());
-  World::Get().LoadSceneNow(1);
-  Frames(1);
-
-  UIManager* ui = UIManager::Instance();
-  ASSERT_TRUE(ui->MessageCanvas && ui->MessageText && ui->MessageBackground && ui->MessageFeed);
-  EXPECT_FALSE(ui->MessageCanvas->ActiveSelf());
-  MessageManager* messages = MessageManager::Instance();
-  ASSERT_TRUE(messages->MessageUI && messages->MessageText);
-  EXPECT_FALSE(messages->MessageUI->ActiveSelf());
-  ASSERT_TRUE(ui->MessageFeed->MessageFeedText);
-  EXPECT_EQ(ui->MessageFeed->MessageFeedText->Value, "");
-
-  ui->FlashMessage("Cannot Trash the last disc of a mold type.", 1);
-  messages->DisplayMessage("Saved.");
-  ui->MessageFeed->AddMessage("Joined the room.");
-  Frames(1);
-  EXPECT_TRUE(ui->MessageCanvas->ActiveSelf());
-  EXPECT_TRUE(ui->MessageText->Visible());  // on a live canvas, so it is drawn
-  EXPECT_TRUE(messages->MessageText->Visible());
-  EXPECT_EQ(ui->MessageFeed->MessageFeedText->Value, "Joined the room.");
-  World::Get().Reset();
-  fs::remove_all(dir);
 }

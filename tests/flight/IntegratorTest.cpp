@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "FlightFixtures.h"
+#include "support/FlightFixtures.h"
 #include "flight/FlightManager.h"
 
 namespace kestrin {

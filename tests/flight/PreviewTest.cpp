@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "FlightFixtures.h"
+#include "support/FlightFixtures.h"
 #include "flight/FlightLine.h"
 #include "flight/FlightManager.h"
 #include "flight/StepFlyer.h"

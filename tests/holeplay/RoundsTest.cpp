@@ -9,10 +9,10 @@
 #include "platform/FrameLoop.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
-#include "platform/services/GameServices.h"
 #include "progression/AchievementManager.h"
 #include "progression/PlayerManager.h"
 #include "progression/StatisticsManager.h"
+#include "support/RecordingServicesLink.h"
 
 namespace kestrin::testing {
 namespace {
@@ -27,7 +27,7 @@ class RoundsTest : public DatabaseFixture {
     rounds->CurrentThrowMode = ThrowMode::PracticeRound;
   }
   void TearDown() override {
-    GameServices::Install(nullptr);
+    AchievementManager::Instance()->Services = nullptr;
     DatabaseFixture::TearDown();
   }
   // A practice round of course 0 as the play menu sets it up.
@@ -176,9 +176,9 @@ TEST_F(RoundsTest, ResultNamesAndRewardsWithTheBlueBonus) {
 }
 
 TEST_F(RoundsTest, ScoringAHoleCountsChecksAndPays) {
-  auto services = std::make_shared<RecordingGameServices>();
-  GameServices::Install(services);
   Settings::Override("achievement_aces_1", "first-ace");
+  RecordingServicesLink services;
+  AchievementManager::Instance()->Services = &services;
   StatisticsManager::Instance()->Init();
   PlayerManager* player = PlayerManager::Instance();
   player->ReloadPlayer();
@@ -188,7 +188,7 @@ TEST_F(RoundsTest, ScoringAHoleCountsChecksAndPays) {
   for (bool disabled : {false, true}) {
     SCOPED_TRACE(disabled ? "services off" : "services on");
     OptionsManager::Instance()->DisableGameServices = disabled;
-    services->calls.clear();
+    services.unlocks.clear();
     int aces = StatisticsManager::Instance()->HoleResultAces;
     rounds->CurrentRound.CurrentTeeLength = 2;  // blue tee, white basket
     rounds->CurrentHoleResult.Throws = 1;
@@ -198,9 +198,9 @@ TEST_F(RoundsTest, ScoringAHoleCountsChecksAndPays) {
     EXPECT_EQ(Scalar("SELECT StatisticsValue FROM Statistics WHERE StatisticsName = 'HOLERESULT_ACES';"),
               std::to_string(aces + 1));
     if (disabled) {
-      EXPECT_TRUE(services->calls.empty());
+      EXPECT_TRUE(services.unlocks.empty());
     } else {
-      EXPECT_EQ(services->Ids("achievement"), std::vector<std::string>{"first-ace"});
+      EXPECT_EQ(services.unlocks, std::vector<std::string>{"first-ace"});
     }
   }
   PlayerData after = DataAccess::GetPlayerData();
@@ -209,8 +209,7 @@ TEST_F(RoundsTest, ScoringAHoleCountsChecksAndPays) {
 }
 
 TEST_F(RoundsTest, OnlyWhiteAndBlueRoundsOfTheSevenCoursesArePosted) {
-  auto services = std::make_shared<RecordingGameServices>();
-  GameServices::Install(services);
+  RecordingServicesLink services;
   Settings::Override("leaderboard_course3_blue_white", "board-3bw");
   EXPECT_EQ(HoleScoring::LeaderboardId(3, 2, 1), "board-3bw");
   EXPECT_EQ(HoleScoring::LeaderboardId(3, 0, 1), "");
@@ -223,21 +222,15 @@ TEST_F(RoundsTest, OnlyWhiteAndBlueRoundsOfTheSevenCoursesArePosted) {
   round.CurrentTeeLength = 2;
   round.CurrentBasketLength = 1;
   round.RoundScore = 57;
-  HoleScoring::SubmitScore(round);
-  ASSERT_EQ(services->calls.size(), 1u);
-  EXPECT_EQ(services->calls[0].id, "board-3bw");
-  EXPECT_EQ(services->calls[0].value, 57);
+  HoleScoring::SubmitScore(round, services);
+  ASSERT_EQ(services.scores.size(), 1u);
+  EXPECT_EQ(services.scores[0].first, "board-3bw");
+  EXPECT_EQ(services.scores[0].second, 57);
 
-  services->calls.clear();
+  services.scores.clear();
   round.CurrentTeeLength = 3;  // gold: no leaderboard, nothing sent
-  HoleScoring::SubmitScore(round);
-  EXPECT_TRUE(services->calls.empty());
-
-  services->signedIn = false;
-  round.CurrentTeeLength = 2;
-  HoleScoring::SubmitScore(round);
-  EXPECT_EQ(services->Ids("score").size(), 0u);
-  EXPECT_EQ(services->Ids("sign-in").size(), 1u);
+  HoleScoring::SubmitScore(round, services);
+  EXPECT_TRUE(services.scores.empty());
 }
 
 }  // namespace

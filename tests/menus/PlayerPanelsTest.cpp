@@ -8,6 +8,7 @@
 #include "platform/services/RewardedAds.h"
 #include "platform/ui/UiInputField.h"
 #include "platform/ui/UiToggle.h"
+#include "support/RecordingGameServices.h"
 
 namespace kestrin::testing {
 namespace {
@@ -153,10 +154,21 @@ TEST_F(PlayerPanelsTest, TheProfileIsSavedAsTypedAndUnsetTogglesKeepTheStoredCho
 // A video service that pays, beside the test that needs it.
 class PayingVideos : public RewardedVideoService {
  public:
-  void LoadAndShow() override {
-    OnRewarded.Raise();
-    OnEnded.Raise();
+  void Load(const std::string&, const std::vector<std::string>&) override {
+    loaded = true;
+    OnLoaded.Raise();
   }
+  bool IsLoaded() const override { return loaded; }
+  void Show() override {
+    loaded = false;
+    OnOpening.Raise();
+    OnStarted.Raise();
+    OnRewarded.Raise(1, "coins");
+    OnClosed.Raise();
+  }
+
+ private:
+  bool loaded = false;
 };
 
 TEST_F(PlayerPanelsTest, RewardedVideosPayFiveCoinsOnlyWhenTheServiceRewards) {

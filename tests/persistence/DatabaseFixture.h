@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -34,6 +35,12 @@ class DatabaseFixture : public ::testing::Test {
     fs::create_directories(dir / "assets");
     Files::SetDataFolder(dir / "data");
     Files::SetAssetsFolder(dir / "assets");
+    // The scenes built on this fixture read the packaged content tables beside the template
+    // (every JSON file there but the settings, which each test sets itself).
+    const char* packaged = std::getenv("KESTRIN_ASSETS_DIR");
+    for (const auto& entry : fs::directory_iterator(packaged ? packaged : KESTRIN_BINARY_DIR "/assets"))
+      if (entry.path().extension() == ".json" && entry.path().filename() != "settings.json")
+        fs::copy_file(entry.path(), dir / "assets" / entry.path().filename());
     Settings::Override("database_key", kTestKey);
     World::Get().Reset();
     DataAccess::databasePath = KestrinDatabaseManager::DatabasePath();

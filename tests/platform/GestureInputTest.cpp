@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/World.h"
+#include "platform/backends/sdl/SdlInput.h"
 #include "platform/input/Gestures.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Ui.h"
@@ -83,10 +84,10 @@ class GestureInput : public ::testing::Test {
 }  // namespace
 
 TEST_F(GestureInput, LeftDragIsAOneFingerSwipeWithYUp) {
-  Input::HandleSdlEvent(Mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 600, 600));
-  Input::HandleSdlEvent(Mouse(SDL_MOUSEMOTION, SDL_BUTTON_LEFT, 600, 500));
-  Input::HandleSdlEvent(Mouse(SDL_MOUSEMOTION, 0, 900, 100));  // button not held: ignored
-  Input::HandleSdlEvent(Mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 600, 500));
+  HandleSdlEvent(Mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 600, 600));
+  HandleSdlEvent(Mouse(SDL_MOUSEMOTION, SDL_BUTTON_LEFT, 600, 500));
+  HandleSdlEvent(Mouse(SDL_MOUSEMOTION, 0, 900, 100));  // button not held: ignored
+  HandleSdlEvent(Mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 600, 500));
   ASSERT_EQ(starts.size(), 1u);
   EXPECT_EQ(starts[0], vec2(600, 120));  // window y 600 on a 720 high screen
   ASSERT_EQ(moves.size(), 1u);
@@ -95,9 +96,9 @@ TEST_F(GestureInput, LeftDragIsAOneFingerSwipeWithYUp) {
 }
 
 TEST_F(GestureInput, RightDragTwistsWheelPinchesAndEachEndsWithTouchUp) {
-  Input::HandleSdlEvent(Mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 600, 300));
-  Input::HandleSdlEvent(Mouse(SDL_MOUSEMOTION, SDL_BUTTON_RIGHT, 620, 300, 20));
-  Input::HandleSdlEvent(Mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 620, 300));
+  HandleSdlEvent(Mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 600, 300));
+  HandleSdlEvent(Mouse(SDL_MOUSEMOTION, SDL_BUTTON_RIGHT, 620, 300, 20));
+  HandleSdlEvent(Mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 620, 300));
   EXPECT_FLOAT_EQ(twist, -10);  // dragging right turns clockwise
   EXPECT_EQ(ups, 1);
   EXPECT_TRUE(starts.empty());
@@ -122,9 +123,9 @@ TEST_F(GestureInput, TouchesOnControlsBelongToTheUiOthersBecomeGestures) {
   EXPECT_EQ(ups, 0);
 
   // SDL fingers are normalised from the top left.
-  Input::HandleSdlEvent(Finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f));
-  Input::HandleSdlEvent(Finger(SDL_FINGERMOTION, 9, 0.5f, 0.25f));
-  Input::HandleSdlEvent(Finger(SDL_FINGERUP, 9, 0.5f, 0.25f));
+  HandleSdlEvent(Finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f));
+  HandleSdlEvent(Finger(SDL_FINGERMOTION, 9, 0.5f, 0.25f));
+  HandleSdlEvent(Finger(SDL_FINGERUP, 9, 0.5f, 0.25f));
   ASSERT_EQ(starts.size(), 1u);
   EXPECT_EQ(starts[0], vec2(640, 360));
   ASSERT_EQ(moves.size(), 1u);
@@ -151,13 +152,13 @@ TEST_F(GestureInput, KeysTypeIntoAFocusedFieldAndTwistOtherwise) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = k;
-    Input::HandleSdlEvent(e);
+    HandleSdlEvent(e);
   };
   auto type = [](const char* s) {
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;
     SDL_strlcpy(e.text.text, s, sizeof(e.text.text));
-    Input::HandleSdlEvent(e);
+    HandleSdlEvent(e);
   };
   canvas = World::Get().CreateObject("Canvas")->AddComponent<UiCanvas>();
   auto* field = World::Get().CreateObject("Seed", &canvas->Object().GetTransform())->AddComponent<UiInputField>();
@@ -188,7 +189,7 @@ TEST_F(GestureInput, LosingFocusEndsTouchesWithoutAThrowOrAClick) {
   Input::TouchDown(1, {600, 100});
   Input::TouchMove(1, {600, 400});
   ASSERT_EQ(starts.size(), 1u);
-  Input::HandleSdlEvent(lost);
+  HandleSdlEvent(lost);
   EXPECT_EQ(ends, 0);  // a swipe end would release a throw
   EXPECT_EQ(ups, 1);
   Input::TouchUp(1, {600, 400});  // the finger's late release changes nothing
@@ -198,7 +199,7 @@ TEST_F(GestureInput, LosingFocusEndsTouchesWithoutAThrowOrAClick) {
   int clicks = 0;
   ButtonAt({0, 0}, {200, 100}, &clicks);
   Input::TouchDown(2, {100, 680});
-  Input::HandleSdlEvent(lost);
+  HandleSdlEvent(lost);
   Input::TouchUp(2, {100, 680});
   EXPECT_EQ(clicks, 0);
   Input::TouchDown(3, {100, 680});

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "platform/FrameLoop.h"
 #include "platform/Time.h"
@@ -89,7 +94,17 @@ TEST_F(UiScriptTest, BadLinesStopWithTheLineAndTheReason) {
       {"press PlayMenu/PlayButton\npress PlayButton\n", "walk.txt:2: the path PlayButton names 2 widgets:"},
       {"expect-visible MainMenu\n", "walk.txt:1: MainMenu is not visible"},
       {"\n\ndance\n", "walk.txt:3: unknown command 'dance'"},
-      {"frames lots\n", "walk.txt:1: frames needs a number"},
+      {"frames lots\n", "walk.txt:1: frames needs a whole number"},
+      // Time that never passes, never ends or ends at once is refused, as is any loose number.
+      {"frames 99999999999999999999\n", "walk.txt:1: frames needs a whole number from 0 to 2147483647"},
+      {"frames 0x10\n", "walk.txt:1: frames needs a whole number"},
+      {"frames 1e1\n", "walk.txt:1: frames needs a whole number"},
+      {"frames +1\n", "walk.txt:1: frames needs a whole number"},
+      {"wait inf\n", "walk.txt:1: wait needs seconds from 0 to 86400"},
+      {"wait nan\n", "walk.txt:1: wait needs seconds"},
+      {"wait 1e9\n", "walk.txt:1: wait needs seconds"},
+      {"wait -1\n", "walk.txt:1: wait needs seconds"},
+      {"wait-visible Title 1e400\n", "walk.txt:1: wait-visible needs seconds"},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -127,6 +142,48 @@ TEST_F(UiScriptTest, GameCommandsRunUntilDoneAndTheTreeDumps) {
     EXPECT_EQ(w["visible"], true);
     EXPECT_EQ(w["interactable"], true);
   }
+  EXPECT_TRUE(found);
+}
+
+TEST_F(UiScriptTest, ALineCommandTakesTheRestOfItsLineSpacesAndAll) {
+  std::vector<std::string> got;
+  script->AddLineCommand("screenshot", [&](const std::vector<std::string>& args, std::string&) {
+    got = args;
+    return UiScript::Status::Done;
+  });
+  Run("screenshot   /tmp/with space/a b.png  \n");
+  EXPECT_FALSE(script->Failed()) << script->FailureMessage();
+  EXPECT_EQ(got, std::vector<std::string>{"/tmp/with space/a b.png"});
+}
+
+TEST_F(UiScriptTest, AScriptThatIsAFolderADeviceOrTooLargeIsRefused) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kestrin-script-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "big.txt") << std::string(UiScript::MaxScriptBytes + 1, '#');
+  struct Case {
+    std::string path, said;
+  } cases[] = {{dir.string(), "a folder"},
+               {"/dev/zero", "not a regular file"},
+               {(dir / "big.txt").string(), "larger than"},
+               {(dir / "none.txt").string(), "no such file"}};
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(script->Load(c.path, error)) << c.path;
+    EXPECT_NE(error.find(c.said), std::string::npos) << error;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(UiScriptTest, TheDumpShowsBytesThatAreNoUtf8InsteadOfStopping) {
+  title->Value = std::string("Pr\xFF") + "actice \xC3\xA9";
+  const std::string dump = UiScript::DumpTree();
+  auto tree = nlohmann::json::parse(dump);
+  bool found = false;
+  for (const auto& w : tree)
+    if (w["path"] == "Canvas/PlayMenu/Title") {
+      found = true;
+      EXPECT_EQ(w["text"], "Pr\\xFFactice \xC3\xA9");
+    }
   EXPECT_TRUE(found);
 }
 }  // namespace

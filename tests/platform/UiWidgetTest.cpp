@@ -247,6 +247,12 @@ TEST_F(UiWidgets, InputFieldTypingFocusAndFilters) {
       {UiContentType::Integer, 4, "1234567", "1234"},
       {UiContentType::Standard, 3, "\xC3\xB1\xC3\xB1xy", "\xC3\xB1\xC3\xB1x"},
       {UiContentType::Standard, 0, "two\nlines\t", "twolines"},
+      // Only valid UTF-8 is kept: stray lead bytes, overlong forms, surrogates, cut sequences.
+      {UiContentType::Standard, 0, "Ana\xFF\xFE", "Ana"},
+      {UiContentType::Standard, 0, "a\xC0\xAF" "b", "ab"},
+      {UiContentType::Standard, 0, "a\xED\xA0\x80" "b", "ab"},
+      {UiContentType::Standard, 0, "a\xE2\x82", "a"},
+      {UiContentType::Standard, 0, "\xF0\x9F\x8F\x86 ok", "\xF0\x9F\x8F\x86 ok"},
   };
   for (const Case& c : cases) {
     field->ContentType = c.type;

@@ -8,13 +8,13 @@
 #include "platform/Audio.h"
 #include "platform/FrameLoop.h"
 #include "platform/Time.h"
-#include "platform/services/GameServices.h"
 #include "platform/ui/UiSlider.h"
 #include "platform/ui/UiText.h"
 #include "progression/AchievementManager.h"
 #include "progression/PlayerControl.h"
 #include "progression/PlayerManager.h"
 #include "progression/StatisticsManager.h"
+#include "support/RecordingServicesLink.h"
 
 namespace kestrin::testing {
 namespace {
@@ -43,7 +43,7 @@ class ProgressionTest : public DatabaseFixture {
     player->ReloadPlayer();
   }
   void TearDown() override {
-    GameServices::Install(nullptr);
+    AchievementManager::Instance()->Services = nullptr;
     DatabaseFixture::TearDown();
   }
   void Frames(int n) {
@@ -78,7 +78,8 @@ TEST_F(ProgressionTest, XPGrantsAnnounceEachLevelOnItsOwnFrameAndEndInTheNewRang
     StoreXP(c.start);
     int before = player->LevelUps();
     player->GainXP(c.grant);
-    EXPECT_EQ(DataAccess::GetPlayerData().XP, c.start) << "stored only after the end of the frame";
+    // Stored at once, in the same write as the rest of a finished hole; only the bar waits.
+    EXPECT_EQ(DataAccess::GetPlayerData().XP, c.start + c.grant) << "stored with the grant";
     for (int i = 0; i < 600; ++i) {
       int announced = player->LevelUps();
       Frames(1);
@@ -134,6 +135,41 @@ TEST_F(ProgressionTest, GrantsThroughTheOneRecordAreNeverLost) {
   EXPECT_EQ(stored.XP, before.XP + 30);
 }
 
+TEST_F(ProgressionTest, CoinsAndXPNeverWrapAndAStoredValueIsNeverWrittenBackChanged) {
+  struct Case {
+    const char* stored;  // the Money and XP columns as the file holds them (SQL)
+    int64_t read;        // what the game reads
+    const char* shown;   // the coin read-out
+    int64_t afterGrant;  // stored after a grant of 1 coin and 1 XP
+  } cases[] = {
+      {"2147483647", 2147483647, "2147483647", 2147483648},
+      {"5000000000", 5000000000, "5000000000", 5000000001},
+      {"9223372036854775807", INT64_MAX, "9223372036854775807", INT64_MAX},
+      {"1e30", INT64_MAX, "9223372036854775807", INT64_MAX},
+      {"-5", 0, "00000", 1},
+      {"'lots'", 0, "00000", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    {
+      Connection db(DataAccess::databasePath);
+      db.Execute(std::string("UPDATE [Players] SET Money = ") + c.stored + ", XP = " + c.stored + " WHERE PlayerId = 1;");
+    }
+    player->ReloadPlayer();
+    EXPECT_EQ(player->CurrentPlayer.Money, c.read);
+    EXPECT_EQ(player->CurrentPlayer.XP, c.read);
+    EXPECT_EQ(control->PlayerMoneyText->Value, c.shown);
+    player->GainCoins(1);
+    // The XP was not touched by the coin grant: it goes back as it was read.
+    EXPECT_EQ(DataAccess::GetPlayerData().XP, c.read);
+    player->GainXP(1);
+    Frames(200);
+    PlayerData stored = DataAccess::GetPlayerData();
+    EXPECT_EQ(stored.Money, c.afterGrant);
+    EXPECT_EQ(stored.XP, c.afterGrant);
+  }
+}
+
 TEST_F(ProgressionTest, StatisticsCountAtOnceButTotalsWaitForTheNextLoad) {
   StatisticsManager* stats = StatisticsManager::Instance();
   stats->Init();
@@ -175,30 +211,29 @@ TEST_F(ProgressionTest, AchievementChecksUnlockEveryReachedLevelEachTime) {
     for (int level = 1; level <= 5; ++level)
       Settings::Override(std::string("achievement_") + family + "_" + std::to_string(level),
                          std::string(family) + "-" + std::to_string(level));
-  auto services = std::make_shared<RecordingGameServices>();
-  GameServices::Install(services);
+  RecordingServicesLink services;
   AchievementManager* achievements = AchievementManager::Instance();
+  achievements->Services = &services;
   const auto& aces = achievements->Aces.Names;
   ASSERT_FALSE(aces[0].empty()) << "identifiers come from the settings";
 
   achievements->CheckAcesAchievement(1);
   EXPECT_EQ(aces[0], "aces-1");
-  EXPECT_EQ(services->Ids("achievement"), std::vector<std::string>{aces[0]});
-  services->calls.clear();
+  EXPECT_EQ(services.unlocks, std::vector<std::string>{aces[0]});
+  services.unlocks.clear();
   achievements->CheckAcesAchievement(5);
-  EXPECT_EQ(services->Ids("achievement"), (std::vector<std::string>{aces[0], aces[1]}));
-  services->calls.clear();
+  EXPECT_EQ(services.unlocks, (std::vector<std::string>{aces[0], aces[1]}));
+  services.unlocks.clear();
   achievements->CheckHolesPlayedAchievement(4);
-  EXPECT_TRUE(services->calls.empty());
+  EXPECT_TRUE(services.unlocks.empty());
   achievements->CheckTotalThrowsAchievement(100000);
-  EXPECT_EQ(services->Ids("achievement"),
+  EXPECT_EQ(services.unlocks,
             (std::vector<std::string>(achievements->TotalThrows.Names.begin(), achievements->TotalThrows.Names.end())));
 
-  services->calls.clear();
-  services->signedIn = false;
+  achievements->Services = nullptr;
+  services.unlocks.clear();
   achievements->CheckBirdiesAchievement(30);
-  EXPECT_TRUE(services->Ids("achievement").empty());
-  EXPECT_EQ(services->Ids("sign-in").size(), 2u) << "each reached level starts a sign-in instead";
+  EXPECT_TRUE(services.unlocks.empty()) << "without the services nothing is reported";
 }
 
 }  // namespace

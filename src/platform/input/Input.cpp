@@ -1,7 +1,5 @@
 #include "platform/input/Input.h"
 
-#include <SDL.h>
-
 #include <cmath>
 
 #include "platform/World.h"
@@ -16,7 +14,6 @@ constexpr float kTwistDegreesPerPixel = 0.5f;  // right drag
 constexpr float kPinchPixelsPerNotch = 40;     // wheel
 constexpr float kTwistDegreesPerKey = 5;       // Q / E
 constexpr float kPinchPixelsPerKey = 40;       // + / -
-constexpr long long kMouseFinger = -1;
 
 int screenWidth = 1280;
 int screenHeight = 720;
@@ -31,18 +28,6 @@ const bool hooked = [] {
 
 // Gesture convention (bottom left, y up) to the UI's (top left, y down).
 vec2 ToUi(vec2 p) { return vec2(p.x, static_cast<float>(screenHeight) - p.y); }
-
-// Mouse events come in window points; the screen is measured in drawable pixels (more than
-// points on a high-DPI display).
-vec2 FromWindow(Uint32 windowId, float x, float y) {
-  float scale = 1;
-  if (SDL_Window* window = SDL_GetWindowFromID(windowId)) {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    if (w > 0 && screenWidth > 0) scale = static_cast<float>(screenWidth) / static_cast<float>(w);
-  }
-  return vec2(x * scale, static_cast<float>(screenHeight) - y * scale);
-}
 
 // Lifting the mouse button or key that made a gesture is lifting the fingers, unless real
 // fingers are still down.
@@ -107,80 +92,37 @@ void Input::Reset() {
   rightDragging = false;
 }
 
-void Input::HandleSdlEvent(const SDL_Event& event) {
-  switch (event.type) {
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-      // Finger positions come normalised, from the top left.
-      vec2 p(event.tfinger.x * screenWidth, (1.0f - event.tfinger.y) * screenHeight);
-      long long id = static_cast<long long>(event.tfinger.fingerId);
-      if (id == kMouseFinger) id = -2;
-      if (event.type == SDL_FINGERDOWN) TouchDown(id, p);
-      if (event.type == SDL_FINGERMOTION) TouchMove(id, p);
-      if (event.type == SDL_FINGERUP) TouchUp(id, p);
-      break;
-    }
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      if (event.button.which == SDL_TOUCH_MOUSEID) break;  // the finger events carry these
-      vec2 p =
-          FromWindow(event.button.windowID, static_cast<float>(event.button.x), static_cast<float>(event.button.y));
-      bool down = event.type == SDL_MOUSEBUTTONDOWN;
-      if (event.button.button == SDL_BUTTON_LEFT) down ? TouchDown(kMouseFinger, p) : TouchUp(kMouseFinger, p);
-      if (event.button.button == SDL_BUTTON_RIGHT) {
-        rightDragging = down;
-        if (!down) EndDesktopGesture();
-      }
-      break;
-    }
-    case SDL_MOUSEMOTION: {
-      if (event.motion.which == SDL_TOUCH_MOUSEID) break;
-      vec2 p =
-          FromWindow(event.motion.windowID, static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
-      if (event.motion.state & SDL_BUTTON_LMASK) TouchMove(kMouseFinger, p);
-      if (rightDragging) TwistDrag(static_cast<float>(event.motion.xrel));
-      break;
-    }
-    case SDL_MOUSEWHEEL: {
-      if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
-      int x = 0, y = 0;
-      SDL_GetMouseState(&x, &y);
-      float notches = static_cast<float>(event.wheel.y);
-      if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-      Wheel(FromWindow(event.wheel.windowID, static_cast<float>(x), static_cast<float>(y)), notches);
-      break;
-    }
-    case SDL_TEXTINPUT:
-      Text(event.text.text);
-      break;
-    case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) CancelTouches();
-      break;
-    case SDL_KEYDOWN: {
-      SDL_Keycode key = event.key.keysym.sym;
-      if (Ui::Focused()) {
-        if (key == SDLK_BACKSPACE) Ui::Key(UiKey::Backspace);
-        if (key == SDLK_RETURN || key == SDLK_KP_ENTER) Ui::Key(UiKey::Enter);
-        if (key == SDLK_ESCAPE) Ui::Key(UiKey::Escape);
-        break;  // keys typed into a field make no gestures
-      }
-      if (key == SDLK_q) Gestures::OnTwist().Raise(kTwistDegreesPerKey);
-      if (key == SDLK_e) Gestures::OnTwist().Raise(-kTwistDegreesPerKey);
-      if (key == SDLK_EQUALS || key == SDLK_PLUS || key == SDLK_KP_PLUS) Pinch(kPinchPixelsPerKey);
-      if (key == SDLK_MINUS || key == SDLK_KP_MINUS) Pinch(-kPinchPixelsPerKey);
-      break;
-    }
-    case SDL_KEYUP: {
-      SDL_Keycode key = event.key.keysym.sym;
-      bool gestureKey = key == SDLK_q || key == SDLK_e || key == SDLK_EQUALS || key == SDLK_PLUS ||
-                        key == SDLK_KP_PLUS || key == SDLK_MINUS || key == SDLK_KP_MINUS;
-      if (gestureKey && !Ui::Focused()) EndDesktopGesture();
-      break;
-    }
-    default:
-      break;
+void Input::MouseButton(bool left, bool down, vec2 position) {
+  if (left) {
+    down ? TouchDown(MouseFinger, position) : TouchUp(MouseFinger, position);
+    return;
   }
+  rightDragging = down;
+  if (!down) EndDesktopGesture();
+}
+
+void Input::MouseMove(vec2 position, bool leftHeld, float dxPixels) {
+  if (leftHeld) TouchMove(MouseFinger, position);
+  if (rightDragging) TwistDrag(dxPixels);
+}
+
+void Input::Key(InputKey key, bool down) {
+  bool gestureKey = key == InputKey::TwistLeft || key == InputKey::TwistRight || key == InputKey::PinchOut ||
+                    key == InputKey::PinchIn;
+  if (!down) {
+    if (gestureKey && !Ui::Focused()) EndDesktopGesture();
+    return;
+  }
+  if (Ui::Focused()) {
+    if (key == InputKey::Backspace) Ui::Key(UiKey::Backspace);
+    if (key == InputKey::Enter) Ui::Key(UiKey::Enter);
+    if (key == InputKey::Escape) Ui::Key(UiKey::Escape);
+    return;  // keys typed into a field make no gestures
+  }
+  if (key == InputKey::TwistLeft) Gestures::OnTwist().Raise(kTwistDegreesPerKey);
+  if (key == InputKey::TwistRight) Gestures::OnTwist().Raise(-kTwistDegreesPerKey);
+  if (key == InputKey::PinchOut) Pinch(kPinchPixelsPerKey);
+  if (key == InputKey::PinchIn) Pinch(-kPinchPixelsPerKey);
 }
 
 }  // namespace kestrin

@@ -1,7 +1,8 @@
 #pragma once
-// The pointer and keyboard adapter between the window and the game: SDL events (touch, mouse,
-// wheel, keys, text) become UI pointer input and touch gestures. Tests feed touches through
-// the same routes with TouchDown/TouchMove/TouchUp, without SDL.
+// The pointer and keyboard adapter between the window and the game: touches, the mouse, the
+// wheel, keys and text become UI pointer input and touch gestures, with the desktop mapping
+// of mouse and keys to fingers kept here. The window backend translates its own events into
+// these calls (backends/sdl/SdlInput.cpp); tests call them directly.
 //
 // Positions given to the feed are in pixels with the origin at the bottom left, y growing
 // upwards (the gesture convention); the UI gets them converted to its top-left origin.
@@ -9,14 +10,15 @@
 
 #include "platform/Math.h"
 
-union SDL_Event;
-
 namespace kestrin {
+
+// The keys the desktop mapping and the text fields know.
+enum class InputKey { Other, Backspace, Enter, Escape, TwistLeft, TwistRight, PinchOut, PinchIn };
 
 class Input {
  public:
-  // The window backend calls this for every SDL event it polls.
-  static void HandleSdlEvent(const SDL_Event& event);
+  // The mouse's own finger id; real fingers never use it.
+  static constexpr long long MouseFinger = -1;
 
   // Screen size in drawable pixels and density; the window backend sets them at start and on
   // resize (mouse positions in window points are scaled to these pixels). DPI 0 means the
@@ -36,6 +38,12 @@ class Input {
   static void Wheel(vec2 position, float notches);
   // Text typed and editing keys go to the focused input field.
   static void Text(const std::string& utf8);
+
+  // Desktop mapping: the left button is a finger, the right button drags a twist, the keys
+  // twist and pinch in steps. Positions as for the touch feed.
+  static void MouseButton(bool left, bool down, vec2 position);
+  static void MouseMove(vec2 position, bool leftHeld, float dxPixels);
+  static void Key(InputKey key, bool down);
 
   // The window lost the fingers (focus gone): every touch ends without a swipe end or a click,
   // so nothing is thrown or pressed by accident; listeners hear touch up.

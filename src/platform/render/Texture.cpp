@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/Log.h"
+#include "platform/OutputFile.h"
 
 namespace kestrin {
 
@@ -79,16 +80,32 @@ std::vector<uint8_t> Texture::ToRgba8(bool topRowFirst) const {
 
 bool Texture::WritePng(const std::string& path) const { return WritePngRgba(path, width, height, ToRgba8(true)); }
 
-bool WritePngRgba(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
+bool WritePngRgba(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+                  std::string& error) {
   if (width < 1 || height < 1 || rgba.size() < static_cast<size_t>(width) * height * 4) {
-    Log::Error("PNG: no pixels to write to " + path + ".");
+    error = "no pixels to write to " + path;
+    Log::Error("PNG: " + error + ".");
     return false;
   }
-  if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
-    Log::Error("PNG: cannot write " + path + ".");
+  std::string png;
+  auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4) || png.empty()) {
+    error = "cannot encode the picture for " + path;
+    Log::Error("PNG: " + error + ".");
+    return false;
+  }
+  if (!OutputFile::Write(path, png, error)) {
+    Log::Error("PNG: " + error + ".");
     return false;
   }
   return true;
+}
+
+bool WritePngRgba(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
+  std::string ignored;
+  return WritePngRgba(path, width, height, rgba, ignored);
 }
 
 }  // namespace kestrin

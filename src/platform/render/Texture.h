@@ -53,7 +53,10 @@ class Texture {
   uint64_t version = 1;
 };
 
-// Writes 8-bit RGBA pixels (top row first) as PNG; false when the file cannot be written.
+// Writes 8-bit RGBA pixels (top row first) as PNG through OutputFile (a guarded file, a device
+// or a full disk is refused and leaves the old file as it was); false with `error` set.
+bool WritePngRgba(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+                  std::string& error);
 bool WritePngRgba(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
 
 }  // namespace kestrin

@@ -15,6 +15,8 @@ std::shared_ptr<SurveyService>& CurrentSurveys() {
 
 RewardedVideoService& RewardedAds::Videos() { return *CurrentVideos(); }
 SurveyService& RewardedAds::Surveys() { return *CurrentSurveys(); }
+std::shared_ptr<RewardedVideoService> RewardedAds::VideoService() { return CurrentVideos(); }
+std::shared_ptr<SurveyService> RewardedAds::SurveyBackend() { return CurrentSurveys(); }
 
 void RewardedAds::Install(std::shared_ptr<RewardedVideoService> videos) {
   CurrentVideos() = videos ? std::move(videos) : std::make_shared<NullRewardedVideos>();

@@ -94,6 +94,7 @@ class ServicesConnection {
   struct Impl;
   std::shared_ptr<Impl> impl;
   EventToken frameToken = 0;
+  State state = State::Stopped;
   std::string playerId, playerName;
   std::vector<std::string> serverOps;
 };

@@ -1,5 +1,6 @@
 #include "platform/ui/UiInputField.h"
 
+#include "platform/Utf8.h"
 #include "platform/ui/Ui.h"
 
 namespace kestrin {
@@ -26,6 +27,7 @@ std::string UiInputField::Filter(const std::string& utf8, size_t startCount) con
     i += len;
     unsigned char lead = static_cast<unsigned char>(cp[0]);
     if (Continuation(lead) || lead < 0x20 || lead == 0x7F) continue;  // stray bytes, controls, line breaks
+    if (!IsValidUtf8(cp)) continue;  // what is stored must read back as text
     if (ContentType == UiContentType::Integer) {
       bool digit = lead >= '0' && lead <= '9';
       bool sign = lead == '-' && count == 0;

@@ -1,6 +1,8 @@
 #include "platform/ui/UiScript.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -8,6 +10,9 @@
 
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
+#include "platform/NumberText.h"
+#include "platform/OutputFile.h"
+#include "platform/Utf8.h"
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
 #include "platform/World.h"
@@ -25,6 +30,8 @@
 namespace kestrin {
 
 namespace {
+constexpr double kMaxWaitSeconds = 86400;
+
 std::vector<std::string> Split(const std::string& text, char by) {
   std::vector<std::string> parts;
   std::string part;
@@ -63,14 +70,34 @@ bool Usable(const UiElement& e) {
 }  // namespace
 
 bool UiScript::Load(const std::string& path, std::string& error) {
-  std::ifstream in(path);
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status)) {
+    error = "cannot read the script " + path + ": there is no such file";
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    error = "cannot read the script " + path + ": it is " +
+            (std::filesystem::is_directory(status) ? "a folder" : "not a regular file");
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "cannot read the script " + path;
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  LoadText(text.str(), path);
+  std::string text(MaxScriptBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) {
+    error = "cannot read the script " + path;
+    return false;
+  }
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > MaxScriptBytes) {
+    error = "the script " + path + " is larger than " + std::to_string(MaxScriptBytes / 1024) + " KiB";
+    return false;
+  }
+  LoadText(text, path);
   return true;
 }
 
@@ -83,10 +110,12 @@ void UiScript::LoadText(const std::string& text, const std::string& scriptName) 
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     size_t first = raw.find_first_not_of(" \t");
     if (first == std::string::npos || raw[first] == '#') continue;
-    Line line{number, {}, {}};
+    Line line{number, {}, {}, {}};
     std::istringstream words(raw);
     std::string word;
     while (words >> word) line.words.push_back(word);
+    const size_t after = raw.find_first_not_of(" \t", raw.find(line.words[0]) + line.words[0].size());
+    if (after != std::string::npos) line.afterCommand = raw.substr(after, raw.find_last_not_of(" \t") + 1 - after);
     // The text argument of expect and type keeps its spaces.
     if (line.words.size() > 2) {
       size_t at = raw.find(line.words[1], raw.find(line.words[0]) + line.words[0].size()) + line.words[1].size();
@@ -102,6 +131,12 @@ void UiScript::LoadText(const std::string& text, const std::string& scriptName) 
 
 void UiScript::AddCommand(const std::string& commandName, Command command) {
   commands[commandName] = std::move(command);
+  wholeLine[commandName] = false;
+}
+
+void UiScript::AddLineCommand(const std::string& commandName, Command command) {
+  commands[commandName] = std::move(command);
+  wholeLine[commandName] = true;
 }
 
 std::string UiScript::PathOf(const UiElement& element) {
@@ -148,22 +183,16 @@ UiElement* UiScript::Find(const std::string& path, std::string& error) {
 std::string UiScript::DumpTree() {
   nlohmann::json tree = nlohmann::json::array();
   for (UiElement* e : World::Get().FindObjectsOfType<UiElement>(true))
-    tree.push_back({{"path", PathOf(*e)},
+    tree.push_back({{"path", EscapeInvalidUtf8(PathOf(*e))},
                     {"kind", KindOf(*e)},
-                    {"text", TextOf(*e)},
+                    {"text", EscapeInvalidUtf8(TextOf(*e))},
                     {"visible", e->Visible()},
                     {"interactable", Usable(*e)}});
   return tree.dump(1);
 }
 
 bool UiScript::DumpTree(const std::string& file, std::string& error) {
-  std::ofstream out(file, std::ios::trunc);
-  if (out) out << DumpTree() << "\n";
-  if (!out) {
-    error = "cannot write " + file;
-    return false;
-  }
-  return true;
+  return OutputFile::Write(file, DumpTree() + "\n", error);
 }
 
 void UiScript::Fail(const Line& line, const std::string& message) {
@@ -204,14 +233,16 @@ UiScript::Status UiScript::Run(const Line& line, std::string& error) {
     error = command + " needs " + std::to_string(count) + (count == 1 ? " argument" : " arguments");
     return false;
   };
+  // Waits are game seconds up to a day; frame counts fit 32 bits. Anything else never ends
+  // or ends at once, and is refused.
   auto number = [&](const std::string& text, double& out) {
-    char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || out < 0) {
-      error = command + " needs a number of at least 0, not '" + text + "'";
-      return false;
+    if (auto value = ParseDecimalNumber(text, 0, kMaxWaitSeconds)) {
+      out = *value;
+      return true;
     }
-    return true;
+    error = command + " needs seconds from 0 to " + std::to_string(static_cast<int>(kMaxWaitSeconds)) + ", not '" +
+            text + "'";
+    return false;
   };
 
   if (command == "press" || command == "type") {
@@ -242,9 +273,13 @@ UiScript::Status UiScript::Run(const Line& line, std::string& error) {
     return Status::Done;
   }
   if (command == "frames") {
-    double n = 0;
-    if (!needs(1) || !number(argument(1), n)) return Status::Failed;
-    if (first) framesLeft = static_cast<long long>(n);
+    if (!needs(1)) return Status::Failed;
+    auto n = ParseWholeNumber(argument(1), 0, INT32_MAX);
+    if (!n) {
+      error = "frames needs a whole number from 0 to " + std::to_string(INT32_MAX) + ", not '" + argument(1) + "'";
+      return Status::Failed;
+    }
+    if (first) framesLeft = *n;
     return framesLeft-- > 0 ? Status::Running : Status::Done;
   }
   if (command == "wait") {
@@ -286,6 +321,7 @@ UiScript::Status UiScript::Run(const Line& line, std::string& error) {
   }
   if (auto found = commands.find(command); found != commands.end()) {
     std::vector<std::string> args(line.words.begin() + 1, line.words.end());
+    if (wholeLine[command]) args = line.afterCommand.empty() ? std::vector<std::string>{} : std::vector{line.afterCommand};
     return found->second(args, error);
   }
   error = "unknown command '" + command + "'";

@@ -37,6 +37,11 @@ class UiScript : public Component {
   bool Load(const std::string& path, std::string& error);
   void LoadText(const std::string& text, const std::string& name = "script");
   void AddCommand(const std::string& name, Command command);
+  // A command whose one argument is the rest of its line, spaces and all (a file name).
+  void AddLineCommand(const std::string& name, Command command);
+  // The longest script read: a script is typed by people, and a device or a huge file named
+  // by mistake must not fill the memory.
+  static constexpr size_t MaxScriptBytes = 1 << 20;
 
   bool Finished() const { return finished; }
   bool Failed() const { return failed; }
@@ -59,6 +64,7 @@ class UiScript : public Component {
     int number;
     std::vector<std::string> words;  // the command, then its arguments
     std::string rest;                // everything after the command and its path
+    std::string afterCommand;        // everything after the command, trimmed
   };
   Status Run(const Line& line, std::string& error);
   void Fail(const Line& line, const std::string& message);
@@ -73,6 +79,7 @@ class UiScript : public Component {
   bool failed = false;
   std::string failure;
   std::map<std::string, Command> commands;
+  std::map<std::string, bool> wholeLine;
 };
 
 }  // namespace kestrin

@@ -1,0 +1,10 @@
+#include "progression/GameServicesLink.h"
+
+namespace kestrin {
+
+GameServicesLink& GameServicesLink::None() {
+  static GameServicesLink none;
+  return none;
+}
+
+}  // namespace kestrin

@@ -1,0 +1,382 @@
+#include "services/GameServicesManager.h"
+
+#include <ctime>
+
+#include "core/LogManager.h"
+#include "persistence/KestrinDatabaseManager.h"
+#include "platform/SceneObject.h"
+#include "platform/ui/UiText.h"
+#include "platform/ui/UiToggle.h"
+#include "services/SurveyManager.h"
+
+namespace kestrin {
+
+namespace {
+
+void Show(const Handle<SceneObject>& object, bool on) {
+  if (SceneObject* o = object.Get()) o->SetActive(on);
+}
+
+std::tm LocalTime(std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  return local;
+}
+
+std::string Two(int value) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%02d", value);
+  return buffer;
+}
+
+// A new save that finds its name taken tries the next second, up to a minute ahead.
+constexpr int MaxNameAttempts = 60;
+
+}  // namespace
+
+std::string GameServicesManager::SavedGameName(std::time_t when) {
+  std::tm t = LocalTime(when);
+  return "DiscGolfKestrinData-" + Two(t.tm_mon + 1) + Two(t.tm_mday) + std::to_string(t.tm_year + 1900) +
+         std::to_string(t.tm_hour) + Two(t.tm_min) + Two(t.tm_sec);
+}
+
+std::string GameServicesManager::SavedGameDescription(std::time_t when) {
+  std::tm t = LocalTime(when);
+  return "Disc Golf Kestrin Data: " + Two(t.tm_mon + 1) + "/" + Two(t.tm_mday) + "/" +
+         std::to_string(t.tm_year + 1900) + " " + std::to_string(t.tm_hour) + ":" + Two(t.tm_min) + ":" +
+         Two(t.tm_sec);
+}
+
+void GameServicesManager::OnDestroy() {
+  *alive = false;
+  if (Authenticated) GameServices::Provider().SetInvitationHandler({});
+  Singleton<GameServicesManager>::OnDestroy();
+}
+
+void GameServicesManager::Forget() {
+  ++signInRequest;
+  PlatformActivated = Authenticating = Authenticated = false;
+  UserId.clear();
+  UserName.clear();
+  RefreshIndicators();
+}
+
+void GameServicesManager::Activate() {
+  GameServicesProvider& provider = GameServices::Provider();
+  if (!provider.Activated()) provider.Activate({.SavedGames = true, .DebugLog = true});
+  PlatformActivated = true;
+  RefreshIndicators();
+}
+
+void GameServicesManager::Authenticate() {
+  if (Authenticating) return;
+  Authenticating = true;
+  if (!PlatformActivated) Activate();
+  if (Authenticated) {
+    Authenticating = false;
+    return;
+  }
+  LogManager::Write("Authenticating Game Services.");
+  int request = ++signInRequest;
+  StartRoutine(SignInWatchdog(request));
+  std::shared_ptr<bool> live = alive;
+  GameServices::Provider().SignIn([this, live, request](const ServicesStatus& status, const ServicesUser& user) {
+    // One answer per request: a second one, or one for a request already given up, is ignored.
+    if (!*live || request != signInRequest || !Authenticating) return;
+    if (status.ok) {
+      SignedIn(user);
+    } else {
+      Authenticated = false;
+      LogManager::Write("Could not authenticate.");
+    }
+    RefreshIndicators();
+    Authenticating = false;
+  });
+}
+
+Routine GameServicesManager::SignInWatchdog(int request) {
+  co_await Seconds(SignInTimeout);
+  if (request != signInRequest || !Authenticating) co_return;
+  ++signInRequest;
+  Authenticated = false;
+  Authenticating = false;
+  LogManager::Write("Could not authenticate.");
+  RefreshIndicators();
+}
+
+void GameServicesManager::SignedIn(const ServicesUser& user) {
+  UserId = user.Id;
+  UserName = user.Name;
+  // Set anew at every sign-in, replacing the last: one handler, one delivery per invitation.
+  std::shared_ptr<bool> live = alive;
+  GameServices::Provider().SetInvitationHandler([this, live](const Invitation& invitation, bool fromNotification) {
+    if (*live) OnInvitationReceived.Raise(invitation, fromNotification);
+  });
+  RefreshInvitations();
+  Authenticated = true;
+  LogManager::Write("Authenticated: " + user.Name + " (" + user.Id + ")");
+  SurveyManager::Instance()->Initialize();
+}
+
+void GameServicesManager::SignOut() {
+  LogManager::Write("Signing Out of Game Services.");
+  ++signInRequest;
+  Authenticating = false;
+  GameServices::Provider().SetInvitationHandler({});
+  GameServices::Provider().SignOut({});
+  Authenticated = false;
+  SetStatus("Signing out.");
+  RefreshIndicators();
+}
+
+void GameServicesManager::RefreshInvitations() { OnRefreshInvitations.Raise(); }
+
+void GameServicesManager::SubmitLeaderboardScore(const std::string& leaderboardId, int64_t score) {
+  if (!Authenticated) {
+    Authenticate();
+    return;
+  }
+  std::string line = leaderboardId + ": " + std::to_string(score);
+  LogManager::Write("Submitting leaderboard score: " + line);
+  GameServices::Provider().SubmitScore(leaderboardId, score, [line](const ServicesStatus& status) {
+    LogManager::Write(status.ok ? "Successfully submitted score: " + line : "*** Failed to submit score: " + line);
+  });
+}
+
+void GameServicesManager::UnlockAchievement(const std::string& achievementName) {
+  if (!Authenticated) {
+    Authenticate();
+    return;
+  }
+  SetStatus("Unlocking achievement: " + achievementName);
+  std::shared_ptr<bool> live = alive;
+  GameServices::Provider().UnlockAchievement(achievementName, [this, live](const ServicesStatus& status) {
+    if (*live) SetStatus(status.ok ? "Unlocked successfully." : "*** Failed to unlock achievement.");
+  });
+}
+
+void GameServicesManager::ShowLeaderboards() {
+  if (!Authenticated) {
+    Authenticate();
+    return;
+  }
+  if (OpenLeaderboardsScreen) OpenLeaderboardsScreen();
+}
+
+void GameServicesManager::ShowAchievements() {
+  if (!Authenticated) {
+    Authenticate();
+    return;
+  }
+  if (OpenAchievementsScreen) OpenAchievementsScreen();
+}
+
+void GameServicesManager::ShowSavedGames() {
+  if (!Authenticated) {
+    Authenticate();
+    return;
+  }
+  SetStatus("Showing Saved Game UI.");
+  std::shared_ptr<bool> live = alive;
+  if (OpenSavedGamePicker)
+    OpenSavedGamePicker("Select saved game", 5, true, true, [this, live](bool closed, const SavedGameMeta* game) {
+      if (*live) OnSavedGameSelected(closed ? PickerStatus::UserClosed : PickerStatus::Selected, game);
+    });
+}
+
+void GameServicesManager::OnSavedGameSelected(PickerStatus status, const SavedGameMeta* game) {
+  if (!game) return;
+  Show(UI.SavedGameScreenPanel, true);
+  if (status == PickerStatus::UserClosed) {
+    SetHeadline("User Closed UI.");
+    Show(UI.SavedGameScreenPanel, false);
+    return;
+  }
+  if (status != PickerStatus::Selected) return;
+  currentSavedGame = *game;
+  currentOpen = false;
+  if (currentSavedGame.Name.empty()) {
+    if (!fileRoutineRunning) StartRoutine(SaveGameData());
+  } else {
+    Show(UI.LoadGameNotificationPanel, true);
+  }
+}
+
+void GameServicesManager::LoadGame() {
+  if (fileRoutineRunning) return;
+  StartRoutine(LoadGameData());
+}
+
+void GameServicesManager::CloseLoadGameNotificationPanel() { Reset(); }
+
+void GameServicesManager::CloseSavedGameScreenPanel() { Show(UI.SavedGameScreenPanel, false); }
+
+void GameServicesManager::Reset() {
+  Show(UI.SavedGameScreenPanel, false);
+  ShowContinue(false);
+  Show(UI.LoadGameNotificationPanel, false);
+}
+
+// Saving: the whole database file as it is on disk, under a name that no other save has.
+Routine GameServicesManager::SaveGameData() {
+  fileRoutineRunning = true;
+  SetDetail("Selected Saved Game Filename: " + currentSavedGame.Name);
+  SetHeadline("Saving Game.");
+  Show(UI.SavedGameScreenPanel, true);
+  ShowContinue(false);
+  SetDetail("Reading game data from database.");
+  co_await EndOfFrame();
+  KestrinDatabaseManager* database = KestrinDatabaseManager::Instance();
+  bool read = database->GetDatabaseFile();
+  databaseBytes = read ? database->DatabaseBytes : std::vector<uint8_t>{};
+  database->DatabaseBytes.clear();
+  if (databaseBytes.empty()) {
+    // Stale or empty bytes would replace a good save with nothing: stop here.
+    LogManager::Write("GameServicesManager: the database file could not be read; nothing saved.");
+    SetDetail("Could not read the game data from the database.");
+    SetHeadline("Game Save Failed.");
+    ShowContinue(true);
+    fileRoutineRunning = false;
+    co_return;
+  }
+  SetDetail("Game data read.");
+  co_await EndOfFrame();
+  if (currentOpen)
+    WriteSavedGame();
+  else
+    OpenForWrite(std::time(nullptr), 0);
+}
+
+void GameServicesManager::OpenForWrite(std::time_t when, int attempt) {
+  std::string name = SavedGameName(when);
+  currentSavedGame = SavedGameMeta{};
+  currentSavedGame.Name = name;
+  SetDetail("Opening Saved Game for Write: " + name);
+  std::shared_ptr<bool> live = alive;
+  GameServices::Provider().OpenSavedGame(
+      name, SavedGameOpen::CreateOnly, [this, live, when, attempt](const ServicesStatus& status, const SavedGameMeta& meta) {
+        if (!*live) return;
+        if (!status.ok && status.code == "exists" && attempt + 1 < MaxNameAttempts) {
+          // Two saves in one second (or an hour the clock repeats): the next second's name.
+          OpenForWrite(when + 1, attempt + 1);
+          return;
+        }
+        if (!status.ok) {
+          SetDetail("Failed opening saved game for write: " + status.Name());
+          SetHeadline("Game Save Failed.");
+          ShowContinue(true);
+          fileRoutineRunning = false;
+          return;
+        }
+        SetDetail("Saved Game for Write Opened: " + meta.Name);
+        currentSavedGame = meta;
+        currentOpen = true;
+        WriteSavedGame();
+      });
+}
+
+void GameServicesManager::WriteSavedGame() {
+  std::string name = currentSavedGame.Name;
+  SetDetail("Writing saved game: " + name);
+  std::shared_ptr<bool> live = alive;
+  std::vector<uint8_t> bytes = std::move(databaseBytes);
+  databaseBytes.clear();
+  GameServices::Provider().CommitSavedGame(
+      name, SavedGameDescription(std::time(nullptr)), std::move(bytes),
+      [this, live, name](const ServicesStatus& status, const SavedGameMeta&) {
+        if (!*live) return;
+        SetDetail(status.Name());
+        ShowContinue(true);
+        SetHeadline(status.ok ? "Game Saved: " + name : "Game Save Failed.");
+        LogManager::Write(status.ok ? "GameServicesManager: Game saved as " + name + "."
+                                    : "GameServicesManager: Saving " + name + " failed: " + status.Name() + ".");
+        fileRoutineRunning = false;
+      });
+  currentSavedGame = SavedGameMeta{};
+  currentOpen = false;
+}
+
+// Loading: the chosen game's bytes replace the database only once they have been checked;
+// any failure leaves the player's game exactly as it was.
+Routine GameServicesManager::LoadGameData() {
+  fileRoutineRunning = true;
+  Show(UI.LoadGameNotificationPanel, false);
+  SetDetail("Selected Saved Game Filename: " + currentSavedGame.Name);
+  SetHeadline("Loading Game.");
+  Show(UI.SavedGameScreenPanel, true);
+  ShowContinue(false);
+  co_await EndOfFrame();
+  if (currentOpen)
+    ReadForLoad();
+  else
+    OpenForLoad();
+}
+
+void GameServicesManager::OpenForLoad() {
+  std::string name = currentSavedGame.Name;
+  SetDetail("Opening Saved Game for Load: " + name);
+  std::shared_ptr<bool> live = alive;
+  GameServices::Provider().OpenSavedGame(
+      name, SavedGameOpen::Existing, [this, live](const ServicesStatus& status, const SavedGameMeta& meta) {
+        if (!*live) return;
+        if (!status.ok) {
+          SetDetail("Failed opening saved game for load: " + status.Name());
+          SetHeadline("Game Load Failed.");
+          ShowContinue(true);
+          fileRoutineRunning = false;
+          return;
+        }
+        currentSavedGame = meta;
+        currentOpen = true;
+        SetDetail("Saved Game for Load Opened: " + meta.Name);
+        ReadForLoad();
+      });
+}
+
+void GameServicesManager::ReadForLoad() {
+  std::string name = currentSavedGame.Name;
+  SetDetail("Loading saved game: " + name);
+  std::shared_ptr<bool> live = alive;
+  GameServices::Provider().ReadSavedGame(
+      name, [this, live, name](const ServicesStatus& status, const SavedGameMeta&, const std::vector<uint8_t>& bytes) {
+        if (!*live) return;
+        currentOpen = false;
+        fileRoutineRunning = false;
+        if (!status.ok || bytes.empty()) {
+          SetDetail("Failed loading saved game: " + (status.ok ? std::string("empty") : status.Name()));
+          SetHeadline("Game Load Failed.");
+          ShowContinue(true);
+          return;
+        }
+        SetDetail("Saved Game Loaded: " + name);
+        if (!KestrinDatabaseManager::Instance()->LoadDatabaseFile(bytes)) {
+          SetDetail("The saved game " + name + " could not be used; your game is unchanged.");
+          SetHeadline("Game Load Failed.");
+          ShowContinue(true);
+          return;
+        }
+        SetHeadline("Game data loaded. Restarting game...");
+        OnResetGame.Raise();
+      });
+}
+
+void GameServicesManager::RefreshIndicators() {
+  if (UiToggle* t = UI.PlatformActivatedToggle.Get()) t->SetIsOnWithoutNotify(PlatformActivated);
+  if (UiToggle* t = UI.AuthenticatedToggle.Get()) t->SetIsOnWithoutNotify(Authenticated);
+}
+
+void GameServicesManager::SetStatus(const std::string& text) {
+  if (UiText* t = UI.StatusText.Get()) t->Value = text;
+}
+
+void GameServicesManager::SetDetail(const std::string& text) {
+  if (UiText* t = UI.SavedGamesDetailText.Get()) t->Value = text;
+}
+
+void GameServicesManager::SetHeadline(const std::string& text) {
+  if (UiText* t = UI.SavedGameText.Get()) t->Value = text;
+}
+
+void GameServicesManager::ShowContinue(bool show) { Show(UI.SavedGameScreenContinueButton, show); }
+
+}  // namespace kestrin

@@ -1,0 +1,115 @@
+#pragma once
+// The game's one door to the game-services provider: sign-in and sign-out, round scores,
+// achievement unlocks, the provider's screens, and the whole database kept as a cloud saved
+// game. Calls made while signed out start a sign-in and are dropped. Invitations are handed on
+// through OnInvitationReceived to the match session above.
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/GameEvents.h"
+#include "core/Singleton.h"
+#include "platform/Handle.h"
+#include "platform/services/GameServices.h"
+#include "progression/GameServicesLink.h"
+
+namespace kestrin {
+
+class UiText;
+class UiToggle;
+
+// The status line, the two indicators and the save/load progress screen.
+struct GameServicesUI {
+  Handle<UiText> StatusText;
+  Handle<UiToggle> PlatformActivatedToggle, AuthenticatedToggle;
+  Handle<SceneObject> SavedGameScreenPanel;
+  Handle<UiText> SavedGameText, SavedGamesDetailText;
+  Handle<SceneObject> SavedGameScreenContinueButton;
+  Handle<SceneObject> LoadGameNotificationPanel;
+};
+
+class GameServicesManager : public Singleton<GameServicesManager>, public GameServicesLink {
+ public:
+  ResetGameEvent OnResetGame;
+  // The provider's invitations, for the match session: (invitation, from a notification).
+  Event<const Invitation&, bool> OnInvitationReceived;
+  // After each sign-in, the match session looks for invitations that came meanwhile.
+  Event<> OnRefreshInvitations;
+
+  std::string UserId;
+  std::string UserName;
+  bool PlatformActivated = false;
+  bool Authenticating = false;
+  bool Authenticated = false;
+  GameServicesUI UI;
+  // The provider's own screens: leaderboards, achievements and the saved-game picker (title,
+  // entries shown, create allowed, delete allowed, the answer). Set by the scene.
+  std::function<void()> OpenLeaderboardsScreen, OpenAchievementsScreen;
+  std::function<void(const std::string& title, int maxEntries, bool allowCreate, bool allowDelete,
+                     std::function<void(bool closed, const SavedGameMeta* game)> done)>
+      OpenSavedGamePicker;
+  // A sign-in whose answer has not come in this many seconds is given up, so the next
+  // Authenticate can start another.
+  double SignInTimeout = 20.0;
+
+  // The current backend, for the match session's rooms and invitations.
+  static GameServicesProvider& Provider() { return GameServices::Provider(); }
+
+  void Authenticate();
+  void SignOut();
+  void SubmitLeaderboardScore(const std::string& leaderboardId, int64_t score) override;
+  void UnlockAchievement(const std::string& achievementName) override;
+  void ShowLeaderboards();
+  void ShowAchievements();
+  void ShowSavedGames();
+  // The picker's answer: a game chosen (empty name: a new save) or the picker closed.
+  enum class PickerStatus { Selected, UserClosed, Failed };
+  void OnSavedGameSelected(PickerStatus status, const SavedGameMeta* game);
+  void LoadGame();
+  void CloseLoadGameNotificationPanel();
+  void CloseSavedGameScreenPanel();
+  void Reset();
+  void RefreshInvitations();
+
+  // The saved game's name and description for a local time.
+  static std::string SavedGameName(std::time_t when);
+  static std::string SavedGameDescription(std::time_t when);
+  // The saved game being written or read.
+  const SavedGameMeta& CurrentSavedGame() const { return currentSavedGame; }
+  bool SaveOrLoadRunning() const { return fileRoutineRunning; }
+
+  // Signs in again when the provider changed under it (a test, the embedded server's start).
+  void Forget();
+
+ protected:
+  void OnDestroy() override;
+
+ private:
+  void Activate();
+  void RefreshIndicators();
+  void SetStatus(const std::string& text);
+  void SetDetail(const std::string& text);
+  void SetHeadline(const std::string& text);
+  void ShowContinue(bool show);
+  void SignedIn(const ServicesUser& user);
+  Routine SignInWatchdog(int request);
+  Routine SaveGameData();
+  Routine LoadGameData();
+  void OpenForWrite(std::time_t when, int attempt);
+  void WriteSavedGame();
+  void OpenForLoad();
+  void ReadForLoad();
+
+  SavedGameMeta currentSavedGame;
+  bool currentOpen = false;
+  std::vector<uint8_t> databaseBytes;
+  bool fileRoutineRunning = false;
+  int signInRequest = 0;
+  // Callbacks that come after the manager has gone do nothing.
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+};
+
+}  // namespace kestrin
