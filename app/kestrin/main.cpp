@@ -20,6 +20,7 @@
 #include "platform/NumberText.h"
 #include "platform/OutputFile.h"
 #include "platform/SceneObject.h"
+#include "platform/Settings.h"
 #include "platform/WindowBackend.h"
 #include "platform/World.h"
 #include "platform/render/RenderSettings.h"
@@ -29,6 +30,7 @@
 #include "scene/Biomes.h"
 #include "scene/GameScene.h"
 #include "scene/HoleSessionScene.h"
+#include "scene/MatchRun.h"
 #include "scene/RoundRun.h"
 #include "scene/ScriptCommands.h"
 #include "startup/KestrinCore.h"
@@ -59,6 +61,10 @@ std::string UsageText() {
              "  --round MODE       with --bot: the bot plays a round, 'practice' (with --course N,\n"
              "                     taking up a stored round of it) or 'quick' (with --holes K)\n"
              "  --quit-after-throws T  with --round: stop after T throws (a practice round stays stored)\n"
+             "  --match quick      with --bot and --holes K: the bot plays a head-to-head match of K holes\n"
+             "                     through the lobby (a quick match against whoever else asks)\n"
+             "  --services ADDR    the kestrin-services server (HOST:PORT) instead of the built-in one\n"
+             "  --token-file F     the player's token from kestrin-services add-player (with --services)\n"
              "  --biome B          the hole's biome: 0-") +
          std::to_string(BiomeTypeCount() - 1) + " or a name (" + BiomeTypeList(false) +
          ");\n"
@@ -94,6 +100,8 @@ struct Arguments {
   std::string round;  // "practice" or "quick"
   int course = -1, holes = -1, quitAfterThrows = -1;
   std::optional<GraphicsQuality> graphics;
+  std::string match;  // "quick"
+  std::string services, tokenFile;
   FrameLoop::Options loop;
 };
 
@@ -215,6 +223,19 @@ int Parse(int argc, char** argv, Arguments& args) {
       (opt == "--course"  ? args.course
        : opt == "--holes" ? args.holes
                           : args.quitAfterThrows) = static_cast<int>(number);
+    } else if (opt == "--match") {
+      if (!value(args.match)) return 2;
+      if (args.match != "quick") {
+        std::fprintf(stderr, "kestrin: --match needs quick, not '%s'.\n", args.match.c_str());
+        return 2;
+      }
+    } else if (opt == "--services" || opt == "--token-file") {
+      if (!value(v)) return 2;
+      if (v.empty()) {
+        std::fprintf(stderr, "kestrin: %s needs a value, not an empty text.\n", opt.c_str());
+        return 2;
+      }
+      (opt == "--services" ? args.services : args.tokenFile) = v;
     } else if (opt == "--bot") {
       args.bot = true;
     } else if (opt == "--shots") {
@@ -244,7 +265,13 @@ int Parse(int argc, char** argv, Arguments& args) {
       return 2;
     }
   }
-  if (!args.round.empty()) {
+  if (!args.match.empty()) {
+    if (!args.bot || args.playHole || !args.round.empty() || args.holes < 0 || args.course >= 0 ||
+        args.quitAfterThrows >= 0) {
+      std::fprintf(stderr, "kestrin: --match goes with --bot and --holes K, without --play-hole or --round.\n");
+      return 2;
+    }
+  } else if (!args.round.empty()) {
     const bool practice = args.round == "practice";
     if (!args.bot || args.playHole) {
       std::fprintf(stderr, "kestrin: --round goes with --bot and without --play-hole.\n");
@@ -258,8 +285,13 @@ int Parse(int argc, char** argv, Arguments& args) {
     std::fprintf(stderr, "kestrin: --course, --holes and --quit-after-throws go with --round.\n");
     return 2;
   }
+  if (!args.tokenFile.empty() && args.services.empty()) {
+    std::fprintf(stderr, "kestrin: --token-file goes with --services.\n");
+    return 2;
+  }
   const bool holeOptions = args.biome >= 0 || args.tee >= 0 || args.basket >= 0 ||
-                           ((args.bot || args.botSeedGiven) && args.round.empty()) || !args.shots.empty();
+                           ((args.bot || args.botSeedGiven) && args.round.empty() && args.match.empty()) ||
+                           !args.shots.empty();
   if (holeOptions && !args.playHole) {
     std::fprintf(stderr, "kestrin: --biome, --tee, --basket, --bot, --bot-seed and --shots go with --play-hole.\n");
     return 2;
@@ -422,7 +454,15 @@ int main(int argc, char** argv) {
   RenderSettings::OverrideQuality(args.graphics);
   KestrinCore::QuitWhenStartFails = args.headless;
   KestrinCore::StopOnFailure = true;
-  if (!args.round.empty()) {
+  // A server of one's own for the game services, and the player's token for it.
+  if (!args.services.empty()) Settings::Override("services_address", args.services);
+  if (!args.tokenFile.empty()) Settings::Override("services_token_file", args.tokenFile);
+  if (!args.match.empty()) {
+    MatchRunOptions options;
+    options.Holes = args.holes;
+    options.BotSeed = args.botSeed;
+    RegisterMatchScenes(world, options);
+  } else if (!args.round.empty()) {
     RoundRunOptions options;
     options.Practice = args.round == "practice";
     options.Course = args.course;
@@ -464,7 +504,8 @@ int main(int argc, char** argv) {
     world.LoadSceneNow(0);
     FrameLoop loop(world, backend.get());
     int code = loop.Run(args.loop);
-    if (code == 0 && args.bot) code = args.round.empty() ? PlayHoleExitCode() : RoundRunExitCode();
+    if (code == 0 && args.bot)
+      code = !args.match.empty() ? MatchRunExitCode() : args.round.empty() ? PlayHoleExitCode() : RoundRunExitCode();
     if (code != 0 && !loop.ScreenshotError().empty())
       std::fprintf(stderr, "kestrin: the screenshot could not be written: %s.\n", loop.ScreenshotError().c_str());
     // The reason was printed when play stopped.

@@ -110,10 +110,16 @@ void HoleManager::SubscribeMatchEvents() {
   matchTokens[2] = match.OnReplayRequested.Add([this] { OpenReplayPanel(); });
   matchTokens[3] = match.OnInviteAccepted.Add([this] { DiscardCurrentRound(); });
   subscribedMatch = &match;
+  subscribedLifetime = match.Lifetime();
 }
 
 void HoleManager::UnsubscribeMatchEvents() {
   if (!subscribedMatch) return;
+  // A match session already gone took its events with it.
+  if (subscribedLifetime.expired() && subscribedMatch != &MatchLink::None()) {
+    subscribedMatch = nullptr;
+    return;
+  }
   subscribedMatch->OnRoundCompleted.Remove(matchTokens[0]);
   subscribedMatch->OnForfeit.Remove(matchTokens[1]);
   subscribedMatch->OnReplayRequested.Remove(matchTokens[2]);

@@ -84,9 +84,14 @@ class HoleManager : public Singleton<HoleManager> {
   Handle<kestrin::SwipeInput> SwipeInput;
   HoleCameraRig* Camera = nullptr;   // not owned; none: no framing
   HoleOutcomes* Outcomes = nullptr;  // not owned; none: nothing beyond the throw count
-  MatchLink* Match = nullptr;        // not owned; none: no match is ever on
   Handle<HoleReplay> Replay;         // the replay of the latest throw
   Handle<SceneObject> AvatarAnchor;
+
+  // The match session the hole is played in (not owned; none: no match is ever on).
+  void SetMatch(MatchLink* link) {
+    match = link;
+    matchLifetime = link ? link->Lifetime() : std::weak_ptr<void>();
+  }
 
   // Opening and closing.
   void OpenHole();
@@ -197,7 +202,7 @@ class HoleManager : public Singleton<HoleManager> {
   void ReleaseFromInput();
   void ThrowResultsBookkeeping();
   void SendParticipantDataUpdate();
-  MatchLink& MatchSide() const { return Match ? *Match : MatchLink::None(); }
+  MatchLink& MatchSide() const { return match && !matchLifetime.expired() ? *match : MatchLink::None(); }
 
   // State entries.
   void EnterHolePreview();
@@ -242,8 +247,11 @@ class HoleManager : public Singleton<HoleManager> {
   bool tappedIn = false;
   bool setUp = false;  // the open hole has entered PreThrow
   RoutineHandle buildRoutine, flightCameraRoutine, delayedMeterRoutine;
+  MatchLink* match = nullptr;
+  std::weak_ptr<void> matchLifetime;
   EventToken matchTokens[4] = {};
   MatchLink* subscribedMatch = nullptr;
+  std::weak_ptr<void> subscribedLifetime;
   EventToken zoomToken = 0, exitZoomToken = 0;
   // What the predicted line was last built from.
   struct PreviewKey {

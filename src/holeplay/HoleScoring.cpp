@@ -3,6 +3,7 @@
 #include "core/LogManager.h"
 #include "holeplay/RoundEngine.h"
 #include "persistence/CourseRecords.h"
+#include "persistence/DataAccess.h"
 #include "platform/Settings.h"
 #include "progression/AchievementManager.h"
 #include "progression/PlayerManager.h"
@@ -62,7 +63,10 @@ std::string HoleScoring::BindCurrentHoleResultData() {
 std::string HoleScoring::LeaderboardId(int courseId, int teeLength, int basketLength) {
   const char* tee = LengthWord(teeLength);
   const char* basket = LengthWord(basketLength);
-  if (courseId < 0 || courseId > 6 || !tee || !basket) return {};
+  if (courseId < 0 || !tee || !basket) return {};
+  // Every course of the table has its boards; an id it does not hold has none.
+  const Course course = DataAccess::GetCourse(courseId);
+  if (course.CourseId != courseId || course.Holes.empty()) return {};
   return Settings::Get("leaderboard_course" + std::to_string(courseId) + "_" + tee + "_" + basket);
 }
 

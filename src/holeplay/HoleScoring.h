@@ -25,8 +25,8 @@ class HoleScoring {
   // switched the services off), grants XP and coins. Returns the results text, or empty when
   // there is no hole result.
   static std::string BindCurrentHoleResultData();
-  // The leaderboard of a course and its lengths: courses 0..6 from the white or blue tee to
-  // the white or blue basket; empty for every other combination.
+  // The leaderboard of a course and its lengths: every course of the courses table, from the
+  // white or blue tee to the white or blue basket; empty for every other combination.
   static std::string LeaderboardId(int courseId, int teeLength, int basketLength);
   // Posts the round's total throws through the services; a round with no leaderboard posts
   // nothing.

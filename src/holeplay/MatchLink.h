@@ -2,6 +2,7 @@
 // What the hole session and the match session say to each other. The match session lives in
 // a higher layer, so it implements this and the hole session holds it; the null link is a
 // game with no match on: never connected, every call dropped, no event ever raised.
+#include <memory>
 #include <string>
 
 #include "platform/Event.h"
@@ -46,6 +47,12 @@ class MatchLink {
     static MatchLink none;
     return none;
   }
+
+  // Expires with the link, so a holder can tell that it is gone.
+  std::weak_ptr<void> Lifetime() const { return lifetime; }
+
+ private:
+  std::shared_ptr<void> lifetime = std::make_shared<int>(0);
 };
 
 }  // namespace kestrin

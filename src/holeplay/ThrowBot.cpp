@@ -326,6 +326,11 @@ void ThrowBot::Update() {
         Finish(false);
         return;
       }
+      if (session->WithinTapInDistance() && StopAtTapIn) {
+        done = true;
+        reachedTapIn = true;
+        return;
+      }
       if (session->WithinTapInDistance()) {
         ++throws;
         disc = PlayerManager::Instance()->CurrentDisc.MoldName;

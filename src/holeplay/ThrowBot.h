@@ -35,9 +35,12 @@ class ThrowBot : public Component {
   bool QuitWhenDone = true;
   // Frames to wait on entering each state (so a state can be seen, or pictured).
   int StateDwellFrames = 0;
+  // Stops in the throw setup once the lie offers the tap-in, leaving the tap-in to the player.
+  bool StopAtTapIn = false;
 
   bool Done() const { return done; }
   bool Completed() const { return completed; }
+  bool ReachedTapIn() const { return reachedTapIn; }
   int Throws() const { return throws; }
   int64_t Frames() const { return frames; }
 
@@ -73,6 +76,7 @@ class ThrowBot : public Component {
   int64_t startFrame = 0;
   bool done = false;
   bool completed = false;
+  bool reachedTapIn = false;
   vec3 throwStart{0};
   std::string disc;
   int lastState = -1;

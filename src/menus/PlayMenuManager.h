@@ -202,8 +202,7 @@ class PlayMenuManager : public Singleton<PlayMenuManager> {
   void OpenDevPanel();
   void CloseDevPanel();
 
-  // The head-to-head side. The match session subscribes these when it arrives; until then a
-  // match is never connected and the lobby only asks for a sign-in.
+  // The head-to-head side: what the match session asks of the menu while it is open.
   void OpenLobby();
   void NewHoleRequested(const MatchHoleSettings& settings);
   void HoleStartRequested();
@@ -211,7 +210,7 @@ class PlayMenuManager : public Singleton<PlayMenuManager> {
   void Forfeit();
   void InviteAccepted();
   void Matched();
-  bool MatchConnected() const { return false; }
+  bool MatchConnected() const;
 
   // The biome types a random hole may be built in: every open one (the random row itself never).
   static std::vector<int> OpenRealBiomes();
@@ -249,7 +248,8 @@ class PlayMenuManager : public Singleton<PlayMenuManager> {
 
   bool open = false;
   bool buildRealCourse = false;
-  EventToken holeSessionToken = 0;  // the developer token builds the fixed hole instead
+  EventToken holeSessionToken = 0;
+  std::vector<EventToken> matchTokens;  // the developer token builds the fixed hole instead
   RoutineHandle previewRoutine, engineBuild, loadHoleRoutine, demoReelRoutine;
   Handle<class PlayerManager> coinsSource;
   EventToken coinsToken = 0;

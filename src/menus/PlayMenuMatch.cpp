@@ -1,9 +1,9 @@
 // The head-to-head side of the play menu: the lobby entry and what the match session asks of
-// the menu. The match session arrives with its own manager and subscribes these handlers; until
-// it does no match is ever connected, and the lobby button asks for a sign-in.
+// the menu, subscribed while the menu is open.
 #include <algorithm>
 
 #include "core/LogManager.h"
+#include "multiplayer/MultiplayerManager.h"
 #include "menus/PlayMenuManager.h"
 #include "menus/PlayMenuWidgets.h"
 #include "options/OptionsManager.h"
@@ -15,16 +15,47 @@ namespace kestrin {
 
 using namespace playmenu;
 
-// No match session to subscribe to yet.
-void PlayMenuManager::SubscribeMatchHandlers() {}
-void PlayMenuManager::UnsubscribeMatchHandlers() {}
+void PlayMenuManager::SubscribeMatchHandlers() {
+  if (!matchTokens.empty()) return;
+  MultiplayerManager* match = MultiplayerManager::Instance();
+  matchTokens = {
+      match->OnRequestNewHole.Add([this, match] {
+        NewHoleRequested({match->GameSettingsData.Seed, match->GameSettingsData.BiomeTypeId});
+      }),
+      match->OnRequestHoleStart.Add([this] { HoleStartRequested(); }),
+      match->OnLobbyClosed.Add([this] { CloseLobby(); }),
+      match->OnForfeit.Add([this] { Forfeit(); }),
+      match->OnInviteAccepted.Add([this] { InviteAccepted(); }),
+      match->OnMatched.Add([this] { Matched(); }),
+  };
+}
+
+void PlayMenuManager::UnsubscribeMatchHandlers() {
+  if (matchTokens.empty() || MultiplayerManager::Destroyed() || !MultiplayerManager::Instantiated()) {
+    matchTokens.clear();
+    return;
+  }
+  MultiplayerManager* match = MultiplayerManager::Instance();
+  match->OnRequestNewHole.Remove(matchTokens[0]);
+  match->OnRequestHoleStart.Remove(matchTokens[1]);
+  match->OnLobbyClosed.Remove(matchTokens[2]);
+  match->OnForfeit.Remove(matchTokens[3]);
+  match->OnInviteAccepted.Remove(matchTokens[4]);
+  match->OnMatched.Remove(matchTokens[5]);
+  matchTokens.clear();
+}
+
+bool PlayMenuManager::MatchConnected() const {
+  return MultiplayerManager::Instantiated() && !MultiplayerManager::Destroyed() &&
+         MultiplayerManager::Instance()->Connected;
+}
 
 void PlayMenuManager::OpenLobby() {
   if (RoundEngine::Instance()->CurrentThrowMode == ThrowMode::PracticeRound) CycleThrowMode();
   if (GameServicesManager::Instance()->Authenticated) {
     // The lobby itself belongs to the match session; the menu steps aside for it.
     Show(PlayMenuCanvas, false);
-    LogManager::Write("PlayMenu: opening the match lobby.");
+    MultiplayerManager::Instance()->Open();
     return;
   }
   DataAccess::SaveOption("DISABLE_GAME_SERVICES", "False");

@@ -13,6 +13,8 @@
 #include "menus/PlayMenuManager.h"
 #include "menus/PlayMenuWidgets.h"
 #include "menus/PlayerPanels.h"
+#include "multiplayer/AvatarManager.h"
+#include "multiplayer/MultiplayerManager.h"
 #include "options/OptionsManager.h"
 #include "persistence/DataAccess.h"
 #include "platform/World.h"
@@ -79,6 +81,7 @@ void PlayMenuManager::RefreshPriceButtons() {
 
 void PlayMenuManager::OpenPlayMenu() {
   LogManager::Write("PlayMenu: Opening Play Menu.");
+  MultiplayerManager::Instance()->Log();
   SubscribeMatchHandlers();
   // A hole session that starts while the menu is up owns the hole: the preview lets go of it.
   if (HoleManager::Instantiated() && !holeSessionToken)
@@ -123,6 +126,9 @@ void PlayMenuManager::OpenPlayMenu() {
   } else {
     CurrentTeeIndex = options->CurrentTeeIndex;
     CurrentBasketIndex = options->CurrentBasketIndex;
+    AvatarManager* avatars = AvatarManager::Instance();
+    avatars->RemoteAvatar()->SetActive(false);
+    avatars->SetLocalAvatarName("");
   }
 
   // The player side comes up on its home page with the player as stored.

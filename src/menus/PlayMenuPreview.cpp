@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "core/LogManager.h"
+#include "multiplayer/AvatarManager.h"
+#include "multiplayer/MultiplayerManager.h"
 #include "formulas/Utility.h"
 #include "holegen/HoleEngine.h"
 #include "menus/PlayMenuManager.h"
@@ -185,8 +187,13 @@ void PlayMenuManager::FinishPreviewBuild(bool notify) {
   Show(RoundScorecardPanel, false);
   if (RoundEngine::Instance()->CurrentThrowMode == ThrowMode::QuickPlay) Show(RefreshHoleEngineButton, true);
   RefreshThrowButton();
-  // The match session is told of the new hole once it arrives.
-  (void)notify;
+  if (!engine->Tees.empty() && engine->Tees.front()) {
+    AvatarManager* avatars = AvatarManager::Instance();
+    if (!engine->Baskets.empty() && engine->Baskets.front()) avatars->SetAvatarLookTarget(&engine->Baskets.front()->Object());
+    const Tee& first = *engine->Tees.front();
+    avatars->MoveLocalAvatar((first.SpawnPoint ? *first.SpawnPoint : first.Object()).GetTransform().Position());
+  }
+  if (notify) MultiplayerManager::Instance()->NewHoleGenerated();
 }
 
 void PlayMenuManager::LoadHoleCamera(bool basketView) {

@@ -90,14 +90,15 @@ std::string Statement::Text(int index) const {
 }
 
 Connection::Connection(const std::string& path, Mode mode, bool passphrase) {
-  int flags = SQLITE_OPEN_READWRITE | (mode == Mode::CreateFile ? SQLITE_OPEN_CREATE : 0);
-  int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  int flags = SQLITE_OPEN_READWRITE | (mode != Mode::ExistingFile ? SQLITE_OPEN_CREATE : 0);
+  int rc = sqlite3_open_v2(mode == Mode::Memory ? ":memory:" : path.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
     std::string message = "Cannot open the database " + path + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     sqlite3_close(db);
     db = nullptr;
     throw DatabaseError(message, rc);
   }
+  if (mode == Mode::Memory) return;
   try {
     std::string key = passphrase ? DatabaseKey::Passphrase() : DatabaseKey::RawKey();
     rc = sqlite3_key(db, key.data(), static_cast<int>(key.size()));
@@ -147,6 +148,40 @@ bool Connection::QuickCheck() {
     if (e.NotADatabase()) return false;
     throw;
   }
+}
+
+bool Connection::IntegrityCheck() {
+  try {
+    Statement check(db, "PRAGMA integrity_check;");
+    return check.Step() && check.Text(0) == "ok" && !check.Step();
+  } catch (const DatabaseError& e) {
+    if (e.NotADatabase()) return false;
+    throw;
+  }
+}
+
+namespace {
+int HardenedAuthorizer(void*, int action, const char*, const char* name, const char*, const char* inner) {
+  // Anything run on behalf of a trigger or a view came from the file, not from us.
+  if (inner) return SQLITE_DENY;
+  switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_PRAGMA:
+      return SQLITE_OK;
+    case SQLITE_FUNCTION:
+      return name && sqlite3_stricmp(name, "count") == 0 ? SQLITE_OK : SQLITE_DENY;
+    default:
+      return SQLITE_DENY;
+  }
+}
+}  // namespace
+
+void Connection::Harden() {
+  int off = 0;
+  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &off);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, &off);
+  sqlite3_set_authorizer(db, HardenedAuthorizer, nullptr);
 }
 
 void Connection::RekeyToRawKey() {

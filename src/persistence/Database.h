@@ -63,7 +63,8 @@ class Statement {
 
 class Connection {
  public:
-  enum class Mode { ExistingFile, CreateFile };
+  // Memory: a private in-memory database without a key (a reference schema to compare with).
+  enum class Mode { ExistingFile, CreateFile, Memory };
   // Opens the file and supplies the key; with a passphrase, the key text itself is used as
   // SQLCipher's passphrase (files keyed that way by older writers).
   explicit Connection(const std::string& path, Mode mode = Mode::ExistingFile, bool passphrase = false);
@@ -85,6 +86,12 @@ class Connection {
   // matched to their tables): true when it reports "ok". A page that fails to decrypt or is
   // malformed gives false, not an exception.
   bool QuickCheck();
+  // SQLite's full integrity check (also every index against its table): true on "ok".
+  bool IntegrityCheck();
+  // For a file from outside (a saved game): no trigger ever fires, and no statement may call a
+  // function other than count() or reach anything through a trigger or a view, so a schema
+  // written to do harm runs nothing while the file is checked. Only reads and pragmas pass.
+  void Harden();
   // Enciphers the file anew with the raw key every connection uses.
   void RekeyToRawKey();
   sqlite3* Handle() { return db; }

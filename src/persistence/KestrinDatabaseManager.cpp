@@ -4,6 +4,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "core/LogManager.h"
 #include "persistence/Database.h"
@@ -68,6 +69,86 @@ auto Logged(const char* operation, Body body) {
 
 }  // namespace
 
+namespace {
+
+struct SchemaEntry {
+  std::string type, name, sql;
+  std::vector<std::string> columns;  // "name type" of a table, in order
+  friend bool operator==(const SchemaEntry&, const SchemaEntry&) = default;
+};
+
+// Every table and index with its text and columns, by name. Views, triggers and virtual tables
+// are refused on sight: the game makes none.
+std::map<std::string, SchemaEntry> ReadSchema(Connection& connection) {
+  std::map<std::string, SchemaEntry> schema;
+  {
+    Statement rows(connection.Handle(), "SELECT type, name, sql FROM sqlite_master;");
+    while (rows.Step()) {
+      SchemaEntry e{rows.Text(0), rows.Text(1), rows.Text(2), {}};
+      if (e.type != "table" && e.type != "index") throw Error("the saved game holds a " + e.type + " ('" + e.name + "')");
+      std::string head = e.sql.substr(0, 24);
+      for (char& c : head) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (head.rfind("CREATE VIRTUAL", 0) == 0) throw Error("the saved game holds a virtual table ('" + e.name + "')");
+      schema[e.name] = e;
+    }
+  }
+  for (auto& [name, e] : schema) {
+    if (e.type != "table") continue;
+    // The name is one of the file's own table names, quoted as an identifier.
+    std::string quoted = "\"";
+    for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    quoted += "\"";
+    Statement columns(connection.Handle(), "PRAGMA table_info(" + quoted + ");");
+    while (columns.Step()) e.columns.push_back(columns.Text(1) + " " + columns.Text(2));
+  }
+  return schema;
+}
+
+// The schema the upgrade chain gives at `version`, built in memory.
+std::map<std::string, SchemaEntry> ChainSchema(const std::string& version) {
+  Connection reference("", Connection::Mode::Memory);
+  reference.ExecuteAll(UpgradeChain::BaseStatements());
+  for (const std::string& step : UpgradeChain::Versions()) {
+    if (UpgradeChain::IndexOf(step) > UpgradeChain::IndexOf(version)) break;
+    reference.ExecuteAll(UpgradeChain::StepStatements(step));
+  }
+  return ReadSchema(reference);
+}
+
+}  // namespace
+
+void KestrinDatabaseManager::CheckSavedImage(const std::string& path) {
+  Connection check(path);
+  check.Harden();
+  if (!check.IntegrityCheck()) throw Error("the saved game failed its integrity check");
+  // SQLite reads only whole pages: a cut-off last page would pass unseen.
+  int64_t pageSize = 0, pageCount = 0;
+  {
+    Statement size(check.Handle(), "PRAGMA page_size;");
+    if (size.Step()) pageSize = size.Int64(0);
+    Statement count(check.Handle(), "PRAGMA page_count;");
+    if (count.Step()) pageCount = count.Int64(0);
+  }
+  std::error_code ec;
+  auto bytes = static_cast<int64_t>(fs::file_size(path, ec));
+  if (ec || pageSize <= 0 || bytes != pageSize * pageCount) throw Error("the saved game is cut short");
+  std::map<std::string, SchemaEntry> schema = ReadSchema(check);
+  if (!schema.count("Version")) throw Error("the saved game has no Version table");
+  std::string version = StoredVersion(check);
+  if (UpgradeChain::IndexOf(version) < 0) throw Error("the saved game has no known version ('" + version + "')");
+  std::map<std::string, SchemaEntry> expected = ChainSchema(version);
+  for (const auto& [name, e] : expected) {
+    auto it = schema.find(name);
+    if (it == schema.end()) throw Error("the saved game lacks the " + e.type + " '" + name + "'");
+    if (it->second.columns != e.columns || it->second.type != e.type)
+      throw Error("the saved game's " + e.type + " '" + name + "' is not the one of version " + version);
+    if (e.type == "index" && it->second.sql != e.sql)
+      throw Error("the saved game's index '" + name + "' is not the one of version " + version);
+  }
+  for (const auto& [name, e] : schema)
+    if (!expected.count(name)) throw Error("the saved game holds an unknown " + e.type + " ('" + name + "')");
+}
+
 KestrinDatabaseManager::FileState KestrinDatabaseManager::Inspect(const std::string& path) {
   std::error_code ec;
   if (!fs::exists(path, ec)) return FileState::Missing;
@@ -108,8 +189,11 @@ std::string KestrinDatabaseManager::KeepAside(const std::string& suffix, bool mo
     // A rollback journal belongs to its file: left behind, it would be played into the next.
     std::error_code ec;
     if (fs::exists(live + "-journal", ec)) fs::rename(live + "-journal", target + "-journal", ec);
-  } else
+  } else {
     fs::copy_file(live, target);
+    std::error_code ec;
+    if (fs::exists(live + "-journal", ec)) fs::copy_file(live + "-journal", target + "-journal");
+  }
   return target;
 }
 
@@ -277,6 +361,7 @@ bool KestrinDatabaseManager::GetDatabaseFile() {
   bool ok = true;
   try {
     DatabaseBytes = ReadAll(File());
+    if (DatabaseBytes.empty()) throw Error(File() + " is empty.");
   } catch (const std::exception& e) {
     Log::Error("KestrinDatabaseManager.GetDatabaseFile: " + std::string(e.what()));
     DatabaseBytes.clear();
@@ -288,10 +373,12 @@ bool KestrinDatabaseManager::GetDatabaseFile() {
 
 bool KestrinDatabaseManager::LoadDatabaseFile(const std::vector<uint8_t>& bytes) {
   DoingFileOperation = true;
+  LastLoadFailure.clear();
   std::string live = File();
   std::string incoming = live + ".incoming";
   bool ok = false;
   try {
+    if (bytes.empty()) throw Error("the saved game is empty");
     RemoveFile(incoming);
     WriteAll(incoming, bytes);
     FileState state = Inspect(incoming);
@@ -301,13 +388,10 @@ bool KestrinDatabaseManager::LoadDatabaseFile(const std::vector<uint8_t>& bytes)
       throw Error("the saved game failed its integrity check (damaged pages)");
     else if (state != FileState::Usable)
       throw Error("the saved game is not a database for this key");
-    {
-      Connection check(incoming);
-      std::string version = StoredVersion(check);
-      if (UpgradeChain::IndexOf(version) < 0) throw Error("the saved game has no known version ('" + version + "')");
-    }
+    CheckSavedImage(incoming);
     std::error_code ec;
-    if (fs::exists(live, ec)) LastBackupPath = KeepAside("before-restore", true);
+    // A copy, not a move: until the rename below the live file stays where it is.
+    if (fs::exists(live, ec)) LastBackupPath = KeepAside("before-restore", false);
     fs::remove(live + "-journal", ec);
     fs::rename(incoming, live);
     fs::remove(incoming + "-journal", ec);
@@ -315,6 +399,7 @@ bool KestrinDatabaseManager::LoadDatabaseFile(const std::vector<uint8_t>& bytes)
                       ".");
     ok = true;
   } catch (const std::exception& e) {
+    LastLoadFailure = e.what();
     Log::Error("KestrinDatabaseManager.LoadDatabaseFile: " + std::string(e.what()));
     RemoveFile(incoming);
   }

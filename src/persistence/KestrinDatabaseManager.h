@@ -54,12 +54,19 @@ class KestrinDatabaseManager : public Singleton<KestrinDatabaseManager> {
   // name changes nothing and is logged. True when the step ran.
   bool UpdateDatabase(const std::string& version);
 
-  // Reads the live file into DatabaseBytes (cleared first); false when it cannot be read.
+  // Reads the live file into DatabaseBytes (cleared first); false when it cannot be read or
+  // holds nothing.
   bool GetDatabaseFile();
-  // Replaces the live file with a saved image after checking that it opens with the key,
-  // passes the quick check and carries a version of the chain; the old file is kept as a backup. False, with nothing
-  // changed, when the image is refused or cannot be written.
+  // Replaces the live file with a saved image, written beside it and checked first: it opens
+  // with the key, passes the full integrity check, carries a version of the chain and has
+  // exactly the tables, columns and indexes of that version, and no trigger, view or virtual
+  // table (read through a hardened connection, so its schema runs nothing). The old file is
+  // kept as a copy, then the checked one is renamed over it. False, with the live file
+  // untouched, when the image is refused or anything fails; the reason is in LastLoadFailure.
   bool LoadDatabaseFile(const std::vector<uint8_t>& bytes);
+  std::string LastLoadFailure;
+  // Throws with the reason when the file at `path` is not a saved game this game can use.
+  static void CheckSavedImage(const std::string& path);
 
  private:
   void Rebuild();

@@ -14,9 +14,18 @@ namespace kestrin {
 namespace fs = std::filesystem;
 
 namespace {
-fs::path dataFolder;
+// Made on first use: the folders are asked for while other files' globals are built (the
+// game's usage text lists the biomes read from the assets), before a plain global path here
+// need exist.
+fs::path& DataFolderPath() {
+  static fs::path folder;
+  return folder;
+}
+fs::path& AssetsFolderPath() {
+  static fs::path folder;
+  return folder;
+}
 bool noDataFolder = false;
-fs::path assetsFolder;
 
 fs::path ExecutableFolder() {
   std::error_code ec;
@@ -35,15 +44,15 @@ fs::path Files::DefaultDataFolder() {
 
 fs::path Files::DataFolder() {
   if (noDataFolder) return {};
-  if (dataFolder.empty()) dataFolder = DefaultDataFolder();
+  if (DataFolderPath().empty()) DataFolderPath() = DefaultDataFolder();
   std::error_code ec;
-  fs::create_directories(dataFolder, ec);
-  return dataFolder;
+  fs::create_directories(DataFolderPath(), ec);
+  return DataFolderPath();
 }
 
 void Files::SetDataFolder(const fs::path& folder) {
   if (folder.empty()) throw std::invalid_argument("the data folder needs a name");
-  dataFolder = fs::absolute(folder);
+  DataFolderPath() = fs::absolute(folder);
   noDataFolder = false;
 }
 
@@ -67,23 +76,23 @@ std::string Files::DataFolderProblem() {
 }
 
 void Files::UseNoDataFolder() {
-  dataFolder.clear();
+  DataFolderPath().clear();
   noDataFolder = true;
 }
 
 bool Files::HasDataFolder() { return !noDataFolder; }
 
 fs::path Files::AssetsFolder() {
-  if (!assetsFolder.empty()) return assetsFolder;
-  if (const char* env = std::getenv("KESTRIN_ASSETS_DIR"); env && *env) return assetsFolder = env;
+  if (!AssetsFolderPath().empty()) return AssetsFolderPath();
+  if (const char* env = std::getenv("KESTRIN_ASSETS_DIR"); env && *env) return AssetsFolderPath() = env;
   fs::path exe = ExecutableFolder();
   for (const fs::path& candidate :
        {exe.parent_path() / "assets", exe / "assets", exe.parent_path() / "share" / "kestrin"}) {
-    if (fs::exists(candidate / "settings.json")) return assetsFolder = candidate;
+    if (fs::exists(candidate / "settings.json")) return AssetsFolderPath() = candidate;
   }
-  return assetsFolder = exe.parent_path() / "share" / "kestrin";
+  return AssetsFolderPath() = exe.parent_path() / "share" / "kestrin";
 }
 
-void Files::SetAssetsFolder(const fs::path& folder) { assetsFolder = folder; }
+void Files::SetAssetsFolder(const fs::path& folder) { AssetsFolderPath() = folder; }
 
 }  // namespace kestrin

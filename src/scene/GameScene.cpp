@@ -5,7 +5,9 @@
 #include "core/MessageFeed.h"
 #include "core/MessageManager.h"
 #include "core/UIManager.h"
+#include "holeplay/HoleManager.h"
 #include "menus/MenuManager.h"
+#include "multiplayer/MultiplayerManager.h"
 #include "platform/World.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiImage.h"
@@ -16,6 +18,7 @@
 #include "scene/HoleTemplates.h"
 #include "scene/InputTemplates.h"
 #include "scene/MenuScreens.h"
+#include "scene/MultiplayerScreens.h"
 #include "scene/PlayMenuScreens.h"
 #include "scene/ServicesScreens.h"
 #include "scene/VisualsDresser.h"
@@ -85,12 +88,13 @@ void BuildGameScene(World& world) {
   world.CreateObject("KestrinAudio")->AddComponent<KestrinAudio>();
   AddMessageObjects(world);
   AddServicesScreens(world);
+  MultiplayerManager* match = AddMultiplayerScreens(world);
   const MenuScreens screens = AddMenuScreens(world, *menus);
   world.CreateObject("KestrinCore")->AddComponent<KestrinCore>();
   AddHoleScene(world);
   AddPlayMenuScreens(world, screens);
   AddSceneVisuals(world);
-  AddHoleSession(world);
+  AddHoleSession(world)->SetMatch(match);
 }
 
 void RegisterGameScenes(World& world) {

@@ -7,12 +7,15 @@
 #include "platform/World.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiCanvas.h"
+#include "platform/Settings.h"
 #include "platform/ui/UiPanel.h"
+#include "platform/ui/UiScrollView.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/UiToggle.h"
 #include "progression/AchievementManager.h"
 #include "services/AdsManager.h"
 #include "services/GameServicesManager.h"
+#include "services/ProviderScreens.h"
 #include "services/SurveyManager.h"
 
 namespace kestrin {
@@ -54,6 +57,70 @@ SceneObject* Box(World& world, const std::string& name, SceneObject* parent, vec
   boxObject = &box->Object();
   dim->Object().SetActive(false);
   return &dim->Object();
+}
+
+// A page of the provider's screens: title, status line, the list and a close button.
+ProviderScreens::Page ScreenPage(World& world, const std::string& name, SceneObject* parent, const std::string& title,
+                                 std::function<void()> onClose, float listTop = 150) {
+  ProviderScreens::Page page;
+  auto* panel = Child(world, name, parent)->AddComponent<UiPanel>();
+  panel->Place({0.5f, 0.5f}, {1100, 640});
+  auto* t = Text(world, "Title", &panel->Object(), {0.5f, 0}, {1000, 60}, {0, 14}, 38, {0.5f, 0});
+  t->Value = title;
+  t->Bold = true;
+  page.Title = t;
+  page.StatusText = Text(world, "StatusText", &panel->Object(), {0.5f, 0}, {1000, 36}, {0, 78}, 24, {0.5f, 0});
+  auto* list = Child(world, "List", &panel->Object())->AddComponent<UiScrollView>();
+  list->AnchorMin = {0, 0};
+  list->AnchorMax = {1, 1};
+  list->OffsetMin = {30, listTop};
+  list->OffsetMax = {-30, -120};
+  page.List = list;
+  auto* close = Child(world, "CloseButton", &panel->Object())->AddComponent<UiButton>();
+  close->Label = "Close";
+  close->Color = kBackColor;
+  close->Place({0, 1}, {240, 84}, {24, -24}, {0, 1});
+  close->OnClick.Add(std::move(onClose));
+  page.Panel = &panel->Object();
+  panel->Object().SetActive(false);
+  return page;
+}
+
+void AddProviderScreens(World& world, SceneObject* root, GameServicesManager& manager) {
+  auto* screens = root->AddComponent<ProviderScreens>();
+  for (int course = 0; course <= 6; ++course)
+    for (const char* tee : {"white", "blue"})
+      for (const char* basket : {"white", "blue"}) {
+        std::string id =
+            Settings::Get("leaderboard_course" + std::to_string(course) + "_" + tee + "_" + basket);
+        if (!id.empty()) screens->Boards.push_back(id);
+      }
+  screens->Leaderboards =
+      ScreenPage(world, "Leaderboards", root, "Leaderboards", [screens] { screens->Close(screens->Leaderboards); }, 200);
+  SceneObject* boards = screens->Leaderboards.Panel.Get();
+  screens->BoardText = Text(world, "BoardText", boards, {0.5f, 0}, {640, 44}, {0, 118}, 26, {0.5f, 0});
+  auto* previous = Child(world, "PreviousBoardButton", boards)->AddComponent<UiButton>();
+  previous->Label = "<";
+  previous->Place({0.5f, 0}, {90, 60}, {-380, 110}, {0.5f, 0});
+  previous->OnClick.Add([screens] { screens->NextBoard(-1); });
+  auto* next = Child(world, "NextBoardButton", boards)->AddComponent<UiButton>();
+  next->Label = ">";
+  next->Place({0.5f, 0}, {90, 60}, {380, 110}, {0.5f, 0});
+  next->OnClick.Add([screens] { screens->NextBoard(1); });
+  screens->OwnText = Text(world, "OwnText", boards, {0.5f, 1}, {700, 44}, {120, -44}, 26, {0.5f, 1});
+
+  screens->Achievements = ScreenPage(world, "Achievements", root, "Achievements",
+                                     [screens] { screens->Close(screens->Achievements); });
+  screens->SavedGames =
+      ScreenPage(world, "SavedGames", root, "Saved Games", [screens] { screens->CloseSavedGames(); });
+  auto* fresh = Child(world, "NewButton", screens->SavedGames.Panel.Get())->AddComponent<UiButton>();
+  fresh->Label = "New Save";
+  fresh->Place({1, 1}, {280, 84}, {-24, -24}, {1, 1});
+  fresh->OnClick.Add([screens] { screens->ChooseNewSave(); });
+  screens->NewSaveButton = &fresh->Object();
+  screens->Invite = ScreenPage(world, "Invite", root, "Invite a Player", [screens] { screens->Close(screens->Invite); });
+  screens->Inbox = ScreenPage(world, "Inbox", root, "Invitations", [screens] { screens->Close(screens->Inbox); });
+  manager.Screens = screens;
 }
 
 }  // namespace
@@ -102,6 +169,8 @@ void AddServicesScreens(World& world) {
     manager->CloseLoadGameNotificationPanel();
   })->Color = kBackColor;
   ui.LoadGameNotificationPanel = question;
+
+  AddProviderScreens(world, root, *manager);
 }
 
 }  // namespace kestrin

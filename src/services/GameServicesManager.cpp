@@ -7,6 +7,7 @@
 #include "platform/SceneObject.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/UiToggle.h"
+#include "services/ProviderScreens.h"
 #include "services/SurveyManager.h"
 
 namespace kestrin {
@@ -131,6 +132,22 @@ void GameServicesManager::SignOut() {
 
 void GameServicesManager::RefreshInvitations() { OnRefreshInvitations.Raise(); }
 
+void GameServicesManager::ShowInvitationScreen(int variant, RoomListener* listener) {
+  if (!Authenticated) {
+    Authenticate();
+    return;
+  }
+  if (ProviderScreens* screens = Screens.Get()) screens->ShowInvitationScreen(variant, listener);
+}
+
+void GameServicesManager::ShowInbox(RoomListener* listener) {
+  if (!Authenticated) {
+    Authenticate();
+    return;
+  }
+  if (ProviderScreens* screens = Screens.Get()) screens->ShowInbox(listener);
+}
+
 void GameServicesManager::SubmitLeaderboardScore(const std::string& leaderboardId, int64_t score) {
   if (!Authenticated) {
     Authenticate();
@@ -160,7 +177,7 @@ void GameServicesManager::ShowLeaderboards() {
     Authenticate();
     return;
   }
-  if (OpenLeaderboardsScreen) OpenLeaderboardsScreen();
+  if (ProviderScreens* screens = Screens.Get()) screens->ShowLeaderboards();
 }
 
 void GameServicesManager::ShowAchievements() {
@@ -168,7 +185,7 @@ void GameServicesManager::ShowAchievements() {
     Authenticate();
     return;
   }
-  if (OpenAchievementsScreen) OpenAchievementsScreen();
+  if (ProviderScreens* screens = Screens.Get()) screens->ShowAchievements();
 }
 
 void GameServicesManager::ShowSavedGames() {
@@ -178,8 +195,8 @@ void GameServicesManager::ShowSavedGames() {
   }
   SetStatus("Showing Saved Game UI.");
   std::shared_ptr<bool> live = alive;
-  if (OpenSavedGamePicker)
-    OpenSavedGamePicker("Select saved game", 5, true, true, [this, live](bool closed, const SavedGameMeta* game) {
+  if (ProviderScreens* screens = Screens.Get())
+    screens->ShowSavedGames("Select saved game", 5, true, true, [this, live](bool closed, const SavedGameMeta* game) {
       if (*live) OnSavedGameSelected(closed ? PickerStatus::UserClosed : PickerStatus::Selected, game);
     });
 }

@@ -18,6 +18,7 @@
 
 namespace kestrin {
 
+class ProviderScreens;
 class UiText;
 class UiToggle;
 
@@ -45,12 +46,8 @@ class GameServicesManager : public Singleton<GameServicesManager>, public GameSe
   bool Authenticating = false;
   bool Authenticated = false;
   GameServicesUI UI;
-  // The provider's own screens: leaderboards, achievements and the saved-game picker (title,
-  // entries shown, create allowed, delete allowed, the answer). Set by the scene.
-  std::function<void()> OpenLeaderboardsScreen, OpenAchievementsScreen;
-  std::function<void(const std::string& title, int maxEntries, bool allowCreate, bool allowDelete,
-                     std::function<void(bool closed, const SavedGameMeta* game)> done)>
-      OpenSavedGamePicker;
+  // The provider's own screens (leaderboards, achievements, saved games, invitations, inbox).
+  Handle<ProviderScreens> Screens;
   // A sign-in whose answer has not come in this many seconds is given up, so the next
   // Authenticate can start another.
   double SignInTimeout = 20.0;
@@ -73,6 +70,10 @@ class GameServicesManager : public Singleton<GameServicesManager>, public GameSe
   void CloseSavedGameScreenPanel();
   void Reset();
   void RefreshInvitations();
+  // The provider's screens for the match session: invite a player online into a room of
+  // `variant`, or answer the invitations received; the room's events go to `listener`.
+  void ShowInvitationScreen(int variant, RoomListener* listener);
+  void ShowInbox(RoomListener* listener);
 
   // The saved game's name and description for a local time.
   static std::string SavedGameName(std::time_t when);

@@ -11,6 +11,8 @@
 #include "menus/MainMenuManager.h"
 #include "menus/MenuFlowMapper.h"
 #include "menus/MenuManager.h"
+#include "multiplayer/AvatarManager.h"
+#include "multiplayer/MultiplayerManager.h"
 #include "menus/PlayMenuManager.h"
 #include "options/OptionsManager.h"
 #include "persistence/DataAccess.h"
@@ -121,6 +123,7 @@ Routine KestrinCore::StartSequence() {
   HoleManager::Instance()->Touch();
   HoleManager::Instance()->OnBackToPlayMenu.Add([this] { BackToPlayMenu(); });
   GameServicesManager::Instance()->OnResetGame.Add([this] { ResetGameFromPlayMenu(); });
+  MultiplayerManager::Instance()->OnRemoteParticipantMoved.Add([this](vec3 p) { MoveRemoteAvatar(p); });
   SurveyManager::Instance()->Touch();
   try {
     Init();
@@ -192,6 +195,6 @@ void KestrinCore::ResetGameFromPlayMenu() {
   OpenMainMenu();
 }
 
-void KestrinCore::MoveRemoteAvatar(vec3) {}
+void KestrinCore::MoveRemoteAvatar(vec3 position) { AvatarManager::Instance()->MoveRemoteAvatar(position); }
 
 }  // namespace kestrin

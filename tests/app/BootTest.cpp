@@ -36,3 +36,12 @@ TEST(Boot, BadCommandLinesExitWithStatusTwo) {
     EXPECT_EQ(RunGame(std::string("--headless ") + args), 2) << args;
   EXPECT_EQ(RunGame("--help"), 0);
 }
+
+// Without KESTRIN_ASSETS_DIR (as a player starts it) the game finds the build tree's assets from
+// where it lies, also while its start-up texts are made, before main.
+TEST(Boot, StartsWithoutTheAssetsVariable) {
+  EXPECT_EQ(RunGame("--help"), 0);
+  const int status = std::system(("env -u KESTRIN_ASSETS_DIR " + kGame + " --help >/dev/null 2>&1").c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << "the game died on a signal";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}

@@ -12,7 +12,7 @@ class HoleSessionMatch : public HoleSessionFixture {
  protected:
   void SetUp() override {
     HoleSessionFixture::SetUp();
-    session->Match = &match;
+    session->SetMatch(&match);
     // The game's own filing: it is what marks a quick-play hole over.
     session->Outcomes = &gameOutcomes;
     backToMenu = session->OnBackToPlayMenu.Add([this] { ++backs; });
@@ -20,7 +20,7 @@ class HoleSessionMatch : public HoleSessionFixture {
   void TearDown() override {
     session->OnBackToPlayMenu.Remove(backToMenu);
     session->CloseHole();
-    session->Match = nullptr;
+    session->SetMatch(nullptr);
     HoleSessionFixture::TearDown();
   }
   // Throws once, then taps in from beside the basket.

@@ -5,6 +5,7 @@
 #include "holeplay/HoleScoring.h"
 #include "holeplay/RoundEngine.h"
 #include "options/OptionsManager.h"
+#include "persistence/Database.h"
 #include "persistence/DatabaseFixture.h"
 #include "platform/FrameLoop.h"
 #include "platform/Settings.h"
@@ -231,6 +232,75 @@ TEST_F(RoundsTest, OnlyWhiteAndBlueRoundsOfTheSevenCoursesArePosted) {
   round.CurrentTeeLength = 3;  // gold: no leaderboard, nothing sent
   HoleScoring::SubmitScore(round, services);
   EXPECT_TRUE(services.scores.empty());
+}
+
+TEST_F(RoundsTest, RoundsOnEveryCourseOfTheTablePostToThatCoursesBoard) {
+  RecordingServicesLink services;
+  Settings::Override("leaderboard_course6_white_white", "board-6ww");
+  RoundData round;
+  round.CourseId = 6;
+  round.CurrentTeeLength = 1;
+  round.CurrentBasketLength = 1;
+  round.RoundScore = 61;
+  HoleScoring::SubmitScore(round, services);
+  ASSERT_EQ(services.scores.size(), 1u);
+  EXPECT_EQ(services.scores[0].first, "board-6ww");
+  EXPECT_EQ(services.scores[0].second, 61);
+
+  // The bound is the courses table: a course added to it has boards as well.
+  Settings::Override("leaderboard_course7_blue_blue", "board-7bb");
+  EXPECT_EQ(HoleScoring::LeaderboardId(7, 2, 2), "") << "no course 7 yet";
+  {
+    Connection c(Live());
+    c.ExecuteAll({"INSERT INTO [Courses] SELECT * FROM [Courses] WHERE CourseId = 6;",
+                  "UPDATE [Courses] SET CourseId = 7 WHERE rowid = last_insert_rowid();",
+                  "INSERT INTO [CourseConfiguration] SELECT * FROM [CourseConfiguration] WHERE CourseId = 6;",
+                  "UPDATE [CourseConfiguration] SET CourseId = 7 WHERE rowid = last_insert_rowid();",
+                  "INSERT INTO [Holes] SELECT * FROM [Holes] WHERE CourseId = 6 LIMIT 1;",
+                  "UPDATE [Holes] SET CourseId = 7 WHERE rowid = last_insert_rowid();"});
+  }
+  EXPECT_EQ(HoleScoring::LeaderboardId(7, 2, 2), "board-7bb");
+  EXPECT_EQ(HoleScoring::LeaderboardId(8, 2, 2), "");
+}
+
+TEST_F(RoundsTest, TheEighteenthHoleCountsInTheRoundsThrowsAndScore) {
+  SetUpPracticeRound();
+  ASSERT_EQ(rounds->CurrentRound.Length, 18);
+  rounds->StartRound();
+  for (int hole = 1; hole <= 17; ++hole) PlayHoleIn(3);
+  EXPECT_FALSE(rounds->RoundOver);
+  PlayHoleIn(7);
+  EXPECT_TRUE(rounds->RoundOver);
+  EXPECT_EQ(rounds->RoundThrows(), 17 * 3 + 7);
+  EXPECT_EQ(rounds->RoundScoreString(), "+4");
+  rounds->FinishRound();
+  EXPECT_EQ(
+      Scalar("SELECT RoundScore FROM [Rounds] WHERE RoundId = " + std::to_string(rounds->CurrentRound.RoundId) + ";"),
+      "58");
+}
+
+TEST_F(RoundsTest, HolesOfSixAndMoreThrowsCountAsHolesPlayed) {
+  RecordingServicesLink services;
+  Settings::Override("achievement_holes_played_1", "five-holes");
+  AchievementManager::Instance()->Init();
+  AchievementManager::Instance()->Services = &services;
+  OptionsManager::Instance()->DisableGameServices = false;
+  DataAccess::SaveStatistic("THROWS_DRIVES", "42");
+  StatisticsManager* stats = StatisticsManager::Instance();
+  stats->Init();
+  ASSERT_EQ(stats->HolesPlayed, 0);
+  for (int throws : {6, 7, 8, 9, 12}) {
+    rounds->CurrentHoleResult.Throws = throws;
+    HoleScoring::BindCurrentHoleResultData();
+  }
+  stats->Init();
+  EXPECT_EQ(stats->HoleResultMore, 5);
+  EXPECT_EQ(stats->HolesPlayed, 5);
+  EXPECT_EQ(stats->AverageThrowsText(), "8.40");
+  EXPECT_TRUE(services.unlocks.empty()) << "the five holes count at the next check";
+  rounds->CurrentHoleResult.Throws = 3;
+  HoleScoring::BindCurrentHoleResultData();
+  EXPECT_EQ(services.unlocks, std::vector<std::string>{"five-holes"});
 }
 
 }  // namespace

@@ -76,6 +76,19 @@ TEST_F(ScorecardTest, ResultsFillTheirColumnsAndTheHoleInPlayIsMarked) {
   EXPECT_EQ(Throws(1), "") << "no round, no hole in play";
 }
 
+TEST_F(ScorecardTest, TheEighteenthHoleFillsItsColumnAndCountsInTheTotals) {
+  std::vector<HoleResult> results;
+  for (int hole = 1; hole <= 18; ++hole) results.push_back({0, 1, hole, hole == 18 ? 6 : 3});
+  card->CurrentHoleNumber = 18;
+  card->BindHoleResults(&results, true);
+  EXPECT_EQ(card->HoleNumberTexts[17]->Value, "18");
+  EXPECT_EQ(card->HoleParTexts[17]->Value, "3");
+  EXPECT_EQ(Throws(18), "6");
+  EXPECT_EQ(card->HoleResultsThrows[17]->Color, card->OverParColor);
+  EXPECT_EQ(card->RoundParText->Value, "54");
+  EXPECT_EQ(card->RoundThrowsText->Value, "57");
+}
+
 TEST_F(ScorecardTest, TipsAreOneOfTheSeventeenAndTheMarksTakeTheLengthColours) {
   card->BindHoleResults(nullptr, false);
   const std::string prefix = "Did you know?\n";

@@ -176,6 +176,26 @@ TEST_F(PlayMenuSetupTest, AStoredLengthOutsideTheFourComesBackToWhite) {
   EXPECT_EQ(TextOf("PlayMenu/CurrentCourseTeeValueText"), "White");
 }
 
+TEST_F(PlayMenuSetupTest, AStoredGoldTeeAndBasketSurviveOpeningTheMenuAndARestart) {
+  DataAccess::SaveOption("CURRENT_TEE_INDEX", "3");
+  DataAccess::SaveOption("CURRENT_BASKET_INDEX", "3");
+  for (const char* run : {"first start", "restart"}) {
+    SCOPED_TRACE(run);
+    OptionsManager::Instance()->Init();
+    menu->CurrentTeeIndex = menu->CurrentBasketIndex = 1;  // a fresh menu of the new run
+    menu->OpenPlayMenu();
+    FinishPreview();
+    EXPECT_EQ(menu->CurrentTeeIndex, 3);
+    EXPECT_EQ(menu->CurrentBasketIndex, 3);
+    EXPECT_EQ(rounds->CurrentRound.CurrentTeeLength, 3);
+    EXPECT_EQ(rounds->CurrentRound.CurrentBasketLength, 3);
+    EXPECT_EQ(TextOf("PlayMenu/CurrentCourseTeeValueText"), "Gold");
+    EXPECT_EQ(Scalar("SELECT OptionValue FROM [Options] WHERE OptionName = 'CURRENT_TEE_INDEX';"), "3");
+    EXPECT_EQ(Scalar("SELECT OptionValue FROM [Options] WHERE OptionName = 'CURRENT_BASKET_INDEX';"), "3");
+    menu->ClosePlayMenu();
+  }
+}
+
 TEST_F(PlayMenuSetupTest, SeedTextsParseWithoutThrowing) {
   struct Case {
     const char* text;

@@ -122,6 +122,17 @@ TEST_F(PlayerPanelsTest, StatisticsShowTheCountsAndAverageInOrder) {
   EXPECT_TRUE(Shown("Player/EditProfileButton"));
 }
 
+TEST_F(PlayerPanelsTest, HolesOfSixAndMoreThrowsCountOnTheStatisticsPages) {
+  const std::vector<std::pair<const char*, int>> rows = {
+      {"HOLERESULT_PARS", 1}, {"HOLERESULT_DOUBLEBOGEYS", 1}, {"HOLERESULT_MORE", 2}, {"THROWS_DRIVES", 22}};
+  for (auto& [key, value] : rows) DataAccess::SaveStatistic(key, std::to_string(value));
+  Press("Home/PlayerButton");
+  EXPECT_EQ(Text("Player/AverageThrowsText"), "5.50");
+  Press("Player/StatisticsButton");
+  EXPECT_EQ(Text("Stats/HolesPlayedText"), "4");
+  EXPECT_EQ(Text("Stats/AverageThrowsText"), "5.50");
+}
+
 TEST_F(PlayerPanelsTest, TheProfileIsSavedAsTypedAndUnsetTogglesKeepTheStoredChoice) {
   Press("Home/PlayerButton");
   Press("Player/EditProfileButton");

@@ -629,3 +629,71 @@ TEST_F(DatabaseLifecycleTest, AFileKeptAsideTakesItsJournalWithIt) {
 
 }  // namespace
 }  // namespace kestrin::testing
+
+namespace kestrin::testing {
+namespace {
+
+// Saved games from outside: each image opens with the key, yet is not a game this version
+// made. Every one is refused and the live file stays byte for byte as it was.
+TEST_F(DatabaseLifecycleTest, ForeignSavedGamesAreRefusedAndTheLiveFileStaysByteIdentical) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> statements;  // run on a copy of a good game before it is imaged
+  };
+  const std::vector<Case> cases = {
+      {"a trigger", {"CREATE TRIGGER Wipe AFTER UPDATE ON Players BEGIN DELETE FROM Players; END;"}},
+      {"a view", {"CREATE VIEW Everyone AS SELECT * FROM Players;"}},
+      {"an extra table", {"CREATE TABLE Extra (A INTEGER);"}},
+      {"an extra column", {"ALTER TABLE Players ADD COLUMN Spare TEXT;"}},
+      {"a missing table", {"DROP TABLE Statistics;"}},
+      {"an extra index", {"CREATE INDEX ByName ON Players (Name);"}},
+      {"a virtual table", {"CREATE VIRTUAL TABLE Notes USING fts4(body);"}},
+  };
+  Start();
+  auto good = ReadBytes(Live());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(Live(), good);
+    {
+      Connection connection(Live());
+      try {
+        connection.ExecuteAll(c.statements);
+      } catch (const DatabaseError& e) {
+        GTEST_SKIP() << "this SQLite cannot make " << c.what << ": " << e.what();
+      }
+    }
+    ASSERT_TRUE(Manager().GetDatabaseFile());
+    auto foreign = Manager().DatabaseBytes;
+    WriteBytes(Live(), good);
+    EXPECT_FALSE(Manager().LoadDatabaseFile(foreign));
+    EXPECT_FALSE(Manager().LastLoadFailure.empty());
+    EXPECT_EQ(ReadBytes(Live()), good);
+    EXPECT_TRUE(DataFiles(".incoming").empty());
+    EXPECT_TRUE(DataFiles("before-restore").empty());
+  }
+}
+
+TEST_F(DatabaseLifecycleTest, ATruncatedSavedGameLeavesTheDatabaseByteIdentical) {
+  Start();
+  ASSERT_TRUE(Manager().GetDatabaseFile());
+  auto image = Manager().DatabaseBytes;
+  DataAccess::SaveStatistic("THROWS_PUTTS", "7");
+  auto live = ReadBytes(Live());
+  for (size_t keep : {image.size() / 2, image.size() - 1, size_t{4096}, size_t{1}}) {
+    SCOPED_TRACE(keep);
+    std::vector<uint8_t> truncated(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(keep));
+    EXPECT_FALSE(Manager().LoadDatabaseFile(truncated)) << image.size();
+    EXPECT_EQ(ReadBytes(Live()), live);
+  }
+  EXPECT_TRUE(DataFiles("before-restore").empty());
+}
+
+TEST_F(DatabaseLifecycleTest, AnEmptyDatabaseFileIsNoSavedGame) {
+  Start();
+  WriteBytes(Live(), {});
+  EXPECT_FALSE(Manager().GetDatabaseFile()) << "zero bytes are never offered for a save";
+  EXPECT_TRUE(Manager().DatabaseBytes.empty());
+}
+
+}  // namespace
+}  // namespace kestrin::testing

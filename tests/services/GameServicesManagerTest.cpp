@@ -4,7 +4,9 @@
 
 #include "persistence/DatabaseFixture.h"
 #include "platform/FrameLoop.h"
+#include "platform/SceneObject.h"
 #include "platform/Time.h"
+#include "platform/ui/UiText.h"
 #include "services/GameServicesManager.h"
 #include "support/RecordingGameServices.h"
 
@@ -21,6 +23,35 @@ class GameServicesManagerTest : public DatabaseFixture {
     provider->signedIn = false;
     GameServices::Install(provider);
     manager = GameServicesManager::Instance();
+    World& w = World::Get();
+    GameServicesUI& ui = manager->UI;
+    ui.SavedGameScreenPanel = w.CreateObject("SavedGameScreen");
+    ui.SavedGameText = w.CreateObject("Headline")->AddComponent<UiText>();
+    ui.SavedGamesDetailText = w.CreateObject("Detail")->AddComponent<UiText>();
+    ui.SavedGameScreenContinueButton = w.CreateObject("Continue");
+    ui.LoadGameNotificationPanel = w.CreateObject("LoadQuestion");
+    ui.StatusText = w.CreateObject("Status")->AddComponent<UiText>();
+  }
+  std::string Headline() { return manager->UI.SavedGameText->Value; }
+  std::string Detail() { return manager->UI.SavedGamesDetailText->Value; }
+  bool Continue() { return manager->UI.SavedGameScreenContinueButton->ActiveSelf(); }
+  void SignIn() {
+    manager->Authenticate();
+    ASSERT_TRUE(manager->Authenticated);
+  }
+  // The picker's new-save entry, then the frames the save needs.
+  void SaveNew() {
+    SavedGameMeta fresh;
+    manager->OnSavedGameSelected(GameServicesManager::PickerStatus::Selected, &fresh);
+    Seconds(0.5);
+  }
+  void Load(const std::string& name) {
+    SavedGameMeta chosen;
+    chosen.Name = name;
+    manager->OnSavedGameSelected(GameServicesManager::PickerStatus::Selected, &chosen);
+    EXPECT_TRUE(manager->UI.LoadGameNotificationPanel->ActiveSelf()) << "an existing save is only ever offered for loading";
+    manager->LoadGame();
+    Seconds(0.5);
   }
   void TearDown() override {
     GameServices::Install(nullptr);
@@ -129,6 +160,94 @@ TEST_F(GameServicesManagerTest, SavedGameNamesAndDescriptionsCarryTheLocalTimeTo
   std::time_t evening = std::mktime(&t);
   EXPECT_EQ(GameServicesManager::SavedGameName(evening), "DiscGolfKestrinData-03072026210503");
   EXPECT_EQ(GameServicesManager::SavedGameDescription(evening), "Disc Golf Kestrin Data: 03/07/2026 21:05:03");
+}
+
+TEST_F(GameServicesManagerTest, ASaveCommitsTheWholeDatabaseUnderANewName) {
+  SignIn();
+  SaveNew();
+  ASSERT_EQ(provider->Ids("commit").size(), 1u);
+  std::string name = provider->Ids("commit")[0];
+  EXPECT_EQ(name.rfind("DiscGolfKestrinData-", 0), 0u);
+  EXPECT_EQ(provider->blobs[name], ReadBytes(Live()));
+  EXPECT_EQ(provider->saves[name].Description.rfind("Disc Golf Kestrin Data: ", 0), 0u);
+  EXPECT_EQ(Headline(), "Game Saved: " + name);
+  EXPECT_TRUE(Continue());
+  ASSERT_EQ(provider->calls.size() >= 2, true);
+  EXPECT_EQ(provider->Ids("open"), std::vector<std::string>{name});
+  EXPECT_EQ(provider->calls[1].value, static_cast<int64_t>(SavedGameOpen::CreateOnly)) << "a new save never opens an old one";
+}
+
+TEST_F(GameServicesManagerTest, TwoSavesInOneSecondGetTwoNames) {
+  SignIn();
+  std::time_t now = std::time(nullptr);
+  // Whatever second the first save lands in, its name is already taken for the next few.
+  for (int i = 0; i < 3; ++i) provider->saves[GameServicesManager::SavedGameName(now + i)] = {};
+  SaveNew();
+  SaveNew();
+  auto commits = provider->Ids("commit");
+  ASSERT_EQ(commits.size(), 2u);
+  EXPECT_NE(commits[0], commits[1]);
+  for (int i = 0; i < 3; ++i) EXPECT_NE(commits[0], GameServicesManager::SavedGameName(now + i));
+  EXPECT_EQ(provider->blobs.size(), 2u) << "neither save replaced the other";
+}
+
+TEST_F(GameServicesManagerTest, ASaveWhoseFileCannotBeReadCommitsNothing) {
+  SignIn();
+  fs::remove(Live());
+  SaveNew();
+  EXPECT_TRUE(provider->Ids("commit").empty());
+  EXPECT_TRUE(provider->Ids("open").empty());
+  EXPECT_EQ(Headline(), "Game Save Failed.");
+  EXPECT_TRUE(Continue());
+}
+
+TEST_F(GameServicesManagerTest, ALoadRestoresTheSavedGameAndRestartsTheGame) {
+  SignIn();
+  DataAccess::SaveStatistic("THROWS_PUTTS", "12");
+  SaveNew();
+  std::string name = provider->Ids("commit").at(0);
+  auto saved = provider->blobs[name];
+  DataAccess::SaveStatistic("THROWS_PUTTS", "99");
+  int resets = 0;
+  manager->OnResetGame.Add([&] { ++resets; });
+  Load(name);
+  EXPECT_EQ(resets, 1);
+  EXPECT_EQ(Headline(), "Game data loaded. Restarting game...");
+  EXPECT_EQ(ReadBytes(Live()), saved);
+}
+
+TEST_F(GameServicesManagerTest, ACorruptOrFailedLoadChangesNothingAndSaysSo) {
+  SignIn();
+  SaveNew();
+  std::string name = provider->Ids("commit").at(0);
+  auto good = provider->blobs[name];
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> blob;
+    std::string fail;
+  };
+  const std::vector<Case> cases = {
+      {"truncated", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)), ""},
+      {"foreign", std::vector<uint8_t>(good.size(), 0x42), ""},
+      {"read fails", good, "read"},
+      {"open fails", good, "open"},
+  };
+  int resets = 0;
+  manager->OnResetGame.Add([&] { ++resets; });
+  DataAccess::SaveStatistic("THROWS_PUTTS", "5");
+  auto live = ReadBytes(Live());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    provider->blobs[name] = c.blob;
+    provider->failWith.clear();
+    if (!c.fail.empty()) provider->failWith[c.fail] = "internal";
+    Load(name);
+    EXPECT_EQ(Headline(), "Game Load Failed.");
+    EXPECT_TRUE(Continue());
+    EXPECT_EQ(ReadBytes(Live()), live);
+    EXPECT_EQ(resets, 0);
+    manager->CloseSavedGameScreenPanel();
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/ui/UiScript.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
 #include "platform/World.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiCanvas.h"
@@ -313,6 +316,73 @@ UiScript::Status UiScript::Run(const Line& line, std::string& error) {
     if (text == line.rest) return Status::Done;
     error = argument(1) + " reads '" + text + "', not '" + line.rest + "'";
     return Status::Failed;
+  }
+  // Pointer lines go through the input feed, as the window's own events do, so the UI takes a
+  // touch that lands on a control and every other touch becomes gestures.
+  auto feed = [](double x, double y) {
+    return vec2(static_cast<float>(x), static_cast<float>(Input::ScreenHeight() - y));
+  };
+  auto pixels = [&](size_t i, double& out) {
+    if (auto value = ParseDecimalNumber(argument(i), 0, 100000)) {
+      out = *value;
+      return true;
+    }
+    error = command + " needs screen pixels of at least 0, not '" + argument(i) + "'";
+    return false;
+  };
+  if (command == "drag") {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    if (!needs(4) || !pixels(1, x1) || !pixels(2, y1) || !pixels(3, x2) || !pixels(4, y2)) return Status::Failed;
+    long long steps = 6;
+    if (line.words.size() > 5) {
+      auto n = ParseDecimalNumber(argument(5), 1, 10000);
+      if (!n) {
+        error = "drag needs a number of frames from 1 to 10000, not '" + argument(5) + "'";
+        return Status::Failed;
+      }
+      steps = static_cast<long long>(*n);
+    }
+    if (first) {
+      dragFrame = 0;
+      Input::MouseButton(true, true, feed(x1, y1));
+      return Status::Running;
+    }
+    ++dragFrame;
+    const double t = static_cast<double>(std::min(dragFrame, steps)) / static_cast<double>(steps);
+    const vec2 at = feed(x1 + (x2 - x1) * t, y1 + (y2 - y1) * t);
+    if (dragFrame <= steps) {
+      Input::MouseMove(at, true, 0);
+      return Status::Running;
+    }
+    Input::MouseButton(true, false, at);
+    return Status::Done;
+  }
+  if (command == "wheel") {
+    double x = 0, y = 0;
+    if (!needs(3) || !pixels(1, x) || !pixels(2, y)) return Status::Failed;
+    auto notches = ParseDecimalNumber(argument(3), -100, 100);
+    if (!notches) {
+      error = "wheel needs notches from -100 to 100, not '" + argument(3) + "'";
+      return Status::Failed;
+    }
+    Input::Wheel(feed(x, y), static_cast<float>(*notches));
+    return Status::Done;
+  }
+  if (command == "key") {
+    if (!needs(1)) return Status::Failed;
+    const std::string& k = argument(1);
+    InputKey key = k == "+" || k == "=" ? InputKey::PinchOut
+                   : k == "-"           ? InputKey::PinchIn
+                   : k == "q" || k == "Q" ? InputKey::TwistLeft
+                   : k == "e" || k == "E" ? InputKey::TwistRight
+                                          : InputKey::Other;
+    if (key == InputKey::Other) {
+      error = "key knows + = - q e, not '" + k + "'";
+      return Status::Failed;
+    }
+    Input::Key(key, true);
+    Input::Key(key, false);
+    return Status::Done;
   }
   if (command == "quit") {
     finished = true;

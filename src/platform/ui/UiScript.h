@@ -11,6 +11,12 @@
 //   expect PATH TEXT        the widget's text (its own, or its first text child) is TEXT
 //   expect-visible PATH     the widget is drawn
 //   screenshot FILE         write the frame as PNG (needs a window)
+//   drag X1 Y1 X2 Y2 [N]    one finger (the mouse's left button) down at X1 Y1, moved to X2 Y2
+//                           over N frames (6), lifted there; screen pixels from the top left
+//   wheel X Y NOTCHES       the mouse wheel at X Y: notches away (positive) pinch out, towards
+//                           you pinch in, all in one event; over a list it scrolls
+//   key KEY                 press and release a gesture key: + or = (pinch out), - (pinch
+//                           in), q / e (twist)
 //   quit                    stop the game, status 0
 //   # ...                   a comment; blank lines are skipped
 // Games add commands of their own (the hole bot). PATH names a widget by its object's name,
@@ -75,6 +81,7 @@ class UiScript : public Component {
   bool started = false;  // the current line has begun (waits count from there)
   double waitUntil = 0;
   long long framesLeft = 0;
+  long long dragFrame = 0;
   bool finished = false;
   bool failed = false;
   std::string failure;
