@@ -1,4 +1,5 @@
 #pragma once
+#include "cameras/CameraPresetTable.h"
 #include "cameras/CoreCameraPreset.h"
 
 namespace kestrin {
@@ -8,7 +9,7 @@ namespace kestrin {
 class BasketCameraPreset : public CoreCameraPreset {
  public:
   explicit BasketCameraPreset(CameraPose anchor, CameraPose target) : CoreCameraPreset(anchor, target, nullptr) {
-    SetView(6, 4, -4, 3.5f, false, false, false, true, false, 0.9f, 1, true);
+    SetView(CameraPresetTable::Get().View("BasketCameraPreset"));
   }
 };
 

@@ -1,10 +1,27 @@
 #pragma once
 // One view of a camera rig: what the pivot follows and turns to, where the camera sits from
 // the pivot (behind, above, to the right), how far above its subject it looks and how it
-// eases. The defaults are the plain view; each *CameraPreset subclass sets its own numbers.
+// eases. The defaults are the plain view; each *CameraPreset subclass takes its own from the
+// camera preset table (assets/camera_presets.json).
 #include "cameras/CameraPose.h"
 
 namespace kestrin {
+
+// The view values of a preset, as the table gives them.
+struct CameraView {
+  float Distance = 12;
+  float Height = 4;
+  float Offset = 2;
+  float Tilt = 4;
+  bool FixedVertical = false;
+  bool FixedPosition = false;
+  bool FixedRotation = true;
+  bool SlerpPosition = true;
+  bool SlerpRotation = true;
+  float SlerpPositionSpeed = 1;
+  float SlerpRotationSpeed = 1;
+  bool CheckGroundCollisions = true;
+};
 
 class CoreCameraPreset {
  public:
@@ -30,22 +47,19 @@ class CoreCameraPreset {
   CoreCameraPreset() = default;
   CoreCameraPreset(CameraPose anchor, CameraPose target, CameraPose look)
       : Anchor(anchor), Target(target), LookTarget(look) {}
-  // Every view value at once, in the order of the fields above.
-  void SetView(float distance, float height, float offset, float tilt, bool fixedVertical, bool fixedPosition,
-               bool fixedRotation, bool slerpPosition, bool slerpRotation, float positionSpeed, float rotationSpeed,
-               bool checkGround) {
-    Distance = distance;
-    Height = height;
-    Offset = offset;
-    Tilt = tilt;
-    FixedVertical = fixedVertical;
-    FixedPosition = fixedPosition;
-    FixedRotation = fixedRotation;
-    SlerpPosition = slerpPosition;
-    SlerpRotation = slerpRotation;
-    SlerpPositionSpeed = positionSpeed;
-    SlerpRotationSpeed = rotationSpeed;
-    CheckGroundCollisions = checkGround;
+  void SetView(const CameraView& v) {
+    Distance = v.Distance;
+    Height = v.Height;
+    Offset = v.Offset;
+    Tilt = v.Tilt;
+    FixedVertical = v.FixedVertical;
+    FixedPosition = v.FixedPosition;
+    FixedRotation = v.FixedRotation;
+    SlerpPosition = v.SlerpPosition;
+    SlerpRotation = v.SlerpRotation;
+    SlerpPositionSpeed = v.SlerpPositionSpeed;
+    SlerpRotationSpeed = v.SlerpRotationSpeed;
+    CheckGroundCollisions = v.CheckGroundCollisions;
   }
 };
 

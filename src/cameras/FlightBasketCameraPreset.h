@@ -1,4 +1,5 @@
 #pragma once
+#include "cameras/CameraPresetTable.h"
 #include "cameras/CoreCameraPreset.h"
 
 namespace kestrin {
@@ -8,7 +9,7 @@ namespace kestrin {
 class FlightBasketCameraPreset : public CoreCameraPreset {
  public:
   explicit FlightBasketCameraPreset(CameraPose anchor, CameraPose target) : CoreCameraPreset(anchor, target, target) {
-    SetView(6, 4, -2, 0, false, false, false, true, true, 0.5f, 2, true);
+    SetView(CameraPresetTable::Get().View("FlightBasketCameraPreset"));
   }
 };
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "cameras/CameraPresetTable.h"
 #include "cameras/CoreCameraPreset.h"
 
 namespace kestrin {
@@ -8,7 +9,7 @@ namespace kestrin {
 class FlightBirdsEyeCameraPreset : public CoreCameraPreset {
  public:
   explicit FlightBirdsEyeCameraPreset(CameraPose anchor, CameraPose target) : CoreCameraPreset(anchor, target, target) {
-    SetView(0, 0, 0, 0, false, false, false, true, false, 0.1f, 10, true);
+    SetView(CameraPresetTable::Get().View("FlightBirdsEyeCameraPreset"));
   }
 };
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "cameras/CameraPresetTable.h"
 #include "cameras/CoreCameraPreset.h"
 
 namespace kestrin {
@@ -8,7 +9,7 @@ namespace kestrin {
 class FlightCameraPreset : public CoreCameraPreset {
  public:
   explicit FlightCameraPreset(CameraPose anchor) : CoreCameraPreset(anchor, nullptr, nullptr) {
-    SetView(1, 0, 0, 0.2f, false, false, true, true, true, 4, 3, true);
+    SetView(CameraPresetTable::Get().View("FlightCameraPreset"));
   }
 };
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "cameras/CameraPresetTable.h"
 #include "cameras/CoreCameraPreset.h"
 
 namespace kestrin {
@@ -8,7 +9,7 @@ namespace kestrin {
 class FlightHitCameraPreset : public CoreCameraPreset {
  public:
   explicit FlightHitCameraPreset(CameraPose anchor, CameraPose target) : CoreCameraPreset(anchor, target, nullptr) {
-    SetView(6, 3, 0, 0, true, false, false, true, true, 2, 3, true);
+    SetView(CameraPresetTable::Get().View("FlightHitCameraPreset"));
   }
 };
 

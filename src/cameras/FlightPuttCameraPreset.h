@@ -1,4 +1,5 @@
 #pragma once
+#include "cameras/CameraPresetTable.h"
 #include "cameras/CoreCameraPreset.h"
 
 namespace kestrin {
@@ -8,7 +9,7 @@ namespace kestrin {
 class FlightPuttCameraPreset : public CoreCameraPreset {
  public:
   explicit FlightPuttCameraPreset(CameraPose anchor) : CoreCameraPreset(anchor, nullptr, nullptr) {
-    SetView(1, 0, 0, -2, false, false, true, true, true, 0.5f, 0.5f, true);
+    SetView(CameraPresetTable::Get().View("FlightPuttCameraPreset"));
   }
 };
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "cameras/CameraPresetTable.h"
 #include "cameras/CoreCameraPreset.h"
 
 namespace kestrin {
@@ -8,7 +9,7 @@ namespace kestrin {
 class HoleAvatarCameraPreset : public CoreCameraPreset {
  public:
   explicit HoleAvatarCameraPreset(CameraPose anchor) : CoreCameraPreset(anchor, nullptr, nullptr) {
-    SetView(8, 4, 0, 2.25f, false, false, true, false, true, 12, 12, false);
+    SetView(CameraPresetTable::Get().View("HoleAvatarCameraPreset"));
   }
 };
 

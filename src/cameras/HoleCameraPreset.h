@@ -1,4 +1,5 @@
 #pragma once
+#include "cameras/CameraPresetTable.h"
 #include "cameras/CoreCameraPreset.h"
 
 namespace kestrin {
@@ -9,7 +10,7 @@ class HoleCameraPreset : public CoreCameraPreset {
  public:
   explicit HoleCameraPreset(CameraPose anchor, CameraPose target, CameraPose look)
       : CoreCameraPreset(anchor, target, look) {
-    SetView(4.6f, 1.4f, 1, -4, false, false, false, true, true, 1, 2, false);
+    SetView(CameraPresetTable::Get().View("HoleCameraPreset"));
   }
 };
 

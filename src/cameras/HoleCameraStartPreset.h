@@ -1,4 +1,5 @@
 #pragma once
+#include "cameras/CameraPresetTable.h"
 #include "cameras/CoreCameraPreset.h"
 
 namespace kestrin {
@@ -9,7 +10,7 @@ class HoleCameraStartPreset : public CoreCameraPreset {
  public:
   explicit HoleCameraStartPreset(CameraPose anchor, CameraPose target, CameraPose look)
       : CoreCameraPreset(anchor, target, look) {
-    SetView(1.75f, 0.75f, 0.2f, 1, false, false, false, true, true, 1, 2, true);
+    SetView(CameraPresetTable::Get().View("HoleCameraStartPreset"));
   }
 };
 

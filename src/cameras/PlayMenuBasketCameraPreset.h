@@ -1,4 +1,5 @@
 #pragma once
+#include "cameras/CameraPresetTable.h"
 #include "cameras/CoreCameraPreset.h"
 
 namespace kestrin {
@@ -9,7 +10,7 @@ class PlayMenuBasketCameraPreset : public CoreCameraPreset {
  public:
   explicit PlayMenuBasketCameraPreset(CameraPose anchor, CameraPose target)
       : CoreCameraPreset(anchor, target, nullptr) {
-    SetView(6, 4, -4, 3.5f, false, false, false, true, true, 1, 1, true);
+    SetView(CameraPresetTable::Get().View("PlayMenuBasketCameraPreset"));
   }
 };
 

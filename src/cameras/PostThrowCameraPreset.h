@@ -1,4 +1,5 @@
 #pragma once
+#include "cameras/CameraPresetTable.h"
 #include "cameras/CoreCameraPreset.h"
 
 namespace kestrin {
@@ -9,7 +10,7 @@ class PostThrowCameraPreset : public CoreCameraPreset {
  public:
   explicit PostThrowCameraPreset(CameraPose anchor, CameraPose target, CameraPose look)
       : CoreCameraPreset(anchor, target, look) {
-    SetView(10, 4, 3, 0, false, false, false, true, true, 2, 2, true);
+    SetView(CameraPresetTable::Get().View("PostThrowCameraPreset"));
   }
 };
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "cameras/CameraPresetTable.h"
 #include "cameras/CoreCameraPreset.h"
 
 namespace kestrin {
@@ -8,7 +9,7 @@ namespace kestrin {
 class PreThrowCameraPreset : public CoreCameraPreset {
  public:
   explicit PreThrowCameraPreset(CameraPose anchor) : CoreCameraPreset(anchor, nullptr, nullptr) {
-    SetView(1, 0.2f, 0, 0.16f, false, false, true, false, true, 12, 12, false);
+    SetView(CameraPresetTable::Get().View("PreThrowCameraPreset"));
   }
 };
 

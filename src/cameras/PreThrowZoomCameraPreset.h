@@ -1,4 +1,5 @@
 #pragma once
+#include "cameras/CameraPresetTable.h"
 #include "cameras/CoreCameraPreset.h"
 
 namespace kestrin {
@@ -9,7 +10,7 @@ class PreThrowZoomCameraPreset : public CoreCameraPreset {
  public:
   explicit PreThrowZoomCameraPreset(CameraPose anchor, CameraPose target, CameraPose look)
       : CoreCameraPreset(anchor, target, look) {
-    SetView(4, 1, 0, -20, false, false, true, true, true, 3, 3, true);
+    SetView(CameraPresetTable::Get().View("PreThrowZoomCameraPreset"));
   }
 };
 

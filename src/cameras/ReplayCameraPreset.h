@@ -1,4 +1,5 @@
 #pragma once
+#include "cameras/CameraPresetTable.h"
 #include "cameras/CoreCameraPreset.h"
 
 namespace kestrin {
@@ -10,7 +11,7 @@ class ReplayCameraPreset : public CoreCameraPreset {
  public:
   explicit ReplayCameraPreset(CameraPose anchor, CameraPose target, [[maybe_unused]] CameraPose look)
       : CoreCameraPreset(anchor, target, nullptr) {
-    SetView(5, 0.2f, 0, 0, true, false, false, true, true, 4, 3, true);
+    SetView(CameraPresetTable::Get().View("ReplayCameraPreset"));
   }
 };
 

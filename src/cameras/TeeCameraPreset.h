@@ -1,4 +1,5 @@
 #pragma once
+#include "cameras/CameraPresetTable.h"
 #include "cameras/CoreCameraPreset.h"
 
 namespace kestrin {
@@ -8,7 +9,7 @@ namespace kestrin {
 class TeeCameraPreset : public CoreCameraPreset {
  public:
   explicit TeeCameraPreset(CameraPose anchor, CameraPose target) : CoreCameraPreset(anchor, target, nullptr) {
-    SetView(12, 4, 2, 4, false, false, false, true, true, 1, 2, true);
+    SetView(CameraPresetTable::Get().View("TeeCameraPreset"));
   }
 };
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "cameras/CameraPresetTable.h"
 #include "cameras/CoreCameraPreset.h"
 
 namespace kestrin {
@@ -8,7 +9,7 @@ namespace kestrin {
 class TeeCameraStartPreset : public CoreCameraPreset {
  public:
   explicit TeeCameraStartPreset(CameraPose anchor, CameraPose target) : CoreCameraPreset(anchor, target, nullptr) {
-    SetView(20, 10, -10, 6, false, false, false, true, true, 1, 2, true);
+    SetView(CameraPresetTable::Get().View("TeeCameraStartPreset"));
   }
 };
 

@@ -3,34 +3,19 @@
 #include <cmath>
 #include <string>
 
+#include "audio/MenuSounds.h"
 #include "equipment/DiscProfile.h"
 #include "equipment/DiscsUI.h"
 #include "equipment/FlightPath.h"
-#include "equipment/MenuSounds.h"
 #include "platform/SceneObject.h"
 #include "platform/World.h"
 #include "platform/ui/UiButton.h"
+#include "platform/ui/UiHandles.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiSlider.h"
 #include "platform/ui/UiText.h"
 
 namespace kestrin {
-
-namespace {
-void SetText(const Handle<UiText>& text, const std::string& value) {
-  if (UiText* t = text.Get()) t->Value = value;
-}
-void SetActive(const Handle<SceneObject>& object, bool active) {
-  if (SceneObject* o = object.Get()) o->SetActive(active);
-}
-template <typename T>
-void SetActive(const Handle<T>& widget, bool active) {
-  if (T* w = widget.Get()) w->Object().SetActive(active);
-}
-void SetColor(const Handle<UiImage>& image, vec4 color) {
-  if (UiImage* i = image.Get()) i->Color = color;
-}
-}  // namespace
 
 vec4 DiscControl::ConditionColor(float condition) const {
   const double c = condition;
@@ -65,9 +50,9 @@ void DiscControl::LoadDisc(const DiscData& disc) {
   SetText(DescriptionText, disc.Description);
 
   const vec4 colour = disc.BaseColor;
-  SetColor(ProfileImage, colour);
-  SetColor(HeaderBackground, HeaderShade(colour));
-  SetColor(Outline, HeaderShade(colour));
+  Tint(ProfileImage, colour);
+  Tint(HeaderBackground, HeaderShade(colour));
+  Tint(Outline, HeaderShade(colour));
   if (UiImage* profile = ProfileImage.Get()) {
     int index = ProfileIndex(disc.MoldType);
     if (index >= 0 && ProfileTextures[static_cast<size_t>(index)])
@@ -85,11 +70,11 @@ void DiscControl::LoadDisc(const DiscData& disc) {
     slider->FillColor = ConditionColor(disc.Condition);
   }
   SetText(ValueText, std::to_string(disc.Value()));
-  SetActive(Ribbon, Buyable);
-  SetActive(WarningSign, disc.Condition <= 0);
-  SetActive(FavoriteImageSmall, disc.Favorite);
-  SetActive(FavoriteImageLarge, false);
-  SetActive(FavoriteImageLargeUnselected, false);
+  Show(Ribbon, Buyable);
+  Show(WarningSign, disc.Condition <= 0);
+  Show(FavoriteImageSmall, disc.Favorite);
+  Show(FavoriteImageLarge, false);
+  Show(FavoriteImageLargeUnselected, false);
   Selected = false;
   ShowCollapsedLayout();
 }
@@ -101,34 +86,34 @@ void DiscControl::UnloadDisc() {
     SetText(text, "");
   SetText(WeightText, "---g");
   SetText(ValueText, "-");
-  SetColor(ProfileImage, vec4(1));
-  SetColor(Outline, vec4(1));
-  SetColor(HeaderBackground, vec4(0, 0, 0, 1));
-  SetColor(FooterBackground, vec4(0, 0, 0, 1));
+  Tint(ProfileImage, vec4(1));
+  Tint(Outline, vec4(1));
+  Tint(HeaderBackground, vec4(0, 0, 0, 1));
+  Tint(FooterBackground, vec4(0, 0, 0, 1));
   for (const Handle<UiImage>& image : {FlightPathImage, FlightPathImageLarge})
     if (UiImage* i = image.Get()) i->Image.reset();
   if (UiSlider* slider = ConditionSlider.Get()) {
     slider->SetValueWithoutNotify(1);
     slider->FillColor = ConditionColor(1);
   }
-  SetActive(Ribbon, false);
-  SetActive(FavoriteImageSmall, false);
-  SetActive(FavoriteImageLarge, false);
-  SetActive(FavoriteImageLargeUnselected, false);
+  Show(Ribbon, false);
+  Show(FavoriteImageSmall, false);
+  Show(FavoriteImageLarge, false);
+  Show(FavoriteImageLargeUnselected, false);
 }
 
 void DiscControl::ShowCollapsedLayout() {
   SetHeight(CollapsedHeight);
-  SetActive(ExpandArrow, CanSelect);
-  SetActive(CollapseArrow, false);
-  SetActive(DetailsPanel, false);
-  SetActive(DescriptionPanel, false);
-  SetActive(PurchaseButton, false);
-  SetActive(PurchaseScreen, false);
-  SetActive(EquipButton, false);
-  SetActive(TrashButton, false);
-  SetActive(FavoriteButton, false);
-  SetActive(FlightPathImage, true);
+  Show(ExpandArrow, CanSelect);
+  Show(CollapseArrow, false);
+  Show(DetailsPanel, false);
+  Show(DescriptionPanel, false);
+  Show(PurchaseButton, false);
+  Show(PurchaseScreen, false);
+  Show(EquipButton, false);
+  Show(TrashButton, false);
+  Show(FavoriteButton, false);
+  Show(FlightPathImage, true);
 }
 
 void DiscControl::ToggleSelect() {
@@ -153,17 +138,17 @@ void DiscControl::Select() {
   Selected = true;
   if (row) row->SelectDisc(ControlIndex);
   SetHeight(ExpandedHeight);
-  SetActive(ExpandArrow, false);
-  SetActive(CollapseArrow, true);
-  SetActive(DetailsPanel, true);
-  SetActive(DescriptionPanel, true);
-  SetActive(FlightPathImage, false);
-  SetActive(PurchaseButton, Buyable);
+  Show(ExpandArrow, false);
+  Show(CollapseArrow, true);
+  Show(DetailsPanel, true);
+  Show(DescriptionPanel, true);
+  Show(FlightPathImage, false);
+  Show(PurchaseButton, Buyable);
   const int coins = row ? row->Wallet.Coins() : 0;
-  SetActive(PurchaseScreen, Buyable && coins < CurrentDisc.Value());
-  SetActive(EquipButton, Equipable);
-  SetActive(TrashButton, Trashable);
-  SetActive(FavoriteButton, CanFavorite);
+  Show(PurchaseScreen, Buyable && coins < CurrentDisc.Value());
+  Show(EquipButton, Equipable);
+  Show(TrashButton, Trashable);
+  Show(FavoriteButton, CanFavorite);
   // The row's actions side by side from the left, without gaps for those it does not offer.
   float x = ActionsLeft;
   for (const Handle<UiButton>& button : {PurchaseButton, EquipButton, TrashButton, FavoriteButton})
@@ -173,18 +158,18 @@ void DiscControl::Select() {
       b->OffsetMax.x = x + width;
       x += width + ActionSpacing;
     }
-  SetActive(FavoriteImageSmall, false);
-  SetActive(FavoriteImageLarge, CurrentDisc.Favorite);
-  SetActive(FavoriteImageLargeUnselected, CanFavorite && !CurrentDisc.Favorite);
+  Show(FavoriteImageSmall, false);
+  Show(FavoriteImageLarge, CurrentDisc.Favorite);
+  Show(FavoriteImageLargeUnselected, CanFavorite && !CurrentDisc.Favorite);
 }
 
 void DiscControl::Deselect() {
   if (!CanSelect) return;
   Selected = false;
   ShowCollapsedLayout();
-  SetActive(FavoriteImageSmall, CurrentDisc.Favorite);
-  SetActive(FavoriteImageLarge, false);
-  SetActive(FavoriteImageLargeUnselected, false);
+  Show(FavoriteImageSmall, CurrentDisc.Favorite);
+  Show(FavoriteImageLarge, false);
+  Show(FavoriteImageLargeUnselected, false);
 }
 
 void DiscControl::Purchase() {

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 
+#include "audio/MenuSounds.h"
 #include "core/LogManager.h"
 #include "core/UIManager.h"
 #include "equipment/DiscControl.h"
-#include "equipment/MenuSounds.h"
 #include "persistence/DataAccess.h"
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
 #include "platform/World.h"
+#include "platform/ui/UiHandles.h"
 #include "platform/ui/UiScrollView.h"
 #include "platform/ui/UiText.h"
 
@@ -18,9 +19,6 @@ namespace kestrin {
 namespace {
 constexpr int kPlayerId = 1;
 
-void Show(const Handle<SceneObject>& panel, bool on) {
-  if (SceneObject* p = panel.Get()) p->SetActive(on);
-}
 }  // namespace
 
 const char* DiscsUI::SortName(DiscSort sort) {

@@ -9,15 +9,13 @@
 #include "platform/Random.h"
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
+#include "platform/ui/UiHandles.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 
 namespace kestrin {
 
 namespace {
-void SetText(const Handle<UiText>& text, const std::string& value) {
-  if (UiText* t = text.Get()) t->Value = value;
-}
 
 // Cards made in the same clock tick still differ: each draw moves the clock's seed on.
 int32_t NextColourSeed() {

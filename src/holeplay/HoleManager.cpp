@@ -14,7 +14,7 @@
 #include "holegen/HoleEngine.h"
 #include "holegen/Tee.h"
 #include "holeplay/HoleReplay.h"
-#include "holeplay/HoleScreenShow.h"
+#include "platform/ui/UiHandles.h"
 #include "holeplay/RoundEngine.h"
 #include "input/Player.h"
 #include "input/SwipeInput.h"

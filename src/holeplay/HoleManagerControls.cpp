@@ -3,10 +3,11 @@
 #include <unordered_map>
 
 #include "audio/KestrinAudio.h"
+#include "audio/MenuSounds.h"
 #include "flight/Disc.h"
 #include "flight/Flyer.h"
 #include "holeplay/HoleManager.h"
-#include "holeplay/HoleScreenShow.h"
+#include "platform/ui/UiHandles.h"
 #include "holeplay/RoundEngine.h"
 #include "input/Player.h"
 #include "input/TripleClickMeter.h"
@@ -24,9 +25,9 @@
 namespace kestrin {
 
 namespace {
-void Click() { KestrinAudio::Instance()->PlayMenuClick(); }
-void Good() { KestrinAudio::Instance()->PlayMenuGood(); }
-void Bad() { KestrinAudio::Instance()->PlayMenuBad(); }
+using MenuSounds::Click;
+using MenuSounds::Bad;
+using MenuSounds::Good;
 }  // namespace
 
 void HoleManager::OpenHolePreviewMenu() {

@@ -1,10 +1,11 @@
 // The results of the session: posting the round, the scorecard overlay and the replay of a
 // throw, which open over the throw and hole results without changing the state.
 #include "audio/KestrinAudio.h"
+#include "audio/MenuSounds.h"
 #include "flight/Flyer.h"
 #include "holeplay/HoleManager.h"
 #include "holeplay/HoleReplay.h"
-#include "holeplay/HoleScreenShow.h"
+#include "platform/ui/UiHandles.h"
 #include "holeplay/RoundEngine.h"
 #include "holeplay/ScorecardControl.h"
 #include "platform/SceneObject.h"
@@ -13,7 +14,7 @@
 namespace kestrin {
 
 namespace {
-void Click() { KestrinAudio::Instance()->PlayMenuClick(); }
+using MenuSounds::Click;
 }  // namespace
 
 void HoleManager::SubmitScore() {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "audio/KestrinAudio.h"
+#include "audio/MenuSounds.h"
 #include "equipment/DiscWear.h"
 #include "flight/Disc.h"
 #include "flight/FlightLine.h"
@@ -15,7 +16,7 @@
 #include "holegen/HoleEngine.h"
 #include "holegen/Tee.h"
 #include "holeplay/HoleManager.h"
-#include "holeplay/HoleScreenShow.h"
+#include "platform/ui/UiHandles.h"
 #include "holeplay/RoundEngine.h"
 #include "holeplay/ThrowChoice.h"
 #include "input/Player.h"
@@ -36,7 +37,7 @@ namespace {
 int DisplayDistance(vec3 a, vec3 b) { return static_cast<int>(std::floor(Utility::UnitsToDistance(Magnitude(a - b)))); }
 PlayerData& CurrentPlayer() { return PlayerManager::Instance()->CurrentPlayer; }
 DiscData& HeldDisc() { return PlayerManager::Instance()->CurrentDisc; }
-void Click() { KestrinAudio::Instance()->PlayMenuClick(); }
+using MenuSounds::Click;
 void Tint(SceneObject* model, vec4 baseColor) {
   if (!model) return;
   if (auto* renderer = model->GetComponent<MeshRenderer>())

@@ -3,18 +3,15 @@
 #include "holegen/ColorManager.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
+#include "platform/ui/UiHandles.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 
 namespace kestrin {
 
 namespace {
-void SetText(const Handle<UiText>& text, const std::string& value) {
-  if (UiText* t = text.Get()) t->Value = value;
-}
-void Tint(const Handle<UiImage>& image, const Color& c) {
-  if (UiImage* i = image.Get()) i->Color = vec4(c.r, c.g, c.b, c.a);
-}
+// The colour manager's colours onto the shared vector tint.
+void Tint(const Handle<UiImage>& image, const Color& c) { kestrin::Tint(image, vec4(c.r, c.g, c.b, c.a)); }
 }  // namespace
 
 const std::vector<std::string>& ScorecardControl::TipTexts() {

@@ -9,22 +9,18 @@
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiPanel.h"
+#include "platform/ui/UiHandles.h"
 #include "platform/ui/UiSlider.h"
 
 namespace kestrin {
 
 namespace {
-void Show(const Handle<UiImage>& image, bool on) {
-  if (image) image->Object().SetActive(on);
-}
 void ShowAt(const Handle<UiImage>& image, vec2 p) {
   if (!image) return;
   image->MoveCenterTo(p);
   image->Object().SetActive(true);
 }
-void Tint(const Handle<UiImage>& image, vec4 color) {
-  if (image) image->Color = color;
-}
+// The meter's own click, not the menus'.
 void Click() { KestrinAudio::Instance()->PlayMeterClick(); }
 }  // namespace
 

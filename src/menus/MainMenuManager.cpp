@@ -2,7 +2,7 @@
 
 #include "audio/KestrinAudio.h"
 #include "core/LogManager.h"
-#include "equipment/MenuSounds.h"
+#include "audio/MenuSounds.h"
 #include "menus/MainMenuOptions.h"
 #include "options/OptionsManager.h"
 #include "persistence/DataAccess.h"
@@ -11,6 +11,7 @@
 #include "platform/SceneObject.h"
 #include "platform/Settings.h"
 #include "platform/WebAddress.h"
+#include "platform/ui/UiHandles.h"
 #include "services/AdsManager.h"
 #include "platform/ui/UiSlider.h"
 #include "platform/ui/UiText.h"
@@ -18,12 +19,6 @@
 #include "progression/StatisticsManager.h"
 
 namespace kestrin {
-
-namespace {
-void Show(const Handle<SceneObject>& object, bool on) {
-  if (SceneObject* o = object.Get()) o->SetActive(on);
-}
-}  // namespace
 
 void MainMenuManager::Awake() {
   if (UiSlider* s = MusicVolumeSlider.Get()) s->OnValueChanged.Add([this](float v) { OnMusicVolumeSliderChange(v); });

@@ -1,16 +1,11 @@
 #include "menus/MenuFlowMapper.h"
 
 #include "platform/SceneObject.h"
+#include "platform/ui/UiHandles.h"
 #include "services/SurveyManager.h"
 #include "platform/ui/UiSelectable.h"
 
 namespace kestrin {
-
-namespace {
-void Show(const Handle<SceneObject>& object, bool on) {
-  if (SceneObject* o = object.Get()) o->SetActive(on);
-}
-}  // namespace
 
 void MenuFlowMapper::Swap(const Handle<SceneObject>& hide, const Handle<SceneObject>& show) {
   Show(hide, false);

@@ -4,7 +4,7 @@
 
 #include "audio/KestrinAudio.h"
 #include "core/LogManager.h"
-#include "equipment/MenuSounds.h"
+#include "audio/MenuSounds.h"
 #include "formulas/Utility.h"
 #include "menus/MenuFlowMapper.h"
 #include "options/OptionsManager.h"
@@ -15,6 +15,7 @@
 #include "services/AdsManager.h"
 #include "services/SurveyManager.h"
 #include "platform/ui/UiButton.h"
+#include "platform/ui/UiHandles.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiInputField.h"
 #include "platform/ui/UiText.h"
@@ -26,12 +27,6 @@
 namespace kestrin {
 
 namespace {
-void Show(const Handle<SceneObject>& object, bool on) {
-  if (SceneObject* o = object.Get()) o->SetActive(on);
-}
-void SetText(const Handle<UiText>& text, const std::string& value) {
-  if (UiText* t = text.Get()) t->SetText(value);
-}
 std::string TwoDigits(int value) {
   char text[16];
   std::snprintf(text, sizeof text, "%02d", value);

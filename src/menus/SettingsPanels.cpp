@@ -5,13 +5,14 @@
 
 #include "audio/KestrinAudio.h"
 #include "core/LogManager.h"
-#include "equipment/MenuSounds.h"
+#include "audio/MenuSounds.h"
 #include "menus/MainMenuOptions.h"
 #include "options/OptionsManager.h"
 #include "persistence/DataAccess.h"
 #include "platform/SceneObject.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/UiButton.h"
+#include "platform/ui/UiHandles.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiSlider.h"
 #include "platform/ui/UiText.h"
@@ -20,9 +21,6 @@
 namespace kestrin {
 
 namespace {
-void Show(const Handle<SceneObject>& object, bool on) {
-  if (SceneObject* o = object.Get()) o->SetActive(on);
-}
 OptionsManager& Options() { return *OptionsManager::Instance(); }
 }  // namespace
 

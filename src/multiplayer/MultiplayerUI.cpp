@@ -1,7 +1,7 @@
 #include "multiplayer/MultiplayerUI.h"
 
 #include "audio/KestrinAudio.h"
-#include "holeplay/HoleScreenShow.h"
+#include "platform/ui/UiHandles.h"
 
 namespace kestrin {
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "equipment/DiscsUI.h"
-#include "equipment/MenuSounds.h"
+#include "audio/MenuSounds.h"
 #include "equipment/MoldShopOffer.h"
 #include "equipment/MoldsUI.h"
 #include "formulas/Utility.h"

@@ -5,6 +5,7 @@
 #include "core/LogManager.h"
 #include "persistence/KestrinDatabaseManager.h"
 #include "platform/SceneObject.h"
+#include "platform/ui/UiHandles.h"
 #include "platform/ui/UiText.h"
 #include "platform/ui/UiToggle.h"
 #include "services/ProviderScreens.h"
@@ -13,10 +14,6 @@
 namespace kestrin {
 
 namespace {
-
-void Show(const Handle<SceneObject>& object, bool on) {
-  if (SceneObject* o = object.Get()) o->SetActive(on);
-}
 
 std::tm LocalTime(std::time_t when) {
   std::tm local{};

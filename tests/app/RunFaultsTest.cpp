@@ -113,11 +113,12 @@ TEST_F(RunFaults, ASecondGameOnTheSameDataFolderIsTurnedAwayAndAKilledOneBlocksN
     ::execl(kGame.c_str(), kGame.c_str(), "--headless", "--data-dir", data.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
-  // The first game has started once its session log says so.
-  for (int i = 0; i < 500 && ReadText(data / "kestrin_session_log.txt").find("Initializing") == std::string::npos; ++i)
+  // The first game has done its start-up writes once it builds the play menu's hole (its
+  // "Initializing" line comes before the options and statistics are written).
+  for (int i = 0; i < 1000 && ReadText(data / "kestrin_session_log.txt").find("Building hole.") == std::string::npos; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   const std::string log = ReadText(data / "kestrin_session_log.txt");
-  ASSERT_NE(log.find("Initializing"), std::string::npos);
+  ASSERT_NE(log.find("Building hole."), std::string::npos);
   const std::string stored = ReadText(data / "pwk.mzt");
   const auto same = [&] { return ReadText(data / "pwk.mzt") == stored; };
 

@@ -14,9 +14,9 @@
 #include "platform/Log.h"
 #include "platform/NumberText.h"
 #include "platform/OutputFile.h"
-#include "platform/Utf8.h"
 #include "platform/SceneObject.h"
 #include "platform/Time.h"
+#include "platform/Utf8.h"
 #include "platform/World.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Ui.h"
@@ -371,8 +371,8 @@ UiScript::Status UiScript::Run(const Line& line, std::string& error) {
   if (command == "key") {
     if (!needs(1)) return Status::Failed;
     const std::string& k = argument(1);
-    InputKey key = k == "+" || k == "=" ? InputKey::PinchOut
-                   : k == "-"           ? InputKey::PinchIn
+    InputKey key = k == "+" || k == "="   ? InputKey::PinchOut
+                   : k == "-"             ? InputKey::PinchIn
                    : k == "q" || k == "Q" ? InputKey::TwistLeft
                    : k == "e" || k == "E" ? InputKey::TwistRight
                                           : InputKey::Other;
@@ -391,7 +391,8 @@ UiScript::Status UiScript::Run(const Line& line, std::string& error) {
   }
   if (auto found = commands.find(command); found != commands.end()) {
     std::vector<std::string> args(line.words.begin() + 1, line.words.end());
-    if (wholeLine[command]) args = line.afterCommand.empty() ? std::vector<std::string>{} : std::vector{line.afterCommand};
+    if (wholeLine[command])
+      args = line.afterCommand.empty() ? std::vector<std::string>{} : std::vector{line.afterCommand};
     return found->second(args, error);
   }
   error = "unknown command '" + command + "'";

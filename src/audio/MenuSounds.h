@@ -1,5 +1,5 @@
 #pragma once
-// The menu sounds every equipment screen plays: click on opening, bad on closing or refusing,
+// The menu sounds every screen plays: click on opening, bad on closing or refusing,
 // good on confirming, the purchase sound on buying.
 namespace kestrin::MenuSounds {
 

@@ -1,4 +1,4 @@
-#include "equipment/MenuSounds.h"
+#include "audio/MenuSounds.h"
 
 #include "audio/KestrinAudio.h"
 
