@@ -34,6 +34,7 @@
 #include "scene/RoundRun.h"
 #include "scene/ScriptCommands.h"
 #include "startup/KestrinCore.h"
+#include "startup/ServicesBoot.h"
 
 using namespace kestrin;
 
@@ -450,6 +451,16 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The game services: the embedded server on loopback, or the one `services_address` names.
+  // A data folder or settings file the start will refuse gets none; nor does a lost service
+  // stop the game.
+  std::unique_ptr<ServicesBoot> services;
+  if (Files::DataFolderProblem().empty() && KestrinCore::StartRefusal.empty() && Settings::Problem().empty()) {
+    services = ServicesBoot::Start();
+    if (!services->Problem().empty())
+      std::fprintf(stderr, "kestrin: the game services are not available: %s\n", services->Problem().c_str());
+  }
+
   World& world = World::Get();
   RenderSettings::OverrideQuality(args.graphics);
   KestrinCore::QuitWhenStartFails = args.headless;
@@ -524,6 +535,7 @@ int main(int argc, char** argv) {
       }
     }
     world.Reset();
+    services.reset();
     return code;
   } catch (const std::exception& e) {
     Log::Exception(e);

@@ -63,7 +63,7 @@ class HoleEngine : public Singleton<HoleEngine> {
   int CurrentBiomeTypeId = -1;
   TeeLength CurrentTeeLength = TeeLength::White;
   BasketLength CurrentBasketLength = BasketLength::White;
-  bool BuildRealCourse = true;
+  bool BuildRealCourse = false;  // Init takes it from the request, which defaults to a generated hole
   Handle<RealCourse> CurrentRealCourse;
   bool flat = false;
 

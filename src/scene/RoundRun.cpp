@@ -17,6 +17,7 @@
 #include "platform/ui/UiText.h"
 #include "scene/Biomes.h"
 #include "scene/GameScene.h"
+#include "services/GameServicesManager.h"
 #include "startup/KestrinCore.h"
 
 namespace kestrin {
@@ -137,6 +138,10 @@ class RoundRun : public Component {
     while (core && !core->Started()) co_await NextFrame();
     if (!core || !KestrinCore::StartFailure().empty()) co_return;
     seeds.Reseed(Options.BotSeed);
+    // Signed in before the first hole, so its unlocks and the round's score reach the services.
+    GameServicesManager* services = GameServicesManager::Instance();
+    services->Authenticate();
+    for (int frame = 0; services->Authenticating && frame < 600; ++frame) co_await NextFrame();
     HoleManager* session = HoleManager::Instance();
     session->OnBackToPlayMenu.Add([this] { closed = true; });
     if (!SetUpRound()) {
@@ -172,6 +177,9 @@ class RoundRun : public Component {
       co_await NextFrame();
       if (session->CurrentHoleSceneState == HoleSceneState::RoundResults) {
         ReportRound();
+        // Posted as a player would, then given the time its answer needs (at most 10 s).
+        Press("SubmitScore");
+        for (int frame = 0; services->PendingReports() > 0 && frame < 600; ++frame) co_await NextFrame();
         Press("RoundResultsForward");
         Stop(0);
         co_return;

@@ -23,6 +23,7 @@ namespace kestrin {
 namespace {
 
 const vec4 kDim{0, 0, 0, 0.6f};
+const vec4 kPageColor{0.07f, 0.09f, 0.11f, 1};
 const vec4 kBackColor{0.42f, 0.22f, 0.20f, 1};
 
 SceneObject* Child(World& world, const std::string& name, SceneObject* parent) {
@@ -64,7 +65,8 @@ ProviderScreens::Page ScreenPage(World& world, const std::string& name, SceneObj
                                  std::function<void()> onClose, float listTop = 150) {
   ProviderScreens::Page page;
   auto* panel = Child(world, name, parent)->AddComponent<UiPanel>();
-  panel->Place({0.5f, 0.5f}, {1100, 640});
+  panel->Color = kPageColor;
+  panel->Place({0.5f, 0.5f}, {1180, 660});
   auto* t = Text(world, "Title", &panel->Object(), {0.5f, 0}, {1000, 60}, {0, 14}, 38, {0.5f, 0});
   t->Value = title;
   t->Bold = true;

@@ -45,7 +45,7 @@ void AdsManager::Unsubscribe() {
 void AdsManager::InitializeAd() {
   std::shared_ptr<RewardedVideoService> current = RewardedAds::VideoService();
   if (Initialized && current == video) return;
-  LogManager::Write("AdsManager: Initializing advertising component.");
+  LogManager::Write("AdsManager: Starting the advertising component.");
   Unsubscribe();
   video = current;
   RewardedVideoService* v = video.get();

@@ -152,8 +152,11 @@ void GameServicesManager::SubmitLeaderboardScore(const std::string& leaderboardI
   }
   std::string line = leaderboardId + ": " + std::to_string(score);
   LogManager::Write("Submitting leaderboard score: " + line);
-  GameServices::Provider().SubmitScore(leaderboardId, score, [line](const ServicesStatus& status) {
+  ++pendingReports;
+  std::shared_ptr<bool> live = alive;
+  GameServices::Provider().SubmitScore(leaderboardId, score, [this, live, line](const ServicesStatus& status) {
     LogManager::Write(status.ok ? "Successfully submitted score: " + line : "*** Failed to submit score: " + line);
+    if (*live) --pendingReports;
   });
 }
 
@@ -164,8 +167,11 @@ void GameServicesManager::UnlockAchievement(const std::string& achievementName) 
   }
   SetStatus("Unlocking achievement: " + achievementName);
   std::shared_ptr<bool> live = alive;
+  ++pendingReports;
   GameServices::Provider().UnlockAchievement(achievementName, [this, live](const ServicesStatus& status) {
-    if (*live) SetStatus(status.ok ? "Unlocked successfully." : "*** Failed to unlock achievement.");
+    if (!*live) return;
+    --pendingReports;
+    SetStatus(status.ok ? "Unlocked successfully." : "*** Failed to unlock achievement.");
   });
 }
 

@@ -81,6 +81,8 @@ class GameServicesManager : public Singleton<GameServicesManager>, public GameSe
   // The saved game being written or read.
   const SavedGameMeta& CurrentSavedGame() const { return currentSavedGame; }
   bool SaveOrLoadRunning() const { return fileRoutineRunning; }
+  // Scores and unlocks handed to the provider whose answer has not come yet.
+  int PendingReports() const { return pendingReports; }
 
   // Signs in again when the provider changed under it (a test, the embedded server's start).
   void Forget();
@@ -109,6 +111,7 @@ class GameServicesManager : public Singleton<GameServicesManager>, public GameSe
   std::vector<uint8_t> databaseBytes;
   bool fileRoutineRunning = false;
   int signInRequest = 0;
+  int pendingReports = 0;
   // Callbacks that come after the manager has gone do nothing.
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
