@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "persistence/Database.h"
 #include "persistence/DataAccess.h"
 #include "persistence/KestrinDatabaseManager.h"
 #include "platform/Files.h"
@@ -40,10 +41,15 @@ struct ScratchFolder {
   std::filesystem::path dir;
   explicit ScratchFolder(const std::string& name) {
     namespace fs = std::filesystem;
+    // The packaged tables (hole results, biomes) of the build this bench belongs to.
+    const fs::path packaged = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "assets";
     dir = fs::temp_directory_path() / ("kestrin-bench-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
     fs::create_directories(dir / "assets");
+    std::error_code ec;
+    for (const char* table : {"hole_results.json", "biomes.json"})
+      fs::copy_file(packaged / table, dir / "assets" / table, ec);
     Files::SetDataFolder(dir / "data");
     Files::SetAssetsFolder(dir / "assets");
     Settings::Override("database_key", "0x0f1e2d3c4b5a69788796a5b4c3d2e1f0");
@@ -58,5 +64,26 @@ struct ScratchFolder {
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 };
+
+// A file after `rounds` rounds of 18 holes each, and a bag of a few hundred discs.
+inline void FillWithPlay(const std::string& path, int rounds) {
+  Connection c(path);
+  const std::string n = std::to_string(rounds);
+  InTransaction(c, [&] {
+    c.Execute("WITH RECURSIVE r(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM r WHERE n + 1 < " + n +
+              ") INSERT INTO [Rounds] ([RoundId], [CourseId], [RoundStatus], [RoundScore]) SELECT 1000 + n, 1, 2, n % "
+              "9 - 4 FROM r WHERE " +
+              n + " > 0;");
+    c.Execute("WITH RECURSIVE r(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM r WHERE n + 1 < " + n +
+              "), h(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM h WHERE k < 18) INSERT INTO [HoleResults] "
+              "([HoleResultId], [RoundId], [HoleNumber], [Throws]) "
+              "SELECT 1000 + n * 18 + k, 1000 + n, k, 2 + (n + k) % 4 FROM r, h WHERE " +
+              n + " > 0;");
+    c.Execute(
+        "WITH RECURSIVE d(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM d WHERE n < 299) INSERT INTO "
+        "[PlayerDiscs] ([PlayerDiscId], [PlayerId], [DiscId], [PlayerBagId]) SELECT 1000 + n, 1, n % 40 + 1, 1 FROM "
+        "d;");
+  });
+}
 
 }  // namespace kestrin::bench

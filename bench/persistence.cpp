@@ -96,31 +96,10 @@ void KeyDerivation(benchmark::State& state) {
 }
 BENCHMARK(KeyDerivation)->Unit(benchmark::kMillisecond);
 
-// A file after `rounds` rounds of 18 holes each, and a bag of a few hundred discs.
-void FillWithPlay(const std::string& path, int rounds) {
-  Connection c(path);
-  const std::string n = std::to_string(rounds);
-  InTransaction(c, [&] {
-    c.Execute("WITH RECURSIVE r(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM r WHERE n + 1 < " + n +
-              ") INSERT INTO [Rounds] ([RoundId], [CourseId], [RoundStatus], [RoundScore]) SELECT 1000 + n, 1, 2, n % "
-              "9 - 4 FROM r WHERE " +
-              n + " > 0;");
-    c.Execute("WITH RECURSIVE r(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM r WHERE n + 1 < " + n +
-              "), h(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM h WHERE k < 18) INSERT INTO [HoleResults] "
-              "([HoleResultId], [RoundId], [HoleNumber], [Throws]) "
-              "SELECT 1000 + n * 18 + k, 1000 + n, k, 2 + (n + k) % 4 FROM r, h WHERE " +
-              n + " > 0;");
-    c.Execute(
-        "WITH RECURSIVE d(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM d WHERE n < 299) INSERT INTO "
-        "[PlayerDiscs] ([PlayerDiscId], [PlayerId], [DiscId], [PlayerBagId]) SELECT 1000 + n, 1, n % 40 + 1, 1 FROM "
-        "d;");
-  });
-}
-
 struct PlayedFolder : Folder {
   explicit PlayedFolder(benchmark::State& state) : Folder("played") {
     Start();
-    FillWithPlay(KestrinDatabaseManager::DatabasePath(), static_cast<int>(state.range(0)));
+    bench::FillWithPlay(KestrinDatabaseManager::DatabasePath(), static_cast<int>(state.range(0)));
     state.counters["file_kB"] = static_cast<double>(fs::file_size(KestrinDatabaseManager::DatabasePath())) / 1024;
   }
 };

@@ -88,6 +88,37 @@ void BM_HoleResultsWrites(benchmark::State& state) {
 }
 BENCHMARK(BM_HoleResultsWrites)->Iterations(20)->Unit(benchmark::kMillisecond);
 
+// What a finished hole writes, as the hole session writes it now: one batch (one connection,
+// one commit) holding the throw's counter, the result filed with the round's reset, the
+// disc's wear, the result counter, the XP and the coins. On a fresh file and on one with
+// `rounds` stored rounds of 18 holes, in the same run: the figure must not grow with them.
+void BM_FinishedHoleWrites(benchmark::State& state) {
+  bench::ScratchFolder folder("finished");
+  KestrinDatabaseManager::Instance()->InitializeDatabase();
+  KestrinDatabaseManager::Instance()->UpdateToLatestVersion();
+  bench::FillWithPlay(KestrinDatabaseManager::DatabasePath(), static_cast<int>(state.range(0)));
+  StatisticsManager::Instance()->Init();
+  PlayerManager::Instance()->ReloadPlayer();
+  DiscData disc = DataAccess::GetPlayerDiscs().front();
+  RoundEngine* rounds = RoundEngine::Instance();
+  rounds->CurrentThrowMode = ThrowMode::PracticeRound;
+  rounds->CurrentRound.CourseId = 0;
+  rounds->CurrentRound.Length = 1000000;  // never over
+  rounds->StartRound();
+  for (auto _ : state) {
+    rounds->PlayHole();
+    rounds->CurrentHoleResult.Throws = 3;
+    DataAccess::WriteBatch batch("HoleResults");
+    StatisticsManager::Instance()->Increment("THROWS_PUTTS");
+    rounds->FinishHole();
+    DiscWear::WearDisc(disc);
+    HoleScoring::BindCurrentHoleResultData();
+    batch.Commit();
+  }
+  state.counters["file_kB"] = static_cast<double>(fs::file_size(KestrinDatabaseManager::DatabasePath())) / 1024;
+}
+BENCHMARK(BM_FinishedHoleWrites)->Arg(0)->Arg(10000)->Iterations(40)->Unit(benchmark::kMillisecond);
+
 void BM_BuildHole(benchmark::State& state) {
   RegisterFlightTemplates();
   RegisterHoleTemplates();
@@ -110,6 +141,12 @@ int main(int argc, char** argv) {
     std::printf("\nbot round %.0f ms (target 20000: %.3f of it); 18 hole builds %.0f ms, %.2f of the round\n",
                 m["BM_BotRound"], m["BM_BotRound"] / 20000.0, 18 * m["BM_BuildHole"],
                 18 * m["BM_BuildHole"] / m["BM_BotRound"]);
+  if (m.count("BM_FinishedHoleWrites/0") && m.count("BM_FinishedHoleWrites/10000")) {
+    const double fresh = m["BM_FinishedHoleWrites/0"];
+    const double filled = m["BM_FinishedHoleWrites/10000"];
+    std::printf("finished hole writes %.2f ms fresh, %.2f ms after 10000 rounds (target 3: %.2f of it); filled / fresh %.2f\n",
+                fresh, filled, filled / 3.0, filled / fresh);
+  }
   if (m.count("BM_HoleResultsWrites"))
     std::printf("hole results writes %.2f ms (target 10: %.2f of it)\n", m["BM_HoleResultsWrites"],
                 m["BM_HoleResultsWrites"] / 10.0);

@@ -187,6 +187,19 @@ Routine HoleManager::BuildHoleAsync() {
   CurrentBasket = FirstBasket();
   Show(Screen.LoadingScreen, false);
   BindHoleTexts();
+  if (rounds->CurrentRound.HoleThrows > 0) {
+    // A lie no throw could have left (not a number, off the terrain) would put the thrower
+    // where the hole cannot be finished: the hole starts again from its tee.
+    const vec2 lie = rounds->CurrentRound.CurrentPosition;
+    const float size = static_cast<float>(engine->TerrainSize);
+    if (!(std::isfinite(lie.x) && std::isfinite(lie.y) && lie.x >= 0 && lie.x <= size && lie.y >= 0 &&
+          lie.y <= size)) {
+      LogManager::Write("HoleManager: the stored lie (" + std::to_string(lie.x) + ", " + std::to_string(lie.y) +
+                        ") is off the hole; the hole restarts from its tee.");
+      rounds->CurrentRound.HoleThrows = 0;
+      rounds->CurrentRound.CurrentPosition = vec2(0, 0);
+    }
+  }
   const int h = rounds->CurrentRound.HoleThrows;
   PlayHole();
   if (h > 0) {

@@ -65,6 +65,10 @@ void HoleManager::PlayHole() {
     Player->GetTransform().SetPosition(spawn);
   }
   Player->LoadDiscs();
+  // A nameless disc with no flight numbers never leaves the hand: better to say so than to
+  // let the player (or the bot) throw it for ever.
+  if (!ThrowChoice::Pick(Player->Discs, 0))
+    throw Error("No disc in the bag can be thrown (the bag is empty or its discs are damaged), so the hole cannot start.");
   Player->Reset();
   SetupDisc();
   SetupThrow();
@@ -105,20 +109,8 @@ void HoleManager::SetupDisc() {
   if (!Player || !CurrentBasket) return;
   DistanceToPin =
       static_cast<float>(DisplayDistance(Player->GetTransform().Position(), CurrentBasket->GetTransform().Position()));
-  const int type = ThrowChoice::MoldTypeFor(DistanceToPin);
-  const DiscData* pick = nullptr;
-  for (const DiscData& d : Player->Discs)
-    if (d.MoldTypeId == type && d.Favorite) {
-      pick = &d;
-      break;
-    }
-  if (!pick)
-    for (const DiscData& d : Player->Discs)
-      if (d.MoldTypeId == type) {
-        pick = &d;
-        break;
-      }
-  if (pick) HeldDisc() = *pick;
+  if (const DiscData* pick = ThrowChoice::Pick(Player->Discs, ThrowChoice::MoldTypeFor(DistanceToPin)))
+    HeldDisc() = *pick;
 }
 
 void HoleManager::SetupThrow() {

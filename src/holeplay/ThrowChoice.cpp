@@ -1,6 +1,7 @@
 #include "holeplay/ThrowChoice.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kestrin {
 
@@ -32,6 +33,27 @@ ScaleAndPace ThrowChoice::For(float d, int power) {
 
 bool ThrowChoice::WithinTapIn(float sceneDistance, int putting) {
   return sceneDistance < static_cast<float>(putting) * 0.33f + 3.0f;
+}
+
+bool ThrowChoice::Flyable(const DiscData& d) {
+  auto within = [](double v, double low, double high) { return std::isfinite(v) && v >= low && v <= high; };
+  return !d.MoldName.empty() && d.MoldTypeId >= 0 && d.MoldTypeId <= 3 && within(d.Speed, 1, 15) &&
+         within(d.Glide, 1, 7) && within(d.Turn, -5, 1) && within(d.Fade, 0, 5) && within(d.Weight, 100, 200) &&
+         within(d.Condition, 0, 1) && within(d.PlasticStabilityModifier, 0.5, 2) &&
+         within(d.PlasticDistanceModifier, 0.1, 1) && std::isfinite(d.PlasticWearModifier);
+}
+
+const DiscData* ThrowChoice::Pick(const std::vector<DiscData>& bag, int moldType) {
+  // Nearest type first, the shorter one before the longer at the same step.
+  for (int step = 0; step <= 3; ++step)
+    for (int type : {moldType - step, moldType + step}) {
+      if (type >= 0 && type <= 3)
+        for (bool favourite : {true, false})
+          for (const DiscData& d : bag)
+            if (d.MoldTypeId == type && (!favourite || d.Favorite) && Flyable(d)) return &d;
+      if (step == 0) break;
+    }
+  return nullptr;
 }
 
 }  // namespace kestrin

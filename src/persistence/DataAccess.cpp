@@ -39,6 +39,18 @@ int CountOf(const char* operation, const std::string& sql) {
   });
 }
 
+// 0 for an empty table, else the largest id plus 1. One indexed read instead of a count
+// (which reads every row) and a maximum.
+// Table and column names are the callers' constants, never outside text.
+int NextIdByMax(const char* operation, const char* table, const char* column) {
+  return WithConnection(operation, [&](Connection& c) {
+    Statement max(c.Handle(), std::string("SELECT max([") + column + "]) FROM [" + table + "];");
+    if (max.Step() && max.Type(0) != SQLITE_NULL) return max.Int(0) + 1;
+    Statement any(c.Handle(), std::string("SELECT EXISTS (SELECT 1 FROM [") + table + "]);");
+    return any.Step() && any.Int(0) != 0 ? 1 : 0;
+  });
+}
+
 int NextId(const char* operation, int count, const std::string& maxSql) {
   if (count == 0) return 0;
   return WithConnection(operation, [&](Connection& c) {
@@ -563,7 +575,7 @@ int DataAccess::GetCourseStatisticsSummary(int courseId, int teeLength, int bask
 int DataAccess::GetRoundCount() { return CountOf("GetRoundCount", "SELECT count(*) FROM [Rounds];"); }
 
 int DataAccess::GetNextRoundId() {
-  return NextId("GetNextRoundId", GetRoundCount(), "SELECT max(RoundId) FROM [Rounds];");
+  return NextIdByMax("GetNextRoundId", "Rounds", "RoundId");
 }
 
 int DataAccess::InsertRound(const RoundData& round) {
@@ -665,7 +677,7 @@ std::vector<HoleResult> DataAccess::GetHoleResults(int roundId) {
 int DataAccess::GetHoleResultCount() { return CountOf("GetHoleResultCount", "SELECT count(*) FROM [HoleResults];"); }
 
 int DataAccess::GetNextHoleResultId() {
-  return NextId("GetNextHoleResultId", GetHoleResultCount(), "SELECT max(HoleResultId) FROM [HoleResults];");
+  return NextIdByMax("GetNextHoleResultId", "HoleResults", "HoleResultId");
 }
 
 int DataAccess::InsertHoleResult(const HoleResult& holeResult) {

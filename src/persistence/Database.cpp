@@ -105,7 +105,7 @@ Connection::Connection(const std::string& path, Mode mode, bool passphrase) {
     if (rc != SQLITE_OK) Fail(db, rc, "Cannot key the database " + path);
     // Truncating the rollback journal instead of deleting it spares a file creation and a
     // directory sync on every write; the file on its own stays complete between operations.
-    sqlite3_exec(db, "PRAGMA journal_mode = TRUNCATE;", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode = TRUNCATE; PRAGMA synchronous = NORMAL;", nullptr, nullptr, nullptr);
   } catch (...) {
     sqlite3_close(db);
     db = nullptr;

@@ -105,6 +105,29 @@ std::map<std::string, SchemaEntry> ReadSchema(Connection& connection) {
 }
 
 // The schema the upgrade chain gives at `version`, built in memory.
+// The indexes of the play's look-ups (EnsureIndexes): not part of the chain, so a saved game
+// may come with them or without.
+const std::vector<std::string>& PlayIndexStatements() {
+  static const std::vector<std::string> statements = {
+      "CREATE INDEX IF NOT EXISTS [HoleResultsById] ON [HoleResults] ([HoleResultId]);",
+      "CREATE INDEX IF NOT EXISTS [HoleResultsByRound] ON [HoleResults] ([RoundId]);",
+      "CREATE INDEX IF NOT EXISTS [RoundsById] ON [Rounds] ([RoundId]);",
+      "CREATE INDEX IF NOT EXISTS [RoundsByStatus] ON [Rounds] ([RoundStatus]);",
+  };
+  return statements;
+}
+
+std::map<std::string, SchemaEntry> PlayIndexes() {
+  Connection reference("", Connection::Mode::Memory);
+  reference.ExecuteAll(UpgradeChain::BaseStatements());
+  std::map<std::string, SchemaEntry> before = ReadSchema(reference);
+  reference.ExecuteAll(PlayIndexStatements());
+  std::map<std::string, SchemaEntry> indexes;
+  for (const auto& [name, e] : ReadSchema(reference))
+    if (!before.count(name)) indexes[name] = e;
+  return indexes;
+}
+
 std::map<std::string, SchemaEntry> ChainSchema(const std::string& version) {
   Connection reference("", Connection::Mode::Memory);
   reference.ExecuteAll(UpgradeChain::BaseStatements());
@@ -145,8 +168,12 @@ void KestrinDatabaseManager::CheckSavedImage(const std::string& path) {
     if (e.type == "index" && it->second.sql != e.sql)
       throw Error("the saved game's index '" + name + "' is not the one of version " + version);
   }
-  for (const auto& [name, e] : schema)
-    if (!expected.count(name)) throw Error("the saved game holds an unknown " + e.type + " ('" + name + "')");
+  const std::map<std::string, SchemaEntry> play = PlayIndexes();
+  for (const auto& [name, e] : schema) {
+    if (expected.count(name)) continue;
+    if (auto it = play.find(name); it != play.end() && it->second.sql == e.sql) continue;
+    throw Error("the saved game holds an unknown " + e.type + " ('" + name + "')");
+  }
 }
 
 KestrinDatabaseManager::FileState KestrinDatabaseManager::Inspect(const std::string& path) {
@@ -200,6 +227,7 @@ std::string KestrinDatabaseManager::KeepAside(const std::string& suffix, bool mo
 void KestrinDatabaseManager::RecoverBadFile(const std::string& why) {
   BadFilePath = KeepAside("unreadable", true);
   RecoveredFromBadFile = true;
+  BadFileReason = "could not be read";
   std::string message = "KestrinDatabaseManager: The database " + why + "; it was kept as " + BadFilePath + ".";
   Log::Warning(message);
   LogManager::Write(message);
@@ -262,6 +290,15 @@ void KestrinDatabaseManager::InitializeDatabase() {
   });
 }
 
+// The look-ups a finished hole makes (the next result id, the round's row) and the ones a
+// resumed round makes, by index: their cost stays flat however many rounds are stored. Not a
+// step of the chain: the schema and the version stay what they are, and a file from before
+// simply gains them at its next start.
+void KestrinDatabaseManager::EnsureIndexes(const std::string& path) {
+  Connection connection(path);
+  InTransaction(connection, [&] { connection.ExecuteAll(PlayIndexStatements()); });
+}
+
 void KestrinDatabaseManager::BuildDatabase(const std::string& path) {
   if (path.empty()) throw Error("A database needs a file name.");
   std::error_code ec;
@@ -292,6 +329,7 @@ void KestrinDatabaseManager::BuildDatabase(const std::string& path) {
 
 void KestrinDatabaseManager::Rebuild() {
   BuildDatabase(File());
+  EnsureIndexes(File());
   LogManager::Write("KestrinDatabaseManager: Database built at version " + UpgradeChain::LatestVersion() + ".");
 }
 
@@ -325,10 +363,17 @@ void KestrinDatabaseManager::UpdateToLatestVersion() {
     if (index < 0) {
       LogManager::Write("KestrinDatabaseManager: Unknown database version '" + version + "'; resetting.");
       ResetKestrinDatabase();
+      // The player's game is gone from view: say so, and where the old file is.
+      if (!LastBackupPath.empty()) {
+        RecoveredFromBadFile = true;
+        BadFilePath = LastBackupPath;
+        BadFileReason = "has a version this game does not know";
+      }
       return;
     }
     const auto& versions = UpgradeChain::Versions();
     for (size_t i = static_cast<size_t>(index) + 1; i < versions.size(); ++i) UpdateDatabase(versions[i]);
+    EnsureIndexes(File());
   });
 }
 

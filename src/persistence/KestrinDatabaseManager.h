@@ -19,6 +19,8 @@ class KestrinDatabaseManager : public Singleton<KestrinDatabaseManager> {
   // aside under BadFilePath; a fresh database took its place. Start-up tells the player.
   bool RecoveredFromBadFile = false;
   std::string BadFilePath;
+  // What was wrong with it, as the player is told: "could not be read", "has a version ...".
+  std::string BadFileReason;
   // Where the last reset kept the file it replaced; empty when it kept none.
   std::string LastBackupPath;
 
@@ -33,6 +35,8 @@ class KestrinDatabaseManager : public Singleton<KestrinDatabaseManager> {
   // Builds a complete database at the latest version at `path` (through a temporary name, so
   // an existing file there is replaced only by a finished one).
   static void BuildDatabase(const std::string& path);
+  // The indexes the play's look-ups need; created when missing.
+  static void EnsureIndexes(const std::string& path);
 
   // What a file at `path` is. Empty or table-less files are copies that died half-way;
   // Legacy files open with the key text as a passphrase; Damaged ones open with the key but

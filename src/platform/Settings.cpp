@@ -1,5 +1,6 @@
 #include "platform/Settings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -36,19 +37,90 @@ std::pair<size_t, size_t> LineAndColumn(const std::string& text, size_t offset) 
   return {line, column};
 }
 
-// A missing file is no fault; one that cannot be read or parsed is, and none of its values is
-// taken. The parser's own message quotes the text it read, so only the position is reported.
-void Merge(const std::filesystem::path& file, std::map<std::string, Value>& into) {
+// Settings are a handful of keys: anything near this size is not a settings file.
+constexpr size_t kMaxBytes = 1 << 20;
+constexpr int kMaxDepth = 64;
+
+// Offset of the first bracket nested deeper than kMaxDepth, if any (strings skipped).
+std::optional<size_t> TooDeep(const std::string& text) {
+  int depth = 0;
+  bool inString = false, escaped = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      if (++depth > kMaxDepth) return i;
+    } else if (c == '}' || c == ']') {
+      --depth;
+    }
+  }
+  return std::nullopt;
+}
+
+// Takes every event and keeps only where the text stops being JSON (also a number too large
+// to read, which the parser reports without a place).
+struct FaultAt {
+  std::optional<size_t> byte;
+  bool null() { return true; }
+  bool boolean(bool) { return true; }
+  bool number_integer(nlohmann::json::number_integer_t) { return true; }
+  bool number_unsigned(nlohmann::json::number_unsigned_t) { return true; }
+  bool number_float(nlohmann::json::number_float_t, const std::string&) { return true; }
+  bool string(std::string&) { return true; }
+  bool binary(nlohmann::json::binary_t&) { return true; }
+  bool start_object(std::size_t) { return true; }
+  bool key(std::string&) { return true; }
+  bool end_object() { return true; }
+  bool start_array(std::size_t) { return true; }
+  bool end_array() { return true; }
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::json::exception&) {
+    byte = position;
+    return false;
+  }
+};
+
+std::string Where(const std::string& text, size_t offset) {
+  auto [line, column] = LineAndColumn(text, offset);
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// A missing file is no fault (unless `required` and its whole folder is missing); one that cannot be read or parsed is, and
+// none of its values is taken. The parser's own message quotes the text it read, so only the
+// position is reported.
+void Merge(const std::filesystem::path& file, std::map<std::string, Value>& into, bool required = false) {
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return;
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
   std::string fault;
-  if (!in) {
-    fault = file.string() + " cannot be read";
-  } else {
-    const std::string text = buffer.str();
+  const auto status = std::filesystem::status(file, ec);
+  if (!std::filesystem::exists(status)) {
+    if (!required || std::filesystem::is_directory(file.parent_path(), ec)) return;
+    fault = "the packaged assets folder " + file.parent_path().string() + " does not exist";
+  } else if (!std::filesystem::is_regular_file(status)) {
+    fault = file.string() + " is not a regular file";
+  }
+  std::string text;
+  if (fault.empty()) {
+    std::ifstream in(file, std::ios::binary);
+    text.resize(kMaxBytes + 1);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad() || !in.is_open()) fault = file.string() + " cannot be read";
+    text.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    if (fault.empty() && text.size() > kMaxBytes)
+      fault = file.string() + " is larger than " + std::to_string(kMaxBytes / 1024) + " KiB";
+  }
+  if (fault.empty()) {
+    FaultAt check;
+    if (auto deep = TooDeep(text)) {
+      fault = file.string() + " nests deeper than " + std::to_string(kMaxDepth) + " levels (" + Where(text, *deep) + ")";
+    } else if (nlohmann::json::sax_parse(text, &check); check.byte) {
+      fault = file.string() + " is not valid JSON (" + Where(text, *check.byte > 0 ? *check.byte - 1 : 0) + ")";
+    }
+  }
+  if (fault.empty()) {
     try {
       auto json = nlohmann::json::parse(text);
       if (!json.is_object()) {
@@ -57,11 +129,8 @@ void Merge(const std::filesystem::path& file, std::map<std::string, Value>& into
         for (auto& [key, value] : json.items())
           into[key] = {value.is_string() ? value.get<std::string>() : value.dump(), file.string()};
       }
-    } catch (const nlohmann::json::parse_error& e) {
-      // byte counts from 1 and names the character the parser stopped at.
-      auto [line, column] = LineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0);
-      fault = file.string() + " is not valid JSON (line " + std::to_string(line) + ", column " +
-              std::to_string(column) + ")";
+    } catch (const nlohmann::json::exception&) {
+      fault = file.string() + " is not valid JSON";
     }
   }
   if (fault.empty()) return;
@@ -73,7 +142,7 @@ const std::map<std::string, Value>& Values() {
   if (!values) {
     values.emplace();
     problem.clear();
-    Merge(Files::AssetsFolder() / "settings.json", *values);
+    Merge(Files::AssetsFolder() / "settings.json", *values, true);
     if (Files::HasDataFolder()) Merge(Files::DataFolder() / "settings.json", *values);
   }
   return *values;

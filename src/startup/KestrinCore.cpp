@@ -97,7 +97,8 @@ void KestrinCore::ReportRecoveredFile() {
   auto* database = KestrinDatabaseManager::Instance();
   if (!database->RecoveredFromBadFile) return;
   std::string message =
-      "Your game data could not be read and was set aside as " + database->BadFilePath + "; a fresh game was started.";
+      "Your game data " + (database->BadFileReason.empty() ? std::string("could not be read") : database->BadFileReason) +
+      " and was set aside as " + database->BadFilePath + "; a fresh game was started.";
   std::fprintf(stderr, "kestrin: %s\n", message.c_str());
   if (UIManager* ui = UIManager::Instance()) {
     ui->FlashMessage(message, 8.0f);

@@ -138,6 +138,33 @@ TEST_F(RunFaults, ASecondGameOnTheSameDataFolderIsTurnedAwayAndAKilledOneBlocksN
   EXPECT_EQ(third.status, 0) << third.err;
 }
 
+TEST_F(RunFaults, AFileOfAnUnknownVersionIsSetAsideAndThePlayerIsTold) {
+  {
+    Connection c((data / "pwk.mzt").string());
+    c.Execute("UPDATE [Version] SET [Version] = '9.9.9';");
+  }
+  Outcome o = Game("--headless --frames 5");
+  EXPECT_EQ(o.status, 0) << o.err;
+  const std::string said = "Your game data has a version this game does not know and was set aside as ";
+  const size_t at = o.err.find(said);
+  ASSERT_NE(at, std::string::npos) << o.err;
+  const std::string kept = o.err.substr(at + said.size(), o.err.find(';', at) - at - said.size());
+  EXPECT_TRUE(fs::exists(kept)) << kept;
+}
+
+TEST_F(RunFaults, ABagWithNoDiscThatCanFlyStopsTheHoleWithAReason) {
+  {
+    Connection c((data / "pwk.mzt").string());
+    // Molds that do not exist and a weight that is no number: every disc hidden or unflyable.
+    c.Execute("UPDATE [Discs] SET MoldId = 9999 WHERE Id % 2 = 0;");
+    c.Execute("UPDATE [Discs] SET Weight = NULL WHERE Id % 2 = 1;");
+  }
+  Outcome o = Game("--headless --play-hole 5 --bot");
+  EXPECT_EQ(o.status, 1) << o.err;
+  EXPECT_NE(o.err.find("no disc in the bag can be thrown"), std::string::npos) << o.err;
+  EXPECT_EQ(o.out.find("\"throw\""), std::string::npos) << "no throw was made: " << o.out.substr(0, 300);
+}
+
 TEST_F(RunFaults, ASessionLogThatIsALinkIsReplacedNotFollowed) {
   std::ofstream(root / "precious.txt") << "keep me";
   fs::remove(data / "kestrin_session_log.txt");

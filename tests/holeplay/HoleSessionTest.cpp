@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -61,7 +62,65 @@ TEST(ThrowChoiceTest, TapInIsStrictlyWithinItsDistance) {
     EXPECT_EQ(ThrowChoice::WithinTapIn(c.distance, c.putting), c.within) << c.distance << " putting " << c.putting;
 }
 
+TEST(ThrowChoiceTest, ADiscThatCannotFlyIsNeverPickedAndAnotherTypeStandsIn) {
+  auto disc = [](int id, int type, bool favourite = false) {
+    DiscData d;
+    d.DiscId = id;
+    d.MoldName = "Mold";
+    d.MoldTypeId = type;
+    d.Speed = 5;
+    d.Glide = 4;
+    d.Turn = -1;
+    d.Fade = 1;
+    d.Weight = 172;
+    d.Condition = 1;
+    d.PlasticStabilityModifier = 1;
+    d.PlasticDistanceModifier = 0.42f;
+    d.PlasticWearModifier = 1;
+    d.Favorite = favourite;
+    return d;
+  };
+  DiscData weightless = disc(1, 3, true), nameless = disc(2, 3), nan = disc(3, 3), speedless = disc(4, 3);
+  weightless.Weight = 0;  // a NULL or text weight reads as 0
+  nameless.MoldName.clear();
+  nan.Condition = std::nanf("");
+  speedless.Speed = 0;
+  struct Case {
+    const char* what;
+    std::vector<DiscData> bag;
+    int type;
+    int picked;  // DiscId, -1 for none
+  };
+  const Case cases[] = {
+      {"the favourite first", {disc(10, 3), disc(11, 3, true)}, 3, 11},
+      {"an unflyable favourite is passed over", {weightless, disc(12, 3)}, 3, 12},
+      {"no flyable driver: the fairway stands in", {weightless, nameless, nan, speedless, disc(13, 2), disc(14, 1)}, 3,
+       13},
+      {"the shorter type before the longer", {disc(15, 2), disc(16, 0)}, 1, 16},
+      {"only a putter for a drive", {disc(17, 0)}, 3, 17},
+      {"nothing can fly", {weightless, nameless}, 3, -1},
+      {"an empty bag", {}, 0, -1},
+  };
+  for (const Case& c : cases) {
+    const DiscData* got = ThrowChoice::Pick(c.bag, c.type);
+    EXPECT_EQ(got ? got->DiscId : -1, c.picked) << c.what;
+  }
+}
+
 using HoleSession = HoleSessionFixture;
+
+TEST_F(HoleSession, AStoredLieOffTheHoleRestartsItFromTheTee) {
+  for (vec2 lie : {vec2(1e30f, 5), vec2(std::nanf(""), 10), vec2(-3, 40), vec2(100, 600)}) {
+    SCOPED_TRACE(std::to_string(lie.x) + ", " + std::to_string(lie.y));
+    ASSERT_TRUE(Open(53235600, 0, 2, lie));
+    EXPECT_EQ(session->HoleThrows(), 0);
+    const vec3 at = session->Player->GetTransform().Position();
+    const vec3 tee = session->CurrentTee->GetTransform().Position();
+    EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.z));
+    EXPECT_LT(Magnitude(vec3(at.x - tee.x, 0, at.z - tee.z)), 5.0f);
+    session->CloseHole();
+  }
+}
 
 TEST_F(HoleSession, TheDiscChoiceUsesTheDisplayDistanceFromTheThrower) {
   ASSERT_TRUE(Open(53235600, 0));

@@ -320,5 +320,42 @@ TEST_F(DataAccessTest, FailuresReachTheCallerAndTheEngineLog) {
   for (const auto& e : errors) EXPECT_EQ(e.find(kTestKey), std::string::npos);
 }
 
+// The look-ups of a finished hole and of a resumed round go by index, so their cost does not
+// grow with the rounds stored; a file from before the indexes gains them at its next start.
+TEST_F(DataAccessTest, AFinishedHolesLookUpsReadNoWholeTable) {
+  auto plan = [](const std::string& sql) {
+    Connection c(DataAccess::databasePath);
+    Statement explain(c.Handle(), "EXPLAIN QUERY PLAN " + sql);
+    std::string all;
+    while (explain.Step()) all += explain.Text(3) + "; ";
+    return all;
+  };
+  const char* lookUps[] = {
+      "SELECT max([HoleResultId]) FROM [HoleResults];",
+      "SELECT max([RoundId]) FROM [Rounds];",
+      "UPDATE [Rounds] SET RoundStatus = 1 WHERE RoundId = 5;",
+      "SELECT HoleResultId FROM [HoleResults] WHERE RoundId = 5;",
+      "SELECT RoundId FROM [Rounds] WHERE RoundStatus = 0 AND RoundId <> -1;",
+  };
+  for (const char* sql : lookUps) {
+    const std::string how = plan(sql);
+    EXPECT_NE(how.find("INDEX"), std::string::npos) << sql << " -> " << how;
+  }
+  {
+    Connection c(DataAccess::databasePath);
+    c.Execute("DROP INDEX [HoleResultsById];");
+  }
+  EXPECT_EQ(plan(lookUps[0]).find("INDEX"), std::string::npos);
+  KestrinDatabaseManager::Instance()->UpdateToLatestVersion();
+  EXPECT_NE(plan(lookUps[0]).find("INDEX"), std::string::npos) << "the next start puts the index back";
+  // The id rule is the same as before: the largest plus one, 0 for an empty table.
+  EXPECT_EQ(DataAccess::GetNextHoleResultId(), 1);
+  {
+    Connection c(DataAccess::databasePath);
+    c.Execute("DELETE FROM [HoleResults];");
+  }
+  EXPECT_EQ(DataAccess::GetNextHoleResultId(), 0);
+}
+
 }  // namespace
 }  // namespace kestrin::testing

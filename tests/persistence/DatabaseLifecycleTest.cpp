@@ -266,6 +266,10 @@ TEST_F(DatabaseLifecycleTest, UnknownVersionResetsToTheLatestAndKeepsTheOldFile)
   EXPECT_EQ(Scalar("SELECT StatisticsValue FROM Statistics WHERE StatisticsName = 'THROWS_OB';"), "0");
   ASSERT_FALSE(Manager().LastBackupPath.empty());
   EXPECT_EQ(ReadBytes(Manager().LastBackupPath), old);
+  // The start tells the player, as for an unreadable file.
+  EXPECT_TRUE(Manager().RecoveredFromBadFile);
+  EXPECT_EQ(Manager().BadFilePath, Manager().LastBackupPath);
+  EXPECT_EQ(Manager().BadFileReason, "has a version this game does not know");
 }
 
 TEST_F(DatabaseLifecycleTest, MenuResetEndsAtTheLatestVersionAtOnce) {
@@ -693,6 +697,30 @@ TEST_F(DatabaseLifecycleTest, AnEmptyDatabaseFileIsNoSavedGame) {
   WriteBytes(Live(), {});
   EXPECT_FALSE(Manager().GetDatabaseFile()) << "zero bytes are never offered for a save";
   EXPECT_TRUE(Manager().DatabaseBytes.empty());
+}
+
+// A saved game from before the look-up indexes loads as well as one with them; an index the
+// game does not make is still refused.
+TEST_F(DatabaseLifecycleTest, SavedGamesWithOrWithoutTheLookUpIndexesLoad) {
+  struct Case {
+    std::vector<std::string> change;
+    bool loads;
+  };
+  const Case cases[] = {
+      {{}, true},
+      {{"DROP INDEX [HoleResultsById];", "DROP INDEX [RoundsByStatus];"}, true},
+      {{"CREATE INDEX [Stranger] ON [Players] ([Name]);"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change.empty() ? "as made" : c.change.front());
+    Start();
+    {
+      Connection db(Live());
+      db.ExecuteAll(c.change);
+    }
+    ASSERT_TRUE(Manager().GetDatabaseFile());
+    EXPECT_EQ(Manager().LoadDatabaseFile(Manager().DatabaseBytes), c.loads) << Manager().LastLoadFailure;
+  }
 }
 
 }  // namespace
