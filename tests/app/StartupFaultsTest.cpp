@@ -311,6 +311,24 @@ TEST_F(StartupFaults, ScreenshotsThatCannotBeTakenAreRefusedWithAReason) {
   EXPECT_FALSE(fs::exists(root / "shot.png"));
 }
 
+TEST_F(StartupFaults, AScreenshotOntoADeviceFailsWithStatusOneAndTheReason) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run through scripts/test (xvfb-run)";
+  Outcome o = Shell(root, kGame + " --frames 3 --screenshot /dev/full --data-dir " + (root / "data").string());
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.err.find("/dev/full is not a regular file"), std::string::npos) << o.err;
+  // In a script, the rest of the line is the file, and a file that cannot be written is no
+  // missing window.
+  fs::create_directories(root / "with space");
+  Write(root / "walk.txt", "frames 3\nscreenshot " + (root / "with space" / "a b.png").string() +
+                               "\nscreenshot /proc/x.png\nquit\n");
+  o = Shell(root, kGame + " --frames 200 --script walk.txt --data-dir " + (root / "data").string());
+  EXPECT_EQ(o.status, 1) << o.err;
+  EXPECT_TRUE(fs::exists(root / "with space" / "a b.png"));
+  EXPECT_FALSE(fs::exists(root / "with"));
+  EXPECT_NE(o.err.find("walk.txt:3: screenshot: cannot write /proc/x.png"), std::string::npos) << o.err;
+  EXPECT_EQ(o.err.find("needs a window"), std::string::npos) << o.err;
+}
+
 TEST_F(StartupFaults, TheWindowShowsWhyTheGameCannotStart) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run through scripts/test (xvfb-run)";
   fs::create_directories(root / "xdg");
