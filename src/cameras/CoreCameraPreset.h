@@ -23,44 +23,19 @@ struct CameraView {
   bool CheckGroundCollisions = true;
 };
 
-class CoreCameraPreset {
+class CoreCameraPreset : public CameraView {
  public:
   virtual ~CoreCameraPreset() = default;
 
   CameraPose Anchor;
   CameraPose Target;
   CameraPose LookTarget;
-  float Distance = 12;
-  float Height = 4;
-  float Offset = 2;
-  float Tilt = 4;
-  bool FixedVertical = false;
-  bool FixedPosition = false;
-  bool FixedRotation = true;
-  bool SlerpPosition = true;
-  bool SlerpRotation = true;
-  float SlerpPositionSpeed = 1;
-  float SlerpRotationSpeed = 1;
-  bool CheckGroundCollisions = true;
 
  protected:
   CoreCameraPreset() = default;
   CoreCameraPreset(CameraPose anchor, CameraPose target, CameraPose look)
       : Anchor(anchor), Target(target), LookTarget(look) {}
-  void SetView(const CameraView& v) {
-    Distance = v.Distance;
-    Height = v.Height;
-    Offset = v.Offset;
-    Tilt = v.Tilt;
-    FixedVertical = v.FixedVertical;
-    FixedPosition = v.FixedPosition;
-    FixedRotation = v.FixedRotation;
-    SlerpPosition = v.SlerpPosition;
-    SlerpRotation = v.SlerpRotation;
-    SlerpPositionSpeed = v.SlerpPositionSpeed;
-    SlerpRotationSpeed = v.SlerpRotationSpeed;
-    CheckGroundCollisions = v.CheckGroundCollisions;
-  }
+  void SetView(const CameraView& view) { static_cast<CameraView&>(*this) = view; }
 };
 
 }  // namespace kestrin

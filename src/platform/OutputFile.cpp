@@ -57,8 +57,10 @@ bool Write(const std::string& path, const std::string& bytes, std::string& error
   while (ok && done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<size_t>(n);
+    if (n <= 0)
+      ok = false;
+    else
+      done += static_cast<size_t>(n);
   }
   const int writeErrno = errno;
   if (::close(fd) != 0) ok = false;

@@ -115,7 +115,8 @@ TEST_F(RunFaults, ASecondGameOnTheSameDataFolderIsTurnedAwayAndAKilledOneBlocksN
   }
   // The first game has done its start-up writes once it builds the play menu's hole (its
   // "Initializing" line comes before the options and statistics are written).
-  for (int i = 0; i < 1000 && ReadText(data / "kestrin_session_log.txt").find("Building hole.") == std::string::npos; ++i)
+  for (int i = 0; i < 1000 && ReadText(data / "kestrin_session_log.txt").find("Building hole.") == std::string::npos;
+       ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   const std::string log = ReadText(data / "kestrin_session_log.txt");
   ASSERT_NE(log.find("Building hole."), std::string::npos);
@@ -209,8 +210,8 @@ TEST_F(RunFaults, APlayerNameThatIsNoUtf8IsDumpedEscapedAndWhole) {
   for (const auto& w : tree) named |= w["text"] == "An\\xFFa";
   EXPECT_TRUE(named) << "the player summary shows the stored name, escaped";
 
-  Outcome dumped = Shell(root, std::string(KESTRIN_BINARY_DIR) + "/app/kestrin-tool db dump '" +
-                                   (data / "pwk.mzt").string() + "'");
+  Outcome dumped =
+      Shell(root, std::string(KESTRIN_BINARY_DIR) + "/app/kestrin-tool db dump '" + (data / "pwk.mzt").string() + "'");
   ASSERT_EQ(dumped.status, 0) << dumped.err;
   auto db = nlohmann::json::parse(dumped.out, nullptr, false);
   ASSERT_FALSE(db.is_discarded());
