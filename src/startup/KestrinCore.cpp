@@ -22,6 +22,7 @@
 #include "platform/SceneObject.h"
 #include "platform/Transform.h"
 #include "platform/World.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiText.h"
 #include "progression/PlayerManager.h"
 #include "progression/StatisticsManager.h"
@@ -74,6 +75,11 @@ void KestrinCore::OnEngineLog(const std::string& text, LogKind kind) {
     message->Value = "The game stopped.\n\n" + WithCase(playFailure, true);
     message->FontSize = 24;
     message->Bold = false;
+  }
+  // The screens below stopped half way: they stay out of sight and out of reach.
+  if (UiImage* backdrop = ui ? ui->MessageBackground.Get() : nullptr) {
+    backdrop->Color = {0.05f, 0.07f, 0.1f, 0.95f};
+    backdrop->RaycastTarget = true;
   }
   if (SceneObject* canvas = ui ? ui->MessageCanvas.Get() : nullptr) canvas->SetActive(true);
   if (QuitWhenStartFails) FrameLoop::Quit();
