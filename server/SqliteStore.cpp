@@ -106,13 +106,18 @@ SqliteStore::SqliteStore(const std::string& p, bool readOnly) : path(p) {
     Exec("PRAGMA journal_mode = WAL");
     // A reported commit survives a power cut, not only a killed process.
     Exec("PRAGMA synchronous = FULL");
-    Transaction t(*this);
-    Statement version(db, "PRAGMA user_version");
-    version.Step();
-    int64_t found = version.Int(0);
+    int64_t found = 0;
+    {
+      Statement version(db, "PRAGMA user_version");
+      version.Step();
+      found = version.Int(0);
+    }
     if (found > kSchemaVersion)
       throw std::runtime_error("services store: " + path + " was written by a newer server (schema " +
                                std::to_string(found) + ")");
+    // A store already at this schema starts without a write (and its wait for the disk).
+    if (found == kSchemaVersion) return;
+    Transaction t(*this);
     Exec(kSchema);
     Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
     t.Commit();

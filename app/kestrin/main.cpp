@@ -26,6 +26,8 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/UiScript.h"
 #include "core/LogManager.h"
+#include "holeplay/ReplayFile.h"
+#include "holeplay/ReplayRunner.h"
 #include "persistence/KestrinDatabaseManager.h"
 #include "scene/Biomes.h"
 #include "scene/GameScene.h"
@@ -59,6 +61,9 @@ std::string UsageText() {
              "                     and prints one JSON line per throw (exit 1 if not holed in 30)\n"
              "  --bot-seed N       the bot's own draws (default 0)\n"
              "  --shots DIR        with --play-hole in a window: a screenshot on each state entry\n"
+             "  --record FILE      with --play-hole: write the hole's replay to FILE once it is holed\n"
+             "  --replay FILE      play the replay in FILE (its hole, its throws) and print each throw's\n"
+             "                     rest as JSON lines; exit 1 if a throw lands anywhere else\n"
              "  --round MODE       with --bot: the bot plays a round, 'practice' (with --course N,\n"
              "                     taking up a stored round of it) or 'quick' (with --holes K)\n"
              "  --quit-after-throws T  with --round: stop after T throws (a practice round stays stored)\n"
@@ -98,6 +103,7 @@ struct Arguments {
   bool botSeedGiven = false;
   int botSeed = 0;
   std::string shots;
+  std::string record, replay;
   std::string round;  // "practice" or "quick"
   int course = -1, holes = -1, quitAfterThrows = -1;
   std::optional<GraphicsQuality> graphics;
@@ -253,6 +259,12 @@ int Parse(int argc, char** argv, Arguments& args) {
         std::fprintf(stderr, "kestrin: --graphics needs low, medium or high, not '%s'.\n", v.c_str());
         return 2;
       }
+    } else if (opt == "--record" || opt == "--replay") {
+      if (!value(opt == "--record" ? args.record : args.replay)) return 2;
+      if ((opt == "--record" ? args.record : args.replay).empty()) {
+        std::fprintf(stderr, "kestrin: %s needs a file name.\n", opt.c_str());
+        return 2;
+      }
     } else if (opt == "--biome") {
       if (!value(v)) return 2;
       args.biome = ParseBiome(v);
@@ -296,6 +308,24 @@ int Parse(int argc, char** argv, Arguments& args) {
   if (holeOptions && !args.playHole) {
     std::fprintf(stderr, "kestrin: --biome, --tee, --basket, --bot, --bot-seed and --shots go with --play-hole.\n");
     return 2;
+  }
+  if (!args.record.empty() && !args.playHole) {
+    std::fprintf(stderr, "kestrin: --record goes with --play-hole.\n");
+    return 2;
+  }
+  if (!args.replay.empty() && (args.playHole || args.bot || !args.round.empty() || !args.match.empty() || args.dataDirGiven)) {
+    std::fprintf(stderr,
+                 "kestrin: --replay plays the replay's own hole in a folder of its own: without --play-hole, --bot, "
+                 "--round or --data-dir.\n");
+    return 2;
+  }
+  if (!args.record.empty()) {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::absolute(args.record, ec).parent_path();
+    if (!std::filesystem::is_directory(folder, ec) || std::filesystem::is_directory(args.record, ec)) {
+      std::fprintf(stderr, "kestrin: --record %s: name a file in a folder that exists.\n", args.record.c_str());
+      return 2;
+    }
   }
   if (args.botSeedGiven && !args.bot) {
     std::fprintf(stderr, "kestrin: --bot-seed goes with --bot.\n");
@@ -415,8 +445,17 @@ int main(int argc, char** argv) {
 
   // The bot plays with a bag of its own: its wear and lies go to a folder that is removed at
   // the end, so every run starts from the same discs and the player's are never touched.
+  std::optional<ReplayFile> replay;
+  if (!args.replay.empty()) {
+    try {
+      replay = ReplayFile::Read(args.replay);
+    } catch (const ReplayError& e) {
+      std::fprintf(stderr, "kestrin: --replay %s: %s.\n", args.replay.c_str(), e.what());
+      return 1;
+    }
+  }
   std::filesystem::path botFolder;
-  if (args.bot && !args.dataDirGiven) {
+  if ((args.bot || replay) && !args.dataDirGiven) {
     botFolder = std::filesystem::temp_directory_path() / ("kestrin-bot-" + std::to_string(::getpid()));
     std::filesystem::remove_all(botFolder);
     std::filesystem::create_directories(botFolder);
@@ -481,7 +520,7 @@ int main(int argc, char** argv) {
     options.BotSeed = args.botSeed;
     options.QuitAfterThrows = args.quitAfterThrows;
     RegisterRoundScenes(world, options);
-  } else if (args.playHole) {
+  } else if (args.playHole || replay) {
     PlayHoleOptions options;
     const int biomes = BiomeTypeCount();
     options.Request = HoleRequest::Generated(
@@ -498,6 +537,14 @@ int main(int argc, char** argv) {
     options.BotSeed = args.botSeed;
     options.ShotsFolder = args.shots;
     options.Backend = backend.get();
+    options.RecordTo = args.record;
+    if (replay) {
+      // Without a window nobody watches: the throws follow one another as fast as frames go.
+      if (args.headless && args.loop.fixedDt <= 0) args.loop.fixedDt = 1.0 / 60.0;
+      options.Request = replay->Hole.Request();
+      options.Replay = replay;
+      options.Paced = !args.headless;
+    }
     RegisterPlayHoleScenes(world, options);
   } else {
     RegisterGameScenes(world);
@@ -517,6 +564,16 @@ int main(int argc, char** argv) {
     int code = loop.Run(args.loop);
     if (code == 0 && args.bot)
       code = !args.match.empty() ? MatchRunExitCode() : args.round.empty() ? PlayHoleExitCode() : RoundRunExitCode();
+    if (replay) {
+      const ReplayRunner* runner = PlayHoleReplay();
+      if (!runner || !runner->Done()) {
+        std::fprintf(stderr, "kestrin: the replay did not play to its end.\n");
+        code = code ? code : 1;
+      } else if (!runner->Reproduced()) {
+        std::fprintf(stderr, "kestrin: %s.\n", runner->Failure().c_str());
+        code = 1;
+      }
+    }
     if (code != 0 && !loop.ScreenshotError().empty())
       std::fprintf(stderr, "kestrin: the screenshot could not be written: %s.\n", loop.ScreenshotError().c_str());
     // The reason was printed when play stopped.

@@ -43,6 +43,9 @@ class HoleManager : public Singleton<HoleManager> {
   BackToPlayMenuEvent OnBackToPlayMenu;
   // Raised after every state entry, with the new state (screenshots, the bot, tests).
   Event<HoleSceneState> OnStateEntered;
+  // A throw is about to leave the hand: the thrower, disc, settings and inputs stand as they
+  // will fly (the replay recorder reads them here).
+  Event<> OnThrowReleasing;
 
   bool Active = false;
   HoleSceneState CurrentHoleSceneState = HoleSceneState::HolePreview;
@@ -99,10 +102,17 @@ class HoleManager : public Singleton<HoleManager> {
   void SwitchState(HoleSceneState state);
   void SwitchState(int state);
   void LoadNextHole();
+  // The played hole's code to the clipboard, to hand the hole on.
+  void CopyHoleCode();
+  // The played hole's code; empty for the fixed hole and the lab.
+  std::string HoleCodeText() const;
   // Hooks the screen's buttons and sliders to their handlers (by the buttons' object names).
   void BindControls();
   // Presses the shown button bound to `handler`, as a player's tap would; false if none is shown.
   bool PressButton(const std::string& handler);
+  // Releases the throw with the input method's values as they stand (the meter's button, the
+  // swipe's end, and a replay's playback all end here).
+  void Throw();
 
   // The throw cycle.
   void PlayHole();
@@ -197,7 +207,6 @@ class HoleManager : public Singleton<HoleManager> {
   Routine BuildHoleAsync();
   Routine StartFlightCamera();
   Routine DelayedMeter();
-  void Throw();
   void WatchFlight();
   void ReleaseFromInput();
   void ThrowResultsBookkeeping();

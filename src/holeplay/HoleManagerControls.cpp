@@ -285,6 +285,7 @@ void HoleManager::BindControls() {
       {"CycleFlightCamera", &HoleManager::CycleFlightCamera},
       {"CloseDiscBreakPanel", &HoleManager::CloseDiscBreakPanel},
       {"LoadNextHole", &HoleManager::LoadNextHole},
+      {"CopyHoleCode", &HoleManager::CopyHoleCode},
       {"SubmitScore", &HoleManager::SubmitScore},
       {"ToggleScorecard", &HoleManager::ToggleScorecard},
       {"ShowScorecard", &HoleManager::ShowScorecard},

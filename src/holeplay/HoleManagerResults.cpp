@@ -3,7 +3,11 @@
 #include "audio/KestrinAudio.h"
 #include "audio/MenuSounds.h"
 #include "flight/Flyer.h"
+#include "core/LogManager.h"
+#include "holegen/HoleCode.h"
+#include "holegen/HoleEngine.h"
 #include "holeplay/HoleManager.h"
+#include "platform/Clipboard.h"
 #include "holeplay/HoleReplay.h"
 #include "platform/ui/UiHandles.h"
 #include "holeplay/RoundEngine.h"
@@ -111,6 +115,27 @@ void HoleManager::CloseReplay() {
     Show(Screen.HoleCanvas, false);
     match.CloseReplay();
   }
+}
+
+std::string HoleManager::HoleCodeText() const {
+  HoleEngine* engine = HoleEngine::Instance();
+  if (engine->BuildRealCourse || engine->Seed == HoleEngine::LabSeed || engine->CurrentBiomeTypeId < 0 ||
+      engine->CurrentBiomeTypeId > 7)
+    return {};
+  HoleCode code;
+  code.Seed = engine->Seed;
+  code.BiomeTypeId = engine->CurrentBiomeTypeId;
+  code.Tee = engine->CurrentTeeLength;
+  code.Basket = engine->CurrentBasketLength;
+  return code.Text();
+}
+
+void HoleManager::CopyHoleCode() {
+  const std::string code = HoleCodeText();
+  if (code.empty()) return;
+  Clipboard::SetText(code);
+  KestrinAudio::Instance()->PlayMenuGood();
+  LogManager::Write("HoleManager: copied the hole code " + code + ".");
 }
 
 }  // namespace kestrin

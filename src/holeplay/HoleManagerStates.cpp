@@ -238,6 +238,8 @@ void HoleManager::EnterHoleResults() {
   std::string text = Outcomes ? Outcomes->ScoreHole() : std::string();
   if (text.empty()) text = std::to_string(throws) + (throws == 1 ? " throw" : " throws");
   SetText(Screen.HoleResultsText, text);
+  const std::string code = HoleCodeText();
+  SetText(Screen.HoleCodeText, code.empty() ? "-" : code);
   SetText(Screen.ToPinDistanceText, "-");
   SendParticipantDataUpdate();
 

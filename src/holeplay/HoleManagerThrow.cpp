@@ -334,6 +334,7 @@ void HoleManager::ReleaseFromInput() {
 
 void HoleManager::Throw() {
   if (!Player || !Player->Throw || !Player->Hand) return;
+  OnThrowReleasing.Raise();
   KestrinAudio::Instance()->PlayThrow();
   if (Player->Disc) Player->Disc->SetActive(false);
 

@@ -40,6 +40,7 @@ struct HoleScreen {
   Handle<SceneObject> WaterFilter;
 
   Handle<UiText> FPSText;
+  Handle<UiText> HoleCodeText;  // the finished hole's code, on its results
   Handle<UiText> CourseNameText, HoleSeedText, HoleNumberText, HoleNameText, HoleDistanceText, WindValueText;
   Handle<UiText> HoleThrowsText, RoundThrowsText, RoundScoreText, ToPinDistanceText, ThrowResultsToPinText,
       ThrowDistanceText, ThrowDistanceHoleResultsText, HoleResultsText, ResultText;

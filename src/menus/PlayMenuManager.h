@@ -105,6 +105,7 @@ class PlayMenuManager : public Singleton<PlayMenuManager> {
   Handle<UiInputField> ManualSeedInput;
   Handle<UiText> ManualSeedMessageText;
   Handle<UiText> CurrentHoleNumberCaptionText, CurrentHoleNumberText, CurrentHoleDistanceText, HoleInfoCurrentBiomeText;
+  Handle<UiText> CurrentHoleCodeText;  // the code of the hole on show
   Handle<UiElement> PlayButton;
   Handle<UiButton> ThrowButton;
   Handle<UiText> ThrowButtonText;
@@ -166,6 +167,8 @@ class PlayMenuManager : public Singleton<PlayMenuManager> {
   // with a message. True when the seed was taken.
   bool SetSeed();
   void RefreshHoleEngineClick();
+  // Copies the code of the hole on show to the clipboard.
+  void CopyHoleCode();
   // A decimal seed: -1 or 0..MaxSeed, blanks around it allowed; nothing for any other text.
   static std::optional<int> ParseSeed(const std::string& text);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/LogManager.h"
+#include "holegen/HoleCode.h"
 #include "multiplayer/AvatarManager.h"
 #include "multiplayer/MultiplayerManager.h"
 #include "formulas/Utility.h"
@@ -180,6 +181,18 @@ void PlayMenuManager::FinishPreviewBuild(bool notify) {
     const float distance = glm::length(FocusOf(basket.Focus, basket.Object()) - FocusOf(tee.Focus, tee.Object()));
     SetText(CurrentHoleDistanceText, std::to_string(static_cast<int>(std::floor(Utility::UnitsToDistance(distance)))));
   }
+  // The hole's code, to hand on; the fixed hole and the lab have none.
+  std::string code = "-";
+  if (!engine->BuildRealCourse && engine->Seed != HoleEngine::LabSeed && engine->CurrentBiomeTypeId >= 0 &&
+      engine->CurrentBiomeTypeId <= 7) {
+    HoleCode hole;
+    hole.Seed = engine->Seed;
+    hole.BiomeTypeId = engine->CurrentBiomeTypeId;
+    hole.Tee = engine->CurrentTeeLength;
+    hole.Basket = engine->CurrentBasketLength;
+    code = hole.Text();
+  }
+  SetText(CurrentHoleCodeText, code);
   CurrentCameraView = PlayMenuCameraView::HoleCamera;
   LoadHoleCamera(false);
   Show(BackgroundImage, false);

@@ -1,8 +1,11 @@
-// The seed panel of quick play: a typed seed builds that hole until the refresh button draws
-// a new one.
+// The seed panel of quick play: a typed seed, or a hole code (seed, biome, tee and pin in one),
+// builds that hole until the refresh button draws a new one.
 #include <charconv>
 
 #include "core/LogManager.h"
+#include "holegen/HoleCode.h"
+#include "holeplay/RoundEngine.h"
+#include "platform/Clipboard.h"
 #include "menus/PlayMenuManager.h"
 #include "menus/PlayMenuWidgets.h"
 #include "platform/ui/UiElement.h"
@@ -47,10 +50,36 @@ void PlayMenuManager::CloseManualSeed() {
 bool PlayMenuManager::SetSeed() {
   const std::string typed = ManualSeedInput ? ManualSeedInput->Text() : std::string();
   std::optional<int> seed = ParseSeed(typed);
+  // Not a number: a hole code, when it reads as one, brings its biome and lengths along.
+  const bool looksLikeCode = !seed && typed.find_first_of("ABCDEFGHJKMNPQRSTVWXYZabcdefghjkmnpqrstvwxyz") != std::string::npos;
+  if (looksLikeCode) {
+    try {
+      const HoleCode code = HoleCode::Parse(typed);
+      for (size_t i = 0; i < Biomes.size(); ++i)
+        if (Biomes[i].BiomeTypeId == code.BiomeTypeId) CurrentBiomeIndex = static_cast<int>(i);
+      if (!Biomes.empty()) CurrentBiome = Biomes[static_cast<size_t>(CurrentBiomeIndex)];
+      SelectTee(static_cast<int>(code.Tee), false);
+      SelectBasket(static_cast<int>(code.Basket), false);
+      BindBiomeData();
+      ManualSeed = code.Seed;
+      ShowSeedMessage("");
+      Show(ManualSeedPanel, false);
+      RefreshHoleEngine(false);
+      return true;
+    } catch (const CodeError& e) {
+      LogManager::Write("PlayMenu: '" + typed + "' is no hole code; keeping " + std::to_string(ManualSeed) + ".");
+      std::string why = e.what();
+      if (!why.empty()) why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+      ShowSeedMessage(why + ".");
+      Bad();
+      return false;
+    }
+  }
   if (!seed) {
     // The last seed stays and the panel stays open for another try.
     LogManager::Write("PlayMenu: '" + typed + "' is no seed; keeping " + std::to_string(ManualSeed) + ".");
-    ShowSeedMessage("A seed is a whole number from 0 to " + std::to_string(MaxSeed) + " (or -1 for a new one).");
+    ShowSeedMessage("A seed is a whole number from 0 to " + std::to_string(MaxSeed) +
+                    " (or -1 for a new one), or a hole code.");
     Bad();
     return false;
   }
@@ -59,6 +88,17 @@ bool PlayMenuManager::SetSeed() {
   Show(ManualSeedPanel, false);
   RefreshHoleEngine(false);
   return true;
+}
+
+void PlayMenuManager::CopyHoleCode() {
+  const std::string code = CurrentHoleCodeText ? CurrentHoleCodeText->Value : std::string();
+  if (code.empty() || code == "-") {
+    Bad();
+    return;
+  }
+  Clipboard::SetText(code);
+  Good();
+  LogManager::Write("PlayMenu: copied the hole code " + code + ".");
 }
 
 void PlayMenuManager::RefreshHoleEngineClick() {

@@ -11,6 +11,8 @@
 #include "holeplay/HoleManager.h"
 #include "holeplay/HoleReplay.h"
 #include "holeplay/RoundEngine.h"
+#include "holeplay/ReplayRecorder.h"
+#include "holeplay/ReplayRunner.h"
 #include "holeplay/RoundOutcomes.h"
 #include "services/GameServicesManager.h"
 #include "holeplay/ScorecardControl.h"
@@ -164,6 +166,16 @@ class PlayHoleRun : public Component {
       std::filesystem::create_directories(Options.ShotsFolder);
       session->OnStateEntered.Add([this](HoleSceneState s) { StartRoutine(Shot(s)); });
     }
+    if (!Options.RecordTo.empty())
+      if (auto* recorder = session->Object().GetComponent<ReplayRecorder>()) recorder->RecordTo = Options.RecordTo;
+    if (Options.Replay) {
+      auto* runner = Object().AddComponent<ReplayRunner>();
+      runner->Replay = *Options.Replay;
+      runner->Paced = Options.Paced;
+      runner->DwellFrames = Options.Paced ? 60 : 0;
+      runner->Out = Options.ReplayOut;
+      runnerRef = runner;
+    }
     if (Options.Bot) {
       auto* bot = Object().AddComponent<ThrowBot>();
       bot->Seed = Options.BotSeed;
@@ -192,11 +204,15 @@ class PlayHoleRun : public Component {
 
  public:
   Handle<ThrowBot> botRef;
+  Handle<ReplayRunner> runnerRef;
 };
 
 }  // namespace
 
+const ReplayRunner* PlayHoleReplay() { return currentRun ? currentRun->runnerRef.Get() : nullptr; }
+
 int PlayHoleExitCode() {
+  if (currentRun && currentRun->runnerRef) return currentRun->runnerRef->Reproduced() ? 0 : 1;
   if (!currentRun || !currentRun->botRef) return exitCode;
   return currentRun->botRef->Completed() ? 0 : 1;
 }
@@ -379,6 +395,8 @@ HoleManager* AddHoleSession(World& world) {
   b.Text("LastThrowLabel", holeResults, {0.5f, 0}, {600, 40}, {0, 130}, {0.5f, 0}, 22, "Last throw");
   s.ThrowDistanceHoleResultsText =
       b.Text("ThrowDistanceHoleResultsText", holeResults, {0.5f, 0}, {600, 60}, {0, 170}, {0.5f, 0}, 36);
+  s.HoleCodeText = b.Text("HoleCodeText", holeResults, {0.5f, 0}, {300, 40}, {-60, 232}, {0.5f, 0}, 26, "-");
+  b.Button("CopyHoleCode", "Copy code", holeResults, {0.5f, 0}, {160, 44}, {170, 230}, {0.5f, 0});
   b.Button("LoadNextHole", "Continue", holeResults, {0.5f, 1}, {300, 84}, {0, -24}, {0.5f, 1});
 
   SceneObject* discs = b.Panel("DiscsPanel", root, {0.5f, 0.5f}, {1180, 560}, {0, 40}, {0.5f, 0.5f}, 0.92f);
@@ -474,6 +492,8 @@ HoleManager* AddHoleSession(World& world) {
 
   session->FAQAddress = Settings::Get("game_web_page");
   session->BindControls();
+  // Every hole played from the tee is kept as a replay (the last holes and the best ones).
+  managerObject->AddComponent<ReplayRecorder>()->KeepInDataFolder = true;
   managerObject->SetActive(true);
   return session;
 }

@@ -200,7 +200,7 @@ PlayMenuManager* AddPlayMenuScreens(World& world, const MenuScreens& menus) {
   menu->PagesLabelText->Color = kMuted;
 
   // The hole on show, top right.
-  SceneObject* info = &s.Panel("HoleInfoPanel", pageObject, {1, 0}, {360, 330}, {-24, 24}, {1, 0})->Object();
+  SceneObject* info = &s.Panel("HoleInfoPanel", pageObject, {1, 0}, {360, 390}, {-24, 24}, {1, 0})->Object();
   menu->CurrentHoleNumberCaptionText =
       s.Text("CurrentHoleNumberCaptionText", info, "Seed", 22, {0, 0}, {150, 30}, {20, 14}, {0, 0}, UiAlign::Start);
   menu->CurrentHoleNumberCaptionText->Color = kMuted;
@@ -221,6 +221,11 @@ PlayMenuManager* AddPlayMenuScreens(World& world, const MenuScreens& menus) {
       kMuted;
   menu->CurrentCourseBasketValueText =
       s.Text("CurrentCourseBasketValueText", info, "White", 26, {0, 0}, {100, 30}, {230, 176}, {0, 0}, UiAlign::Start);
+  s.Text("CurrentHoleCodeCaption", info, "Code", 22, {0, 0}, {80, 30}, {20, 220}, {0, 0}, UiAlign::Start)->Color =
+      kMuted;
+  menu->CurrentHoleCodeText =
+      s.Text("CurrentHoleCodeText", info, "-", 26, {0, 0}, {180, 30}, {84, 220}, {0, 0}, UiAlign::Start);
+  s.Button("CopyHoleCodeButton", info, "Copy", {1, 0}, {84, 40}, {-16, 212}, {1, 0}, [m] { m->CopyHoleCode(); });
   UiButton* refresh = s.Button("RefreshHoleEngineButton", info, "New Hole", {0, 1}, {156, kRowHeight}, {16, -16},
                                {0, 1}, [m] { m->RefreshHoleEngineClick(); });
   menu->RefreshHoleEngineButton = refresh;
@@ -382,10 +387,10 @@ PlayMenuManager* AddPlayMenuScreens(World& world, const MenuScreens& menus) {
   menu->ManualSeedPanel = root;
   auto* input = s.Object("ManualSeedInput", seed)->AddComponent<UiInputField>();
   input->Place({0.5f, 0}, {560, kRowHeight}, {0, 90}, {0.5f, 0});
-  input->ContentType = UiContentType::Integer;
-  input->CharacterLimit = 11;
+  // A seed or a hole code (11 characters with its dash; blanks are allowed around it).
+  input->CharacterLimit = 16;
   input->FontSize = 36;
-  input->Placeholder = "0 to 1000000000";
+  input->Placeholder = "Seed or hole code";
   input->OnEndEdit.Add([](const std::string&) {});
   menu->ManualSeedInput = input;
   UiText* seedMessage = s.Text("ManualSeedMessageText", seed, "", 24, {0.5f, 0}, {620, 70}, {0, 188}, {0.5f, 0});

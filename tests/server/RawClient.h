@@ -119,6 +119,27 @@ class RawClient {
     return false;
   }
 
+  // True when the server ends the TCP connection within the time (whatever it sent first).
+  bool SocketEndsWithin(double seconds) {
+    auto& socket = beast::get_lowest_layer(ws).socket();
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
+    char scratch[4096];
+    while (std::chrono::steady_clock::now() < until) {
+      std::optional<beast::error_code> result;
+      socket.async_read_some(boost::asio::buffer(scratch), [&](beast::error_code ec, std::size_t) { result = ec; });
+      io.restart();
+      io.run_for(std::chrono::milliseconds(100));
+      if (!result) {
+        socket.cancel();
+        io.restart();
+        io.run();
+        continue;
+      }
+      if (*result) return true;
+    }
+    return false;
+  }
+
   int64_t lastId = 0;
   bool closed = false, timedOut = false;
   uint16_t closeCode = 0;

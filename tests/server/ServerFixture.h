@@ -83,6 +83,7 @@ inline ProgramRun RunProgram(std::vector<std::string> args, const std::string& f
 class ServerProcess {
  public:
   ServerProcess(const std::string& dataDir, std::vector<std::string> extra = {}) : dataDir(dataDir) {
+    std::filesystem::create_directories(dataDir);
     portFile = dataDir + "/port";
     std::filesystem::remove(portFile);
     std::vector<std::string> args = {ServicesProgram(), "serve", "--data-dir", dataDir, "--port-file", portFile};

@@ -8,6 +8,7 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <deque>
@@ -150,6 +151,8 @@ struct ServicesConnection::Impl : std::enable_shared_from_this<ServicesConnectio
   std::deque<std::pair<bool, std::string>> outgoing;
   bool writing = false;
   bool running = false;  // Start() until Stop()
+  bool stopped = false;  // Stop() was called (and no Start() since)
+  bool refused = false;  // the last sign-in was refused
   bool signedIn = false;
   int attempt = 0;
   asio::steady_timer retry{io};
@@ -163,6 +166,7 @@ struct ServicesConnection::Impl : std::enable_shared_from_this<ServicesConnectio
 
   std::mutex inboxMutex;
   std::vector<Delivery> inbox;
+  std::atomic<bool> inboxFilled{false};  // lets an idle frame skip the lock
 
   explicit Impl(Options o) : options(std::move(o)) {
     if (options.tls) {
@@ -178,6 +182,7 @@ struct ServicesConnection::Impl : std::enable_shared_from_this<ServicesConnectio
   void Deliver(Delivery d) {
     std::lock_guard<std::mutex> lock(inboxMutex);
     inbox.push_back(std::move(d));
+    inboxFilled.store(true, std::memory_order_release);
   }
 
   void SetState(State s) { Deliver(StateEvent{s}); }
@@ -204,6 +209,8 @@ struct ServicesConnection::Impl : std::enable_shared_from_this<ServicesConnectio
 
   void Begin() {
     running = true;
+    stopped = false;
+    refused = false;
     attempt = 0;
     Tick();
     Connect();
@@ -294,6 +301,7 @@ struct ServicesConnection::Impl : std::enable_shared_from_this<ServicesConnectio
         if (r.code == "sign_in_failed" || r.code == "invalid_name" || r.code == "bad_request") {
           // A wrong name or token does not get better by retrying.
           self->running = false;
+          self->refused = true;
           self->Deliver(SignInFailedEvent{r.message});
           self->FailHeld("sign_in_failed", r.message);
           self->SetState(State::SignInRefused);
@@ -314,8 +322,12 @@ struct ServicesConnection::Impl : std::enable_shared_from_this<ServicesConnectio
   }
 
   void Submit(Pending p) {
-    if (!running && !signedIn) {
+    if (stopped) {
       Complete(p, Failure("stopped", "The services connection is stopped."));
+      return;
+    }
+    if (refused) {
+      Complete(p, Failure("sign_in_failed", "The services refused the sign-in."));
       return;
     }
     if (!signedIn) {
@@ -462,6 +474,7 @@ struct ServicesConnection::Impl : std::enable_shared_from_this<ServicesConnectio
 
   void End() {
     running = false;
+    stopped = true;
     retry.cancel();
     Drop();
     FailSent("stopped", "The services connection is stopped.");
@@ -509,10 +522,12 @@ void ServicesConnection::Request(const std::string& op, json fields, ReplyHandle
 }
 
 void ServicesConnection::Poll() {
+  if (!impl->inboxFilled.load(std::memory_order_acquire)) return;
   std::vector<Impl::Delivery> batch;
   {
     std::lock_guard<std::mutex> lock(impl->inboxMutex);
     batch.swap(impl->inbox);
+    impl->inboxFilled.store(false, std::memory_order_relaxed);
   }
   for (auto& d : batch) {
     std::visit(

@@ -13,6 +13,8 @@
 
 #include "platform/Audio.h"
 #include "platform/Log.h"
+#include "platform/Clipboard.h"
+#include "platform/backends/sdl/ClipboardSdl.h"
 #include "platform/backends/sdl/SdlInput.h"
 #include "platform/backends/sdl/WebAddressSdl.h"
 #include "platform/input/Input.h"
@@ -72,6 +74,10 @@ class SdlWindowBackend : public FrameBackend {
     }
     if (audioOpened) Audio::Shutdown();
     if (window) SDL_DestroyWindow(window);
+    // What was copied stays readable in the process once SDL is gone.
+    const std::string copied = Clipboard::Text();
+    Clipboard::SetBackend({}, {});
+    Clipboard::SetText(copied);
     SDL_Quit();
   }
 
@@ -253,6 +259,7 @@ std::unique_ptr<FrameBackend> CreateWindowBackend(const WindowOptions& options, 
   auto backend = std::make_unique<SdlWindowBackend>();
   if (!backend->Open(options, error)) return nullptr;
   UseSdlWebAddresses();
+  UseSdlClipboard();
   return backend;
 }
 
