@@ -45,6 +45,7 @@ std::string UsageText() {
   return std::string(
              "Usage: kestrin [options]\n"
              "  --headless         run without a window, sound or network\n"
+             "  --window WxH       the window's size in pixels (default 1280x720; 720x1280 stands up)\n"
              "  --data-dir DIR     keep the database and session log in DIR\n"
              "                     (default: $XDG_DATA_HOME/kestrin or ~/.local/share/kestrin)\n"
              "  --frames N         stop after N frames\n"
@@ -110,6 +111,7 @@ struct Arguments {
   std::string match;  // "quick"
   std::string services, tokenFile;
   FrameLoop::Options loop;
+  WindowOptions window;
 };
 
 int ParseLength(const std::string& text) {
@@ -171,6 +173,17 @@ int Parse(int argc, char** argv, Arguments& args) {
       }
       Files::SetDataFolder(v);
       args.dataDirGiven = true;
+    } else if (opt == "--window") {
+      if (!value(v)) return 2;
+      int w = 0, h = 0;
+      char tail = 0;
+      if (std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 160 || h < 160 || w > 8192 || h > 8192) {
+        std::fprintf(stderr, "kestrin: --window needs WIDTHxHEIGHT in pixels (160 to 8192 each), not '%s'.\n",
+                     v.c_str());
+        return 2;
+      }
+      args.window.width = w;
+      args.window.height = h;
     } else if (opt == "--frames") {
       if (!whole(0, INT32_MAX, number)) return 2;
       args.loop.maxFrames = number;
@@ -435,7 +448,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<FrameBackend> backend;
   if (!args.headless) {
     std::string error;
-    backend = CreateWindowBackend(WindowOptions{}, error);
+    backend = CreateWindowBackend(args.window, error);
     if (!backend) {
       std::fprintf(stderr, "kestrin: cannot open a window: %s.\nRun with --headless to play without a display.\n",
                    error.c_str());

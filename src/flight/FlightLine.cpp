@@ -20,11 +20,35 @@ void FlightLine::ShowRenderer(bool on) {
 void FlightLine::Activate() {
   Active = true;
   ShowRenderer(true);
+  if (SceneObject* marker = LandingMarker.Get()) marker->SetActive(hasLanding);
 }
 
 void FlightLine::Deactivate() {
   Active = false;
   ShowRenderer(false);
+  if (SceneObject* marker = LandingMarker.Get()) marker->SetActive(false);
+}
+
+void FlightLine::PlaceLandingMarker(const Transform& hand) {
+  hasLanding = false;
+  const vec3 origin = hand.Position();
+  const quat rotation = hand.Rotation();
+  // The first stretch leaves the hand: anything there is the thrower's own figure or the tee.
+  for (size_t i = 3; i + 1 < points.size() && !hasLanding; ++i) {
+    const vec3 a = origin + rotation * points[i - 1], b = origin + rotation * points[i];
+    const vec3 step = b - a;
+    const float length = Magnitude(step);
+    if (!(length > 1e-5f)) continue;
+    RaycastHit hit;
+    if (Physics::Raycast(a, step / length, hit, length, LandingMask)) {
+      landing = hit.Point;
+      hasLanding = true;
+    }
+  }
+  if (SceneObject* marker = LandingMarker.Get()) {
+    if (hasLanding) marker->GetTransform().SetPosition(landing);
+    marker->SetActive(hasLanding && Active);
+  }
 }
 
 void FlightLine::SetColor(Color color) {
@@ -114,6 +138,7 @@ void FlightLine::UpdateLine() {
   mesh->SetTriangles(std::move(triangles));
   mesh->RecalculateBounds();
   mesh->RecalculateNormals();
+  PlaceLandingMarker(handPose);
 }
 
 }  // namespace kestrin

@@ -10,6 +10,7 @@
 #include "platform/Component.h"
 #include "platform/Handle.h"
 #include "platform/Mesh.h"
+#include "platform/Physics.h"
 #include "platform/render/Color.h"
 #include "platform/render/Material.h"
 
@@ -31,6 +32,10 @@ class FlightLine : public Component {
   bool Active = false;
   int ThrowPowerModifier = 0;
   std::unique_ptr<kestrin::Flight> flight;
+  // Where the predicted path first meets something solid, marked on the ground so that the end
+  // of a thin line reads from behind the thrower (the path itself does not collide).
+  Handle<SceneObject> LandingMarker;
+  LayerMask LandingMask = Layers::All;
 
   void Activate();
   void Deactivate();
@@ -39,12 +44,21 @@ class FlightLine : public Component {
   void UpdateLine();
   // The last built path, in the hand's frame at the time of the build (as the ribbon is drawn).
   const std::vector<vec3>& Points() const { return points; }
+  // The first point of the last built path, in the world, where it meets a collider of
+  // LandingMask; false when it meets none.
+  bool Landing(vec3& point) const {
+    point = landing;
+    return hasLanding;
+  }
 
   void Start() override;
   void Update() override;
 
  private:
   void ShowRenderer(bool on);
+  void PlaceLandingMarker(const Transform& hand);
+  bool hasLanding = false;
+  vec3 landing{0, 0, 0};
   std::vector<vec3> points;
   std::vector<vec3> sides;
 };

@@ -28,6 +28,8 @@
 #include "platform/ui/UiPanel.h"
 #include "platform/ui/UiSlider.h"
 #include "platform/ui/UiText.h"
+#include "platform/ui/UiWorldLabel.h"
+#include "progression/PlayerControl.h"
 #include "progression/PlayerManager.h"
 
 namespace kestrin {
@@ -145,7 +147,20 @@ void HoleManager::OpenHole() {
   engine->RefreshSkybox();
   engine->RefreshSun();
 
-  PlayerManager::Instance()->CurrentPlayer = DataAccess::GetPlayerData();
+  PlayerManager* players = PlayerManager::Instance();
+  players->CurrentPlayer = DataAccess::GetPlayerData();
+  // The hole shows its own summary; grants made here animate on it.
+  if (Screen.PlayerSummary && players->PlayerSummaryControl.Get() != Screen.PlayerSummary.Get()) {
+    menuSummary = players->PlayerSummaryControl;
+    players->PlayerSummaryControl = Screen.PlayerSummary;
+  }
+  players->BindPlayerControl();
+  if (!levelUpToken)
+    levelUpToken = players->OnLevelUp.Add([this](int level) {
+      pendingLevelUps.push_back(level);
+      if (!levelUpRoutine.IsRunning()) levelUpRoutine = StartRoutine(LevelUpBanner());
+    });
+  if (Screen.FPSText) Screen.FPSText->Object().SetActive(ShowFrameRate);
 
   // The flight watch waits for this hole's own throw setup: a state left over from a hole
   // closed in flight must not count here.
@@ -234,8 +249,31 @@ void HoleManager::CloseHole() {
   if (Camera) Camera->ShowWind(false);
   MatchSide().ShowRemoteAvatar(false);
   if (Player && Player->FlightLine) Player->FlightLine->Deactivate();
+  PlayerManager* players = PlayerManager::Instance();
+  if (levelUpToken) players->OnLevelUp.Remove(levelUpToken);
+  levelUpToken = 0;
+  levelUpRoutine.Stop();
+  pendingLevelUps.clear();
+  Show(Screen.LevelUpPanel, false);
+  if (Screen.PlayerSummary && players->PlayerSummaryControl.Get() == Screen.PlayerSummary.Get()) {
+    players->PlayerSummaryControl = menuSummary;
+    if (PlayerControl* menu = menuSummary.Get()) menu->Object().SetActive(true);
+    players->BindPlayerControl();
+  }
   setUp = false;
   Active = false;
+}
+
+Routine HoleManager::LevelUpBanner() {
+  // One banner per level crossed, in turn, so a grant that crosses three says so three times.
+  while (!pendingLevelUps.empty()) {
+    const int level = pendingLevelUps.front();
+    pendingLevelUps.erase(pendingLevelUps.begin());
+    SetText(Screen.LevelUpText, "Level up! Level " + std::to_string(level));
+    Show(Screen.LevelUpPanel, true);
+    co_await Seconds(1.6);
+  }
+  Show(Screen.LevelUpPanel, false);
 }
 
 void HoleManager::RestoreZoomedControls() {
@@ -317,8 +355,12 @@ void HoleManager::Update() {
   if (setUp) {
     if (CurrentHoleSceneState == HoleSceneState::ThrowInput) ReleaseFromInput();
     if (CurrentHoleSceneState == HoleSceneState::Flight) WatchFlight();
-    if (CurrentHoleSceneState == HoleSceneState::PreThrow) RefreshPreviewIfChanged();
+    if (CurrentHoleSceneState == HoleSceneState::PreThrow) {
+      RefreshPreviewIfChanged();
+      if (Screen.PreThrowZoomPanel && Screen.PreThrowZoomPanel->ActiveSelf()) KeepZoomFocus();
+    }
   }
+  UpdateBasketMarker();
   HoleEngine* engine = HoleEngine::Instance();
   if (Camera && Camera->WindShown()) Camera->SetWind(engine->Wind);
   if (Screen.WaterFilter) {
@@ -326,6 +368,24 @@ void HoleManager::Update() {
         engine->WaterEnabled && engine->CurrentBiome && Camera && Camera->Height() < engine->CurrentBiome->WaterHeight;
     Show(Screen.WaterFilter, under);
   }
+}
+
+void HoleManager::UpdateBasketMarker() {
+  UiWorldLabel* marker = Screen.BasketMarker.Get();
+  if (!marker) return;
+  const HoleSceneState s = CurrentHoleSceneState;
+  const bool playing = setUp && (s == HoleSceneState::PreThrow || s == HoleSceneState::ThrowInput ||
+                                 s == HoleSceneState::Flight || s == HoleSceneState::ThrowResults);
+  SceneObject* basket = BasketFocus();
+  const bool on = playing && basket && Player;
+  if (marker->Object().ActiveSelf() != on) marker->Object().SetActive(on);
+  if (!on) return;
+  marker->Object().GetTransform().SetPosition(basket->GetTransform().Position());
+  // In flight and after it the distance is the disc's: it counts down as the disc closes in.
+  vec3 from = Player->GetTransform().Position();
+  if ((s == HoleSceneState::Flight || s == HoleSceneState::ThrowResults) && Disc) from = Disc->GetTransform().Position();
+  const float feet = Utility::UnitsToDistance(Magnitude(from - basket->GetTransform().Position()));
+  marker->Value = std::to_string(static_cast<int>(std::floor(feet))) + " ft";
 }
 
 void HoleManager::LoadNextHole() {

@@ -8,6 +8,7 @@
 // (HoleManagerThrow.cpp) and the panel controls (HoleManagerControls.cpp).
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/GameEvents.h"
 #include "core/Singleton.h"
@@ -33,6 +34,7 @@ class Flyer;
 class HoleReplay;
 class ScorecardControl;
 class Player;
+class PlayerControl;
 class SwipeInput;
 class Tee;
 class TouchController;
@@ -71,6 +73,11 @@ class HoleManager : public Singleton<HoleManager> {
   vec3 LastThrowStart{0, 0, 0};
   int frameCount = 0;
   float dt = 0, fps = 0, updateRate = 4;
+  // The live frame counter is for people who work on the game: off unless a setting asks.
+  bool ShowFrameRate = false;
+
+  // "Power 96%, on line" or "Power 80%, 2.4° right": the release as the player made it.
+  static std::string ThrowReadout(float power, float degreesRight);
 
   // Scene settings.
   std::string DiscTemplate = "Disc";
@@ -237,6 +244,16 @@ class HoleManager : public Singleton<HoleManager> {
   void FillDiscList();
   // Rebuilds the predicted line when the hand's pose or the throw changed since the last build.
   void RefreshPreviewIfChanged();
+  void UpdateBasketMarker();
+  Routine LevelUpBanner();
+  std::vector<int> pendingLevelUps;
+  RoutineHandle levelUpRoutine;
+  EventToken levelUpToken = 0;
+  Handle<PlayerControl> menuSummary;  // the menus' summary, handed back at CloseHole
+  void KeepZoomFocus();
+  void ShowPreviewPoint(bool on);
+  // The zoomed throw-setup framing looks this far below its look point (its preset's tilt).
+  static constexpr float kZoomTilt = 20;
 
   void SubscribeMatchEvents();
   void UnsubscribeMatchEvents();

@@ -1,5 +1,8 @@
 // The entry actions of the eight states and the panel groups they share.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "audio/KestrinAudio.h"
 #include "core/LogManager.h"
@@ -12,6 +15,7 @@
 #include "holegen/HoleEngine.h"
 #include "holegen/Tee.h"
 #include "holeplay/HoleManager.h"
+#include "holeplay/HoleScoring.h"
 #include "platform/ui/UiHandles.h"
 #include "holeplay/RoundEngine.h"
 #include "input/Player.h"
@@ -33,6 +37,20 @@ namespace {
 void ShowSlider(const Handle<UiSlider>& slider, bool on) {
   if (slider) slider->Object().SetActive(on);
 }
+RoundEngine* rounds() { return RoundEngine::Instance(); }
+// The wind as the thrower on the tee feels it: where it blows from, against the line to the
+// basket (the wind vector points where it blows to).
+std::string WindDirection(vec3 wind, vec3 teeToBasket) {
+  vec2 w(wind.x, wind.z), d(teeToBasket.x, teeToBasket.z);
+  if (Utility::MagnitudeToMPH(glm::length(w)) == 0 || glm::length(d) < 1e-4f) return "Calm";
+  d = glm::normalize(d);
+  const vec2 right(d.y, -d.x);  // the thrower's right, looking down the line
+  const float along = glm::dot(w, d), side = glm::dot(w, right);
+  if (std::fabs(along) >= std::fabs(side)) return along > 0 ? "Tailwind" : "Headwind";
+  return side > 0 ? "From left" : "From right";
+}
+// "+3 coins", "+1 coin", "+0 coins".
+std::string CoinsText(int coins) { return "+" + std::to_string(coins) + (coins == 1 ? " coin" : " coins"); }
 void ShowSummary(bool on) {
   PlayerManager* players = PlayerManager::Instance();
   if (players->PlayerSummaryControl) players->PlayerSummaryControl->Object().SetActive(on);
@@ -49,11 +67,16 @@ void HoleManager::ClearPanels() {
                       &Screen.RoundResultsPanel, &Screen.TripleClickUI, &Screen.ThrowSwipeInput, &Screen.ReplayPanel,
                       &Screen.Header, &Screen.PreThrowZoomPanel, &Screen.TapInButton})
     Show(*panel, false);
+  // A tip belongs to the throw setup: one left open goes with it (and opens again at the next
+  // setup until it is closed), rather than lying over the throw screen's own buttons.
+  for (auto* tip : {&Screen.TooltipPanelPowerMeter, &Screen.TooltipPanelThrowSettings, &Screen.TooltipPanelSliders})
+    Show(*tip, false);
   if (touch) {
     ShowSlider(touch->ZoomSlider, false);
     ShowSlider(touch->DiscAngleSlider, false);
   }
   ShowSummary(false);
+  ShowPreviewPoint(false);
   if (Camera) Camera->ShowWind(false);
 }
 
@@ -80,9 +103,12 @@ void HoleManager::BindHoleTexts() {
   SceneObject* basket = BasketFocus();
   if (tee && basket) {
     const float d = Magnitude(tee->GetTransform().Position() - basket->GetTransform().Position());
-    SetText(Screen.HoleDistanceText, std::to_string(static_cast<int>(std::floor(Utility::UnitsToDistance(d)))));
+    SetText(Screen.HoleDistanceText, std::to_string(static_cast<int>(std::floor(Utility::UnitsToDistance(d)))) + " ft");
   }
-  SetText(Screen.WindValueText, std::to_string(Utility::MagnitudeToMPH(Magnitude(HoleEngine::Instance()->Wind))));
+  const vec3 wind = HoleEngine::Instance()->Wind;
+  SetText(Screen.WindValueText, std::to_string(Utility::MagnitudeToMPH(Magnitude(wind))) + " mph");
+  if (tee && basket) SetText(Screen.WindDirectionText, WindDirection(wind, basket->GetTransform().Position() -
+                                                                             tee->GetTransform().Position()));
 }
 
 void HoleManager::BindRoundTexts() {
@@ -241,6 +267,14 @@ void HoleManager::EnterHoleResults() {
   const std::string code = HoleCodeText();
   SetText(Screen.HoleCodeText, code.empty() ? "-" : code);
   SetText(Screen.ToPinDistanceText, "-");
+  if (Outcomes) {
+    const HoleReward reward =
+        HoleScoring::RewardFor(throws, rounds->CurrentRound.CurrentTeeLength, rounds->CurrentRound.CurrentBasketLength);
+    SetText(Screen.HoleXPText, "+" + std::to_string(reward.XP) + " XP");
+    SetText(Screen.HoleCoinsText, CoinsText(reward.Coins));
+  }
+  // The header's round score counts this hole now that the round has filed it.
+  BindRoundTexts();
   SendParticipantDataUpdate();
 
   rounds->CurrentRound.CurrentPosition = vec2(0, 0);
@@ -270,6 +304,20 @@ void HoleManager::EnterRoundResults() {
   BindScorecard(Screen.RoundResultsScorecard.Get());
   Show(Screen.GameServicesSubmitScoreButton, true);
   BindRoundTexts();
+  // What the round earned, from its holes as they were rewarded.
+  const RoundData& round = rounds()->CurrentRound;
+  int xp = 0, coins = 0;
+  for (const HoleResult& hole : rounds()->HoleResults) {
+    const HoleReward reward = HoleScoring::RewardFor(hole.Throws, round.CurrentTeeLength, round.CurrentBasketLength);
+    xp += reward.XP;
+    coins += reward.Coins;
+  }
+  const int64_t now = PlayerManager::Instance()->CurrentPlayer.XP;
+  const int before = Utility::XPToLevel(static_cast<int>(std::max<int64_t>(0, now - xp))),
+            after = Utility::XPToLevel(static_cast<int>(std::min<int64_t>(now, 2000000000)));
+  std::string earned = "This round earned " + std::to_string(xp) + " XP and " + CoinsText(coins).substr(1) + ".";
+  if (after > before) earned += " Level " + std::to_string(before) + " to " + std::to_string(after) + "!";
+  SetText(Screen.RoundEarnedText, earned);
 }
 
 }  // namespace kestrin

@@ -35,6 +35,8 @@ namespace kestrin {
 
 namespace {
 int DisplayDistance(vec3 a, vec3 b) { return static_cast<int>(std::floor(Utility::UnitsToDistance(Magnitude(a - b)))); }
+// Every distance the player reads says it is feet ("Last throw 4" read as a throw count).
+std::string Feet(int distance) { return std::to_string(distance) + " ft"; }
 PlayerData& CurrentPlayer() { return PlayerManager::Instance()->CurrentPlayer; }
 DiscData& HeldDisc() { return PlayerManager::Instance()->CurrentDisc; }
 using MenuSounds::Click;
@@ -132,7 +134,7 @@ void HoleManager::PreThrowSetup() {
   if (Player && CurrentBasket)
     DistanceToPin = static_cast<float>(
         DisplayDistance(Player->GetTransform().Position(), CurrentBasket->GetTransform().Position()));
-  SetText(Screen.ToPinDistanceText, std::to_string(static_cast<int>(DistanceToPin)));
+  SetText(Screen.ToPinDistanceText, Feet(static_cast<int>(DistanceToPin)));
   const DiscData& disc = HeldDisc();
   SetText(Screen.ActiveDiscText,
           disc.MoldName + "  " + std::to_string(static_cast<int>(std::lround(disc.Condition * 100))) + "%");
@@ -272,7 +274,20 @@ void HoleManager::UpdateLean() {
   UpdateThrowLine();
 }
 
+void HoleManager::KeepZoomFocus() {
+  if (!Player || !Player->FlightLineStepFlyer || !Player->FlightLineStepFlyerFocus) return;
+  // The zoomed framing aims its tilt below its look point: lift the look point by as much, a
+  // little ahead along the path, so the preview point, the line and what lies beyond show.
+  const Transform& step = Player->FlightLineStepFlyer->GetTransform();
+  vec3 ahead = step.Forward();
+  ahead.y = 0;
+  ahead = Normalize(ahead);
+  Player->FlightLineStepFlyerFocus->GetTransform().SetPosition(step.Position() + vec3(0, kZoomTilt, 0) + ahead * 3.0f);
+}
+
 void HoleManager::Zoom() {
+  KeepZoomFocus();
+  ShowPreviewPoint(true);
   Show(Screen.PreThrowZoomPanel, true);
   Show(Screen.PreThrowPanel, false);
   if (Player && Player->FlightLineStepFlyer)
@@ -281,7 +296,14 @@ void HoleManager::Zoom() {
   if (TripleClickMeter && TripleClickMeter->ThrowButton) TripleClickMeter->ThrowButton->Object().SetActive(false);
 }
 
+void HoleManager::ShowPreviewPoint(bool on) {
+  if (!Player || !Player->FlightLineStepFlyer) return;
+  for (Transform* child : Player->FlightLineStepFlyer->GetTransform().Children())
+    if (child->Object().Name == "PreviewPoint") child->Object().SetActive(on);
+}
+
 void HoleManager::ExitZoom() {
+  ShowPreviewPoint(false);
   Show(Screen.PreThrowZoomPanel, false);
   Show(Screen.PreThrowPanel, true);
   if (Player) LoadShot(HoleCameraShot::PreThrow, Player->Focus.Get(), nullptr, nullptr, true);
@@ -332,6 +354,17 @@ void HoleManager::ReleaseFromInput() {
   }
 }
 
+std::string HoleManager::ThrowReadout(float power, float degreesRight) {
+  char text[96];
+  const int percent = static_cast<int>(std::lround(std::isfinite(power) ? power * 100 : 0));
+  if (!std::isfinite(degreesRight) || std::fabs(degreesRight) < 0.5f)
+    std::snprintf(text, sizeof text, "Power %d%%, on line", percent);
+  else
+    std::snprintf(text, sizeof text, "Power %d%%, %.1f\u00b0 %s", percent, std::fabs(degreesRight),
+                  degreesRight > 0 ? "right" : "left");
+  return text;
+}
+
 void HoleManager::Throw() {
   if (!Player || !Player->Throw || !Player->Hand) return;
   OnThrowReleasing.Raise();
@@ -349,7 +382,11 @@ void HoleManager::Throw() {
   }
   LastAimError = e;
   Transform& hand = Player->Hand->GetTransform();
-  hand.Rotate(Vec3::Up, e * (20.0f - 0.5f * static_cast<float>(CurrentPlayer().Accuracy)), Space::Self);
+  const float turn = e * (20.0f - 0.5f * static_cast<float>(CurrentPlayer().Accuracy));
+  hand.Rotate(Vec3::Up, turn, Space::Self);
+  const std::string readout = ThrowReadout(record.ThrowPower / FlightManager::Tuning.MaxThrowPower, turn);
+  SetText(Screen.FlightReadoutText, readout);
+  SetText(Screen.ResultsReadoutText, readout);
 
   DestroyThrownDisc();
   World& world = Object().GetWorld();
@@ -436,7 +473,7 @@ void HoleManager::WatchFlight() {
     DiscHasHit = true;
     RoundEngine::Instance()->CurrentHoleResult.Throws += 1;
     const vec3 from = Player && Player->Hand ? Player->Hand->GetTransform().Position() : LastThrowStart;
-    const std::string distance = std::to_string(DisplayDistance(from, Disc->GetTransform().Position()));
+    const std::string distance = Feet(DisplayDistance(from, Disc->GetTransform().Position()));
     if (flyer->IsInTheHole) {
       SetText(Screen.ThrowDistanceHoleResultsText, distance);
       SwitchState(HoleSceneState::HoleResults);
@@ -481,7 +518,7 @@ void HoleManager::ThrowResultsBookkeeping() {
   HoleEngine* engine = HoleEngine::Instance();
   Transform& pose = disc->GetTransform();
   if (CurrentBasket) {
-    const std::string d = std::to_string(DisplayDistance(pose.Position(), CurrentBasket->GetTransform().Position()));
+    const std::string d = Feet(DisplayDistance(pose.Position(), CurrentBasket->GetTransform().Position()));
     SetText(Screen.ToPinDistanceText, d);
     SetText(Screen.ThrowResultsToPinText, d);
   }
@@ -568,8 +605,7 @@ void HoleManager::TapIn() {
   RoundEngine::Instance()->CurrentHoleResult.Throws += 1;
   if (Player && Player->Hand && CurrentBasket)
     SetText(Screen.ThrowDistanceHoleResultsText,
-            std::to_string(
-                DisplayDistance(Player->Hand->GetTransform().Position(), CurrentBasket->GetTransform().Position())));
+            Feet(DisplayDistance(Player->Hand->GetTransform().Position(), CurrentBasket->GetTransform().Position())));
   tappedIn = true;
   SwitchState(HoleSceneState::HoleResults);
 }

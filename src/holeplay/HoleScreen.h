@@ -7,7 +7,9 @@
 
 namespace kestrin {
 
+class PlayerControl;
 class ScorecardControl;
+class UiWorldLabel;
 class SceneObject;
 class UiButton;
 class UiPanel;
@@ -51,6 +53,18 @@ struct HoleScreen {
 
   // The disc bag of the Discs state: one button per disc, filled in when the bag opens.
   Handle<SceneObject> DiscList;
+
+  // What a new player reads at a glance: the basket's place and distance, kept on the screen;
+  // the player summary of the hole (it stands in for the menus' own while a hole is open); the
+  // level-up banner; what a hole and a round earned; the meter's last press.
+  Handle<UiWorldLabel> BasketMarker;
+  Handle<PlayerControl> PlayerSummary;
+  Handle<SceneObject> LevelUpPanel;
+  Handle<UiText> LevelUpText;
+  Handle<UiText> HoleXPText, HoleCoinsText, RoundEarnedText;
+  // How the last release went: power and how far off line, in flight and on the throw results.
+  Handle<UiText> FlightReadoutText, ResultsReadoutText;
+  Handle<UiText> WindDirectionText;  // "Headwind", "From left" ... beside the wind's speed
 
   // Buttons bound to the session's handlers by name (see HoleManager::BindControls).
   std::vector<Handle<UiButton>> Buttons;

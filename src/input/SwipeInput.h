@@ -6,6 +6,8 @@
 // feed of those events, or of touches through Input, drives it like a finger. The hole session
 // sets Enabled while the swipe is the chosen input, reads Complete, Modifier and
 // HorizontalModifier, and calls Reset() once it has taken a stroke.
+#include <deque>
+
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/Math.h"
@@ -36,8 +38,16 @@ class SwipeInput : public Component {
 
  private:
   void Unsubscribe();
+  // How far the finger went upwards in one reference step at its speed at the end of the
+  // stroke, measured over the move events' own times.
+  float FinalMove() const;
   vec2 previousPosition{0, 0};
   vec2 lastSegment{0, 0};
+  struct Sample {
+    double time;
+    vec2 position;
+  };
+  std::deque<Sample> recent;  // the last moves of the stroke
   bool stroking = false;  // a stroke began while enabled and has not ended
   EventToken startToken = 0, moveToken = 0, endToken = 0;
   bool subscribed = false;

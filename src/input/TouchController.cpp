@@ -8,6 +8,7 @@
 #include "platform/SceneObject.h"
 #include "platform/input/Gestures.h"
 #include "platform/input/Input.h"
+#include "platform/Time.h"
 #include "platform/ui/UiSlider.h"
 
 namespace kestrin {
@@ -70,11 +71,27 @@ void TouchController::On_Swipe(const SwipeEvent& e) {
   if (!TouchEnabled || e.FingerCount != 1) return;
   if (CurrentTouchState != TouchState::None && CurrentTouchState != TouchState::Swipe) return;
   CurrentTouchState = TouchState::Swipe;
-  if (SwipeVerticalTransform)
-    SwipeVerticalTransform->GetTransform().Rotate(Vec3::Right, -(e.Delta.y / ScreenDPI) * SwipeVerticalSpeed);
-  if (SwipeHorizontalTransform)
-    SwipeHorizontalTransform->GetTransform().Rotate(Vec3::Up, (e.Delta.x / ScreenDPI) * SwipeHorizontalSpeed);
+  if (e.Mouse)
+    Aim(e.Delta.x * MouseDegreesPerPixel, e.Delta.y * MouseDegreesPerPixel);
+  else
+    Aim((e.Delta.x / ScreenDPI) * SwipeHorizontalSpeed, (e.Delta.y / ScreenDPI) * SwipeVerticalSpeed);
+}
+
+void TouchController::Aim(float right, float up) {
+  if (SwipeVerticalTransform) SwipeVerticalTransform->GetTransform().Rotate(Vec3::Right, -up);
+  if (SwipeHorizontalTransform) SwipeHorizontalTransform->GetTransform().Rotate(Vec3::Up, right);
   Fly(Step());
+}
+
+void TouchController::Update() {
+  if (!TouchEnabled || CurrentTouchState != TouchState::None) return;
+  auto on = [](InputKey k) { return Input::Held(k) ? 1.0f : 0.0f; };
+  const float x = on(InputKey::AimRight) - on(InputKey::AimLeft);
+  const float y = on(InputKey::AimUp) - on(InputKey::AimDown);
+  if (x == 0 && y == 0) return;
+  const float fine = Input::Held(InputKey::Fine) ? FineKeyFactor : 1.0f;
+  const float dt = Time::DeltaTime();
+  Aim(x * KeyTurnSpeed * fine * dt, y * KeyTiltSpeed * fine * dt);
 }
 
 void TouchController::Roll(float degrees) {

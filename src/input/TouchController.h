@@ -32,6 +32,12 @@ class TouchController : public Component {
   Handle<StepFlyer> FlightLineStepFlyer;
   float SwipeVerticalSpeed = 10;
   float SwipeHorizontalSpeed = 10;
+  // The desktop's stand-ins: a mouse drag turns by degrees per pixel (a finger's inch is many
+  // mouse pixels on a desk), the arrow keys by degrees per second while held (Shift: finer).
+  float MouseDegreesPerPixel = 0.1f;
+  float KeyTurnSpeed = 30;
+  float KeyTiltSpeed = 12;
+  float FineKeyFactor = 0.2f;
   float TwistSpeed = 4;
   float PinchSpeed = 0.25f;
   int MaxStep = 200;
@@ -63,6 +69,9 @@ class TouchController : public Component {
   void BindSliders();
 
   void Awake() override;
+  void Update() override;
+  // Turns the thrower by `right` degrees and raises the arm by `up` degrees, then re-flies.
+  void Aim(float right, float up);
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;

@@ -224,10 +224,11 @@ TripleClickMeter* TripleClickMeter::Build(SceneObject& parent) {
   accuracyEnd->Place({0, 0.5f}, {10, 52}, {0, 0}, {0, 0.5f});
   meter->AccuracyEndImage = accuracyEnd;
   auto* powerEnd = image("PowerEndImage", *bar);
-  powerEnd->Place({1, 0.5f}, {10, 52}, {0, 0}, {1, 0.5f});
+  powerEnd->Place({1, 0.5f}, {14, 64}, {0, 0}, {1, 0.5f});
   meter->PowerEndImage = powerEnd;
   auto* target = image("AccuracyTargetImage", *bar);
-  target->Place({0, 0.5f}, {8, 60}, {22, 0}, {0.5f, 0.5f});
+  // Wide and tall enough to find at a glance: the accuracy press aims at it.
+  target->Place({0, 0.5f}, {14, 80}, {22, 0}, {0.5f, 0.5f});
   meter->AccuracyTargetImage = target;
 
   auto* slider = make("PowerSlider", *bar)->AddComponent<UiSlider>();
@@ -241,7 +242,7 @@ TripleClickMeter* TripleClickMeter::Build(SceneObject& parent) {
 
   auto mark = [&](const char* name, vec4 color) {
     auto* m = image(name, *bar);
-    m->Place({0, 0.5f}, {6, 64}, {0, 0}, {0.5f, 0.5f});
+    m->Place({0, 0.5f}, {10, 76}, {0, 0}, {0.5f, 0.5f});
     m->Color = color;
     m->Object().SetActive(false);
     return m;

@@ -111,11 +111,15 @@ void PlayMenuManager::OpenPlayMenu() {
     }
   }
 
-  // The menu's tooltips have had their one showing once the menu opens.
+  // The menu's tooltips have had their one showing once the menu opens, but a fresh player's
+  // first holes still teach the meter, the throw settings and the sliders: tips go off here
+  // only once the hole's three have each been closed.
   // (Stored only when it changes: an opening that changes nothing writes nothing.)
   Good();
-  if (options->ShowTooltips) DataAccess::SaveOption("SHOW_TOOLTIPS", "false");
-  options->ShowTooltips = false;
+  if (options->TooltipShownPowerMeter && options->TooltipShownThrowSettings && options->TooltipShownSliders) {
+    if (options->ShowTooltips) DataAccess::SaveOption("SHOW_TOOLTIPS", "false");
+    options->ShowTooltips = false;
+  }
 
   // The player summary shows with the menu flow's header, which the flow itself shows and hides.
   PlayerManager* player = PlayerManager::Instance();

@@ -134,6 +134,18 @@ void SettingsPanels::RefreshGraphicsButton() {
 
 void SettingsPanels::OpenDisableTooltipsConfirmationPanel() {
   MenuSounds::Click();
+  // Asking to switch off tips that are already off reads as a fault: say where they go on.
+  const bool on = OptionsManager::Instance()->ShowTooltips;
+  if (SceneObject* panel = DisableTooltipsNotificationPanel.Get())
+    if (Transform* box = panel->GetTransform().Find("Box")) {
+      if (Transform* message = box->Find("Message"))
+        if (auto* text = message->Object().GetComponent<UiText>())
+          text->SetText(on ? "Switch the tooltips off? The main menu's options switch them on again."
+                           : "The tooltips are off. The main menu's options switch them on again.");
+      if (Transform* yes = box->Find("YesButton")) yes->Object().SetActive(on);
+      if (Transform* no = box->Find("NoButton"))
+        if (auto* button = no->Object().GetComponent<UiButton>()) button->Label = on ? "Keep" : "OK";
+    }
   Show(DisableTooltipsNotificationPanel, true);
 }
 

@@ -34,6 +34,7 @@ void PlayerManager::LevelUp(int level) {
     control->SetLevelRange(level);
     control->BindPlayerLevel(level);
   }
+  OnLevelUp.Raise(level);
 }
 
 void PlayerManager::BindPlayerControl() {

@@ -22,6 +22,9 @@ class PlayerManager : public Singleton<PlayerManager> {
   // Raised with the coins each time the player is shown again (every grant, purchase and
   // reload goes through BindPlayerControl): price buttons and coin read-outs follow it.
   Event<int> OnCoinsShown;
+  // Raised with each level as it is announced (one by one, however many a grant crosses):
+  // screens put up their own banner.
+  Event<int> OnLevelUp;
 
   // Adds and stores at once (within 64 bits); after the end of this frame the bar eases up and
   // announces at most one level per frame.

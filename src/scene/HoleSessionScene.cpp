@@ -17,6 +17,7 @@
 #include "services/GameServicesManager.h"
 #include "holeplay/ScorecardControl.h"
 #include "holeplay/ThrowBot.h"
+#include "progression/PlayerControl.h"
 #include "input/SwipeInput.h"
 #include "input/TouchController.h"
 #include "input/TripleClickMeter.h"
@@ -34,6 +35,7 @@
 #include "platform/ui/UiPanel.h"
 #include "platform/ui/UiSlider.h"
 #include "platform/ui/UiText.h"
+#include "platform/ui/UiWorldLabel.h"
 #include "scene/CoreCameraRig.h"
 #include "scene/GameScene.h"
 #include "scene/ScorecardWidget.h"
@@ -126,6 +128,23 @@ struct Builder {
       Button(handler, label, d, {0.5f, 1}, {width, 80}, {x, -24}, {0, 1});
       x += width + gap;
     }
+    d->SetActive(false);
+    return d;
+  }
+  // A first-use tip: a short card under the header that leaves the hole, the line and the
+  // controls it talks about in view.
+  SceneObject* Tip(const std::string& name, SceneObject* parent, const std::string& title, const std::string& body,
+                   const char* closeHandler) {
+    SceneObject* d = Panel(name, parent, {0.5f, 0}, {760, 170}, {0, 76}, {0.5f, 0}, 0.9f);
+    auto* t = Text("Title", d, {0, 0}, {500, 44}, {24, 12}, {0, 0}, 28, title);
+    t->Bold = true;
+    t->Horizontal = UiAlign::Start;
+    auto* b = Text("Body", d, {0, 0}, {520, 110}, {24, 56}, {0, 0}, 21, body);
+    b->Horizontal = UiAlign::Start;
+    b->Vertical = UiAlign::Start;
+    Button(closeHandler, "Got it", d, {1, 0}, {180, 62}, {-20, 16}, {1, 0});
+    Button("OpenDisableTooltipsConfirmationPanel", "No more tips", d, {1, 0}, {180, 62}, {-20, 92}, {1, 0})->FontSize =
+        22;
     d->SetActive(false);
     return d;
   }
@@ -232,6 +251,7 @@ HoleManager* AddHoleSession(World& world) {
   SceneObject* cameraObject = world.CreateObject("CoreCamera", &rigObject->GetTransform());
   auto* camera = cameraObject->AddComponent<Camera>();
   camera->FieldOfView = 55;
+  camera->MinHorizontalFieldOfView = 64;
   camera->FarClipPlane = 1500;
   camera->Depth = 10;
   auto* coreCamera = cameraObject->AddComponent<CoreCamera>();
@@ -255,7 +275,9 @@ HoleManager* AddHoleSession(World& world) {
   session->Camera = rig;
 
   SceneObject* canvas = world.CreateObject("HoleCanvas");
-  canvas->AddComponent<UiCanvas>()->SortOrder = 10;
+  auto* holeCanvas = canvas->AddComponent<UiCanvas>();
+  holeCanvas->SortOrder = 10;
+  holeCanvas->FitReference = true;
   s.HoleCanvas = canvas;
   SceneObject* root = b.Layer("HoleCanvasGroup", canvas);
   s.HoleCanvasGroup = root->GetComponent<UiPanel>();
@@ -279,14 +301,14 @@ HoleManager* AddHoleSession(World& world) {
   s.HoleSeedText = b.Text("HoleSeedText", holeInfo, {0, 0.5f}, {130, 56}, {390, 0}, {0, 0.5f}, 18);
   SceneObject* windInfo = b.Panel("WindInfo", header, {0.5f, 0}, {200, 64}, {10, 0}, {0.5f, 0});
   s.WindInfo = windInfo;
-  b.Text("WindLabel", windInfo, {0, 0.5f}, {80, 56}, {0, 0}, {0, 0.5f}, 20, "Wind");
-  s.WindValueText = b.Text("WindValueText", windInfo, {0, 0.5f}, {110, 56}, {80, 0}, {0, 0.5f}, 26);
+  s.WindDirectionText = b.Text("WindLabel", windInfo, {0, 0.5f}, {96, 56}, {0, 0}, {0, 0.5f}, 18, "Wind");
+  s.WindValueText = b.Text("WindValueText", windInfo, {0, 0.5f}, {104, 56}, {96, 0}, {0, 0.5f}, 22);
   SceneObject* roundInfo = b.Panel("RoundInfo", header, {1, 0}, {520, 64}, {0, 0}, {1, 0});
   s.RoundInfo = roundInfo;
   b.Text("ThrowsLabel", roundInfo, {0, 0.5f}, {90, 56}, {0, 0}, {0, 0.5f}, 20, "Throws");
   s.HoleThrowsText = b.Text("HoleThrowsText", roundInfo, {0, 0.5f}, {50, 56}, {90, 0}, {0, 0.5f}, 32);
   b.Text("PinLabel", roundInfo, {0, 0.5f}, {60, 56}, {150, 0}, {0, 0.5f}, 20, "Pin");
-  s.ToPinDistanceText = b.Text("ToPinDistanceText", roundInfo, {0, 0.5f}, {80, 56}, {210, 0}, {0, 0.5f}, 30);
+  s.ToPinDistanceText = b.Text("ToPinDistanceText", roundInfo, {0, 0.5f}, {96, 56}, {200, 0}, {0, 0.5f}, 24);
   s.RoundThrowsText = b.Text("RoundThrowsText", roundInfo, {0, 0.5f}, {60, 56}, {300, 0}, {0, 0.5f}, 22);
   s.RoundScoreText = b.Text("RoundScoreText", roundInfo, {0, 0.5f}, {60, 56}, {360, 0}, {0, 0.5f}, 26);
   s.FPSText = b.Text("FPSText", roundInfo, {0, 0.5f}, {60, 56}, {440, 0}, {0, 0.5f}, 16);
@@ -323,7 +345,9 @@ HoleManager* AddHoleSession(World& world) {
   setting("CycleThrowType", 170, s.ThrowTypeButtonText);
   setting("CycleThrowPace", 250, s.ThrowPaceButtonText);
   setting("CycleThrowScale", 330, s.ThrowScaleButtonText);
-  b.Button("OpenThrowInput", "Throw screen", pre, bottomRight, {200, 70}, {-40, -160}, bottomRight);
+  // Opens the throw screen without arming the meter, to switch to the swipe first; the meter's
+  // own button below is the one that throws.
+  b.Button("OpenThrowInput", "Swipe / meter", pre, bottomRight, {200, 70}, {-40, -160}, bottomRight)->FontSize = 22;
   UiButton* discButton = b.Button("OpenDiscs", "", pre, topLeft, {200, 90}, {20, 410}, topLeft);
   s.ActiveDiscText = b.Text("ActiveDiscText", &discButton->Object(), {0.5f, 0.5f}, {190, 80}, {0, 0}, {0.5f, 0.5f}, 22);
   s.PreThrowMenuButton = &b.Button("OpenPreThrowMenu", "Menu", pre, topLeft, {140, 70}, {20, 84}, topLeft)->Object();
@@ -357,6 +381,22 @@ HoleManager* AddHoleSession(World& world) {
   angle->SetValueWithoutNotify(0.5f);
   auto* zoom = b.Object("ZoomSlider", root)->AddComponent<UiSlider>();
   zoom->Place({0, 1}, {300, 44}, {240, -210}, {0, 1});
+  // What each aiming slider does, over it.
+  auto sliderLabel = [&](const char* name, const char* text, vec2 offset) {
+    auto* label = b.Text(name, &angle->Object(), {0, 0}, {300, 24}, offset, {0, 1}, 18, text);
+    label->Horizontal = UiAlign::Start;
+    label->RaycastTarget = false;
+    return label;
+  };
+  sliderLabel("DiscAngleLabel", "Disc angle", {0, -2});
+  auto* zoomLabel = b.Text("ZoomLabel", &zoom->Object(), {0, 0}, {300, 24}, {0, -2}, {0, 1}, 18, "Look along the line");
+  zoomLabel->Horizontal = UiAlign::Start;
+  zoomLabel->RaycastTarget = false;
+  if (meter->LeanSlider) {
+    auto* leanLabel = b.Text("LeanLabel", &meter->LeanSlider->Object(), {0.5f, 0}, {100, 24}, {0, -4}, {0.5f, 1}, 18,
+                             "Lean");
+    leanLabel->RaycastTarget = false;
+  }
   touch->DiscAngleSlider = angle;
   touch->ZoomSlider = zoom;
   touch->BindSliders();
@@ -376,6 +416,7 @@ HoleManager* AddHoleSession(World& world) {
   SceneObject* flight = b.Layer("FlightPanel", root);
   s.FlightPanel = flight;
   b.Button("CycleFlightCamera", "Camera", flight, topRight, {180, 70}, {-20, 84}, topRight);
+  s.FlightReadoutText = b.Text("FlightReadoutText", flight, {0.5f, 0}, {700, 40}, {0, 76}, {0.5f, 0}, 24);
 
   SceneObject* results = b.Panel("ThrowResultsPanel", root, {0.5f, 1}, {620, 230}, {0, -30}, {0.5f, 1}, 0.85f);
   s.ThrowResultsPanel = results;
@@ -387,16 +428,21 @@ HoleManager* AddHoleSession(World& world) {
   s.ResultText->Color = {1, 0.35f, 0.3f, 1};
   s.ResultText->Object().SetActive(false);
   b.Button("NextThrow", "Next throw", results, {0.5f, 1}, {300, 80}, {0, -16}, {0.5f, 1});
+  s.ResultsReadoutText = b.Text("ResultsReadoutText", results, {0.5f, 0}, {620, 36}, {0, -84}, {0.5f, 1}, 22);
 
-  SceneObject* holeResults = b.Panel("HoleResultsPanel", root, {0.5f, 0.5f}, {640, 380}, {0, 40}, {0.5f, 0.5f}, 0.9f);
+  SceneObject* holeResults = b.Panel("HoleResultsPanel", root, {0.5f, 0.5f}, {640, 500}, {0, 60}, {0.5f, 0.5f}, 0.9f);
   s.HoleResultsPanel = holeResults;
   s.HoleResultsText = b.Text("HoleResultsText", holeResults, {0.5f, 0}, {600, 90}, {0, 24}, {0.5f, 0}, 52);
   s.HoleResultsText->Bold = true;
   b.Text("LastThrowLabel", holeResults, {0.5f, 0}, {600, 40}, {0, 130}, {0.5f, 0}, 22, "Last throw");
   s.ThrowDistanceHoleResultsText =
       b.Text("ThrowDistanceHoleResultsText", holeResults, {0.5f, 0}, {600, 60}, {0, 170}, {0.5f, 0}, 36);
-  s.HoleCodeText = b.Text("HoleCodeText", holeResults, {0.5f, 0}, {300, 40}, {-60, 232}, {0.5f, 0}, 26, "-");
-  b.Button("CopyHoleCode", "Copy code", holeResults, {0.5f, 0}, {160, 44}, {170, 230}, {0.5f, 0});
+  // What the hole earned, gold on the dark panel.
+  s.HoleXPText = b.Text("HoleXPText", holeResults, {0.5f, 0}, {240, 50}, {-130, 236}, {0.5f, 0}, 32);
+  s.HoleCoinsText = b.Text("HoleCoinsText", holeResults, {0.5f, 0}, {240, 50}, {130, 236}, {0.5f, 0}, 32);
+  s.HoleXPText->Color = s.HoleCoinsText->Color = {1, 0.84f, 0.25f, 1};
+  s.HoleCodeText = b.Text("HoleCodeText", holeResults, {0.5f, 0}, {300, 40}, {-60, 296}, {0.5f, 0}, 26, "-");
+  b.Button("CopyHoleCode", "Copy code", holeResults, {0.5f, 0}, {160, 44}, {170, 294}, {0.5f, 0});
   b.Button("LoadNextHole", "Continue", holeResults, {0.5f, 1}, {300, 84}, {0, -24}, {0.5f, 1});
 
   SceneObject* discs = b.Panel("DiscsPanel", root, {0.5f, 0.5f}, {1180, 560}, {0, 40}, {0.5f, 0.5f}, 0.92f);
@@ -410,6 +456,8 @@ HoleManager* AddHoleSession(World& world) {
   s.RoundResultsPanel = roundResults;
   b.Text("RoundTitle", roundResults, {0.5f, 0}, {600, 60}, {0, 24}, {0.5f, 0}, 40, "Round complete");
   b.Button("RoundResultsForward", "Continue", roundResults, {0.5f, 1}, {300, 84}, {0, -24}, {0.5f, 1});
+  s.RoundEarnedText = b.Text("RoundEarnedText", roundResults, {0.5f, 1}, {1100, 40}, {0, -120}, {0.5f, 1}, 24);
+  s.RoundEarnedText->Color = {1, 0.84f, 0.25f, 1};
 
   s.DiscBreakPanel =
       b.Dialog("DiscBreakPanel", root, "Worn out",
@@ -432,15 +480,19 @@ HoleManager* AddHoleSession(World& world) {
   s.KestrinFAQPanel =
       b.Dialog("KestrinFAQPanel", root, "Questions", "Answers to common questions are on the game's web page.",
                {{"OpenKestrinFAQSite", "Open page"}, {"CloseKestrinFAQPanel", "Close"}});
-  s.TooltipPanelPowerMeter =
-      b.Dialog("TooltipPanelPowerMeter", root, "The meter", "Drag the bar to set your power, then press Throw.",
-               {{"CloseTooltipPowerMeter", "Got it"}, {"OpenDisableTooltipsConfirmationPanel", "No more tips"}});
-  s.TooltipPanelThrowSettings = b.Dialog(
-      "TooltipPanelThrowSettings", root, "Throw settings", "The buttons at the left change type, pace and scale.",
-      {{"CloseTooltipThrowSettings", "Got it"}, {"OpenDisableTooltipsConfirmationPanel", "No more tips"}});
-  s.TooltipPanelSliders = b.Dialog(
-      "TooltipPanelSliders", root, "Sliders", "The sliders tilt the disc and walk the view along the flight line.",
-      {{"CloseTooltipSliders", "Got it"}, {"OpenDisableTooltipsConfirmationPanel", "No more tips"}});
+  s.TooltipPanelPowerMeter = b.Tip(
+      "TooltipPanelPowerMeter", root, "The meter",
+      "Press Throw, then Throw again to start the marker: once for power near the right end, once for "
+      "accuracy as it comes back to the left mark.",
+      "CloseTooltipPowerMeter");
+  s.TooltipPanelThrowSettings =
+      b.Tip("TooltipPanelThrowSettings", root, "Throw settings",
+            "The buttons at the left change the throw type, its pace and its scale (drive, approach, putt).",
+            "CloseTooltipThrowSettings");
+  s.TooltipPanelSliders = b.Tip("TooltipPanelSliders", root, "Sliders",
+                                "Disc angle tilts the disc in the hand; Look along walks the view down the line. "
+                                "Drag the scene to aim.",
+                                "CloseTooltipSliders");
   s.DisableTooltipsNotificationPanel = b.Dialog(
       "DisableTooltipsNotificationPanel", root, "No more tips?", "Tips can be turned on again in the settings.",
       {{"DisableTooltips", "Turn off"}, {"CloseDisableTooltipsConfirmationPanel", "Keep"}});
@@ -478,6 +530,41 @@ HoleManager* AddHoleSession(World& world) {
   session->Replay = replay;
   replayPanel->SetActive(false);
 
+  // The player's level, XP bar and coins while a hole is open (the menus' summary is hidden
+  // with their canvas); grants made on the hole animate here.
+  SceneObject* summary = b.Panel("HolePlayerSummary", root, topRight, {250, 84}, {-20, 76}, topRight, 0.7f);
+  auto* control = summary->AddComponent<PlayerControl>();
+  b.Text("LevelLabel", summary, topLeft, {80, 30}, {14, 8}, topLeft, 18, "Level");
+  control->PlayerLevelText = b.Text("LevelText", summary, topLeft, {60, 30}, {84, 6}, topLeft, 24);
+  control->PlayerMoneyText = b.Text("CoinsText", summary, topRight, {100, 30}, {-14, 6}, topRight, 24);
+  auto* xp = b.Object("XPBar", summary)->AddComponent<UiSlider>();
+  xp->Place({0.5f, 1}, {222, 20}, {0, -14}, {0.5f, 1});
+  xp->Draggable = false;
+  xp->ShowHandle = false;
+  xp->Interactable = false;
+  control->PlayerExperienceSlider = xp;
+  s.PlayerSummary = control;
+  summary->SetActive(false);
+
+  // One banner per level gained.
+  SceneObject* levelUp = b.Panel("LevelUpPanel", root, {0.5f, 0}, {560, 110}, {0, 260}, {0.5f, 0}, 0.92f);
+  s.LevelUpText = b.Text("LevelUpText", levelUp, {0.5f, 0.5f}, {540, 90}, {0, 0}, {0.5f, 0.5f}, 44);
+  s.LevelUpText->Bold = true;
+  s.LevelUpText->Color = {1, 0.84f, 0.25f, 1};
+  s.LevelUpPanel = levelUp;
+  levelUp->SetActive(false);
+
+  // The basket's place and distance, at the screen's edge when it is out of view.
+  SceneObject* basketMarker = world.CreateObject("BasketMarker");
+  auto* marker = basketMarker->AddComponent<UiWorldLabel>();
+  marker->StayOnScreen = true;
+  marker->WorldOffset = vec3(0, 1.6f, 0);
+  marker->FontSize = 26;
+  marker->Color = {1, 0.86f, 0.2f, 1};
+  marker->Background = {0.05f, 0.05f, 0.08f, 0.7f};
+  basketMarker->SetActive(false);
+  s.BasketMarker = marker;
+
   // Counting, scoring and filing the hole in the round as the game does it.
   static RoundOutcomes outcomes;
   outcomes.Services = GameServicesManager::Instance();
@@ -491,6 +578,7 @@ HoleManager* AddHoleSession(World& world) {
   canvas->SetActive(false);
 
   session->FAQAddress = Settings::Get("game_web_page");
+  session->ShowFrameRate = Settings::Get("show_frame_rate") == "true";
   session->BindControls();
   // Every hole played from the tee is kept as a replay (the last holes and the best ones).
   managerObject->AddComponent<ReplayRecorder>()->KeepInDataFolder = true;

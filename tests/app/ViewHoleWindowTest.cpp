@@ -73,8 +73,9 @@ TEST_F(ViewHoleWindow, ScreenshotShowsSkyAboveAVariedGround) {
 
   // Sky above ground: the upper rows are blue, brighter in blue than the lower rows, and the
   // lower rows (terrain) are clearly another colour.
-  // Between the header strip and the first-use tip above, between the tip and the meter below.
-  Band top = Mean(px, w, h / 10, h / 5);
+  // Between the header strip and the first-use tip card that sits just under it, and between
+  // the aiming sliders and the meter below.
+  Band top = Mean(px, w, h * 91 / 1000, h * 104 / 1000);
   Band bottom = Mean(px, w, h * 79 / 100, h * 83 / 100);
   EXPECT_GT(top.b, top.r + 20) << "the top rows are not sky-blue";
   EXPECT_GT(top.b, bottom.b + 30) << "the bottom is as blue as the sky";

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "input/SwipeInput.h"
+#include "platform/Time.h"
 #include "platform/World.h"
 #include "platform/input/Gestures.h"
 #include "platform/input/Input.h"
@@ -101,6 +103,43 @@ TEST_F(SwipeTest, AFingerOnTheScreenThrowsThroughTheGestureLayer) {
   ASSERT_TRUE(swipe->Complete);
   EXPECT_NEAR(swipe->Modifier, 1.0f, 1e-5f);  // 600 up, last move 50
   EXPECT_NEAR(swipe->HorizontalModifier, -0.2f, 1e-5f);
+}
+
+// The same finger movement sampled at 10, 30 and 60 frames a second on the fixed-step clock: a
+// steady stroke, and one that slows down at the end, each throw with one power at every rate.
+TEST_F(SwipeTest, TheSameStrokeThrowsTheSameAtTenThirtyAndSixtyFramesASecond) {
+  struct Stroke {
+    const char* name;
+    float (*y)(double t);  // height above the start after t seconds, over 0.6 s
+    float modifier;
+  };
+  // 900 px/s is 15 px per sixtieth of a second: 0.2 x (1 - 15/40) off a 540/600 stroke.
+  const Stroke strokes[] = {
+      {"steady", [](double t) { return static_cast<float>(900 * t); }, 0.9f - 0.2f * (1 - 15.0f / 40.0f)},
+      // Speed 1200 px/s falling to 600 px/s at the end (10 px per sixtieth).
+      {"slowing", [](double t) { return static_cast<float>(1200 * t - 500 * t * t); }, 0.9f - 0.2f * (1 - 10.0f / 40.0f)},
+  };
+  for (const Stroke& stroke : strokes) {
+    for (int fps : {10, 30, 60}) {
+      SCOPED_TRACE(std::string(stroke.name) + " at " + std::to_string(fps) + " fps");
+      SetUp();
+      Time::Reset();
+      const double dt = 1.0 / fps;
+      const int frames = static_cast<int>(std::lround(0.6 / dt));
+      const vec2 start{600, 100};
+      Input::TouchDown(3, start);
+      for (int i = 1; i <= frames; ++i) {
+        Time::Advance(dt);
+        const vec2 at = start + vec2(0, stroke.y(i * dt));
+        if (i < frames) Input::TouchMove(3, at);
+        else Input::TouchUp(3, at);
+      }
+      ASSERT_TRUE(swipe->Complete);
+      // The slowing stroke's end speed is measured over the last frame, so coarse frames see a
+      // little more of its faster past: within a hundredth of the power.
+      EXPECT_NEAR(swipe->Modifier, stroke.modifier, 0.011f);
+    }
+  }
 }
 
 TEST_F(SwipeTest, NoScreenSizeAndBrokenEventsStayFinite) {

@@ -92,6 +92,21 @@ TEST_F(TouchTest, OneFingerSwipeTurnsTheBodyAndTiltsTheArm) {
   EXPECT_EQ(arm->GetTransform().LocalRotation(), a);
 }
 
+// A desk is not a phone: a 1,000-pixel drag of the mouse turns the thrower 100 degrees, where a
+// finger's 1,000 pixels on this 512-DPI screen turn it under 20.
+TEST_F(TouchTest, TheMouseAimsByPixelsWhileFingersKeepTheirInches) {
+  Input::TouchDown(GestureRecognizer::MouseFinger, {200, 300});
+  for (int x = 250; x <= 1200; x += 50) Input::TouchMove(GestureRecognizer::MouseFinger, {static_cast<float>(x), 300});
+  Input::TouchUp(GestureRecognizer::MouseFinger, {1200, 300});
+  EXPECT_NEAR(TurnAbout(body->GetTransform().LocalRotation(), Vec3::Up), 100.0f, 1e-2f);
+
+  SetUp();
+  Input::TouchDown(5, {200, 300});
+  for (int x = 250; x <= 1200; x += 50) Input::TouchMove(5, {static_cast<float>(x), 300});
+  Input::TouchUp(5, {1200, 300});
+  EXPECT_NEAR(TurnAbout(body->GetTransform().LocalRotation(), Vec3::Up), 1000.0f / 512.0f * 10.0f, 1e-2f);
+}
+
 TEST_F(TouchTest, TwistRollsTheDiscWithTheSensitivityAndStopsAtNinety) {
   struct Case {
     float sensitivity;

@@ -45,8 +45,15 @@ float WrapDegrees(float a) {
 }
 }  // namespace
 
-void GestureRecognizer::Down(long long finger, vec2 position) {
-  if (fingers.count(finger)) return Move(finger, position);
+SwipeEvent GestureRecognizer::Swipe(vec2 position, vec2 delta, int count, double time) const {
+  SwipeEvent e{position, delta, count};
+  e.Time = time;
+  e.Mouse = swipeFinger == MouseFinger;
+  return e;
+}
+
+void GestureRecognizer::Down(long long finger, vec2 position, double time) {
+  if (fingers.count(finger)) return Move(finger, position, time);
   fingers[finger] = Finger{position, position};
   if (fingers.size() == 1 && !pairSeen) {
     swipeFinger = finger;
@@ -54,7 +61,7 @@ void GestureRecognizer::Down(long long finger, vec2 position) {
     return;
   }
   // A second finger: the swipe (if any) ends where its finger is, and the pair takes over.
-  if (swiping) EndSwipe(fingers[swipeFinger].position);
+  if (swiping) EndSwipe(fingers[swipeFinger].position, time);
   pairSeen = true;
   if (fingers.size() == 2) {
     twisting = pinching = false;
@@ -71,7 +78,7 @@ void GestureRecognizer::TrackPair() {
   pairDistance = glm::length(d);
 }
 
-void GestureRecognizer::Move(long long finger, vec2 position) {
+void GestureRecognizer::Move(long long finger, vec2 position, double time) {
   auto it = fingers.find(finger);
   if (it == fingers.end()) return;
   it->second.position = position;
@@ -82,9 +89,9 @@ void GestureRecognizer::Move(long long finger, vec2 position) {
       if (glm::length(position - it->second.start) < settings.MinimumSwipeDistance) return;
       swiping = true;
       lastSwipePosition = it->second.start;
-      Gestures::OnSwipeStart().Raise(SwipeEvent{it->second.start, {0, 0}, 1});
+      Gestures::OnSwipeStart().Raise(Swipe(it->second.start, {0, 0}, 1, time));
     }
-    SwipeEvent e{position, position - lastSwipePosition, 1};
+    SwipeEvent e = Swipe(position, position - lastSwipePosition, 1, time);
     lastSwipePosition = position;
     Gestures::OnSwipeMove().Raise(e);
     return;
@@ -116,17 +123,17 @@ void GestureRecognizer::Move(long long finger, vec2 position) {
   if (pinching && stretch < 0) Gestures::OnPinchIn().Raise(-stretch);
 }
 
-void GestureRecognizer::EndSwipe(vec2 position) {
+void GestureRecognizer::EndSwipe(vec2 position, double time) {
   swiping = false;
-  SwipeEvent e{position, position - lastSwipePosition, static_cast<int>(fingers.size())};
+  SwipeEvent e = Swipe(position, position - lastSwipePosition, static_cast<int>(fingers.size()), time);
   Gestures::OnSwipeEnd().Raise(e);
 }
 
-void GestureRecognizer::Up(long long finger, vec2 position) {
+void GestureRecognizer::Up(long long finger, vec2 position, double time) {
   auto it = fingers.find(finger);
   if (it == fingers.end()) return;
-  if (position != it->second.position) Move(finger, position);
-  if (swiping && finger == swipeFinger) EndSwipe(position);
+  if (position != it->second.position) Move(finger, position, time);
+  if (swiping && finger == swipeFinger) EndSwipe(position, time);
   fingers.erase(finger);
   if (fingers.size() < 2) twisting = pinching = false;
   if (fingers.size() == 2) {

@@ -17,6 +17,11 @@ struct SwipeEvent {
   vec2 Position{0, 0};  // where the finger is now
   vec2 Delta{0, 0};     // movement since the previous event of this swipe
   int FingerCount = 1;  // fingers on the screen
+  // When the input event happened, seconds: the window's own stamp, or the game clock for a
+  // fed touch. Strokes measure their speed with it, so a slow frame rate changes nothing.
+  double Time = 0;
+  // Made with the mouse standing in for a finger (pixels on a desk are not a finger's).
+  bool Mouse = false;
 };
 
 // Twist: degrees turned since the previous twist event, counter-clockwise positive.
@@ -47,9 +52,12 @@ class Gestures {
 // finger has landed nothing swipes again until every finger is up.
 class GestureRecognizer {
  public:
-  void Down(long long finger, vec2 position);
-  void Move(long long finger, vec2 position);
-  void Up(long long finger, vec2 position);
+  // The finger id the desktop mapping gives the mouse's left button.
+  static constexpr long long MouseFinger = -1;
+  // `time` is the event's own time in seconds (see SwipeEvent::Time).
+  void Down(long long finger, vec2 position, double time = 0);
+  void Move(long long finger, vec2 position, double time = 0);
+  void Up(long long finger, vec2 position, double time = 0);
   void Reset();
   int FingerCount() const { return static_cast<int>(fingers.size()); }
   bool Swiping() const { return swiping; }
@@ -59,7 +67,8 @@ class GestureRecognizer {
     vec2 start;
     vec2 position;
   };
-  void EndSwipe(vec2 position);
+  void EndSwipe(vec2 position, double time);
+  SwipeEvent Swipe(vec2 position, vec2 delta, int fingers, double time) const;
   void TrackPair();
 
   std::map<long long, Finger> fingers;

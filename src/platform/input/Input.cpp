@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/Time.h"
 #include "platform/World.h"
 #include "platform/input/Gestures.h"
 #include "platform/ui/Ui.h"
@@ -20,6 +21,7 @@ int screenHeight = 720;
 float screenDpi = 0;
 GestureRecognizer recognizer;
 bool rightDragging = false;
+bool held[static_cast<int>(InputKey::Count)] = {};
 
 const bool hooked = [] {
   World::AddResetHook([] { Input::Reset(); });
@@ -51,19 +53,19 @@ int Input::ScreenWidth() { return screenWidth; }
 int Input::ScreenHeight() { return screenHeight; }
 float Input::ScreenDpi() { return screenDpi; }
 
-void Input::TouchDown(long long finger, vec2 position) {
+void Input::TouchDown(long long finger, vec2 position, double time) {
   if (recognizer.FingerCount() == 0 && Ui::PointerDown(finger, ToUi(position))) return;
-  recognizer.Down(finger, position);
+  recognizer.Down(finger, position, time < 0 ? Time::Now() : time);
 }
 
-void Input::TouchMove(long long finger, vec2 position) {
+void Input::TouchMove(long long finger, vec2 position, double time) {
   if (Ui::PointerMove(finger, ToUi(position))) return;
-  recognizer.Move(finger, position);
+  recognizer.Move(finger, position, time < 0 ? Time::Now() : time);
 }
 
-void Input::TouchUp(long long finger, vec2 position) {
+void Input::TouchUp(long long finger, vec2 position, double time) {
   if (Ui::PointerUp(finger, ToUi(position))) return;
-  recognizer.Up(finger, position);
+  recognizer.Up(finger, position, time < 0 ? Time::Now() : time);
 }
 
 void Input::TwistDrag(float dxPixels) {
@@ -90,23 +92,30 @@ void Input::CancelTouches() {
 void Input::Reset() {
   recognizer.Reset();
   rightDragging = false;
+  for (bool& h : held) h = false;
 }
 
-void Input::MouseButton(bool left, bool down, vec2 position) {
+void Input::MouseButton(bool left, bool down, vec2 position, double time) {
   if (left) {
-    down ? TouchDown(MouseFinger, position) : TouchUp(MouseFinger, position);
+    down ? TouchDown(MouseFinger, position, time) : TouchUp(MouseFinger, position, time);
     return;
   }
   rightDragging = down;
   if (!down) EndDesktopGesture();
 }
 
-void Input::MouseMove(vec2 position, bool leftHeld, float dxPixels) {
-  if (leftHeld) TouchMove(MouseFinger, position);
+void Input::MouseMove(vec2 position, bool leftHeld, float dxPixels, double time) {
+  if (leftHeld) TouchMove(MouseFinger, position, time);
   if (rightDragging) TwistDrag(dxPixels);
 }
 
+bool Input::Held(InputKey key) {
+  const int k = static_cast<int>(key);
+  return k >= 0 && k < static_cast<int>(InputKey::Count) && held[k] && !Ui::Focused();
+}
+
 void Input::Key(InputKey key, bool down) {
+  if (const int k = static_cast<int>(key); k >= 0 && k < static_cast<int>(InputKey::Count)) held[k] = down;
   bool gestureKey = key == InputKey::TwistLeft || key == InputKey::TwistRight || key == InputKey::PinchOut ||
                     key == InputKey::PinchIn;
   if (!down) {

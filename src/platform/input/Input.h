@@ -13,7 +13,23 @@
 namespace kestrin {
 
 // The keys the desktop mapping and the text fields know.
-enum class InputKey { Other, Backspace, Enter, Escape, TwistLeft, TwistRight, PinchOut, PinchIn };
+enum class InputKey {
+  Other,
+  Backspace,
+  Enter,
+  Escape,
+  TwistLeft,
+  TwistRight,
+  PinchOut,
+  PinchIn,
+  // Held keys that aim in the throw setup (the arrows, Shift for finer steps).
+  AimLeft,
+  AimRight,
+  AimUp,
+  AimDown,
+  Fine,
+  Count
+};
 
 class Input {
  public:
@@ -30,9 +46,10 @@ class Input {
 
   // Backend-neutral feed (finger ids are the caller's). A touch that lands on an interactable
   // widget belongs to the UI; every other touch becomes gestures.
-  static void TouchDown(long long finger, vec2 position);
-  static void TouchMove(long long finger, vec2 position);
-  static void TouchUp(long long finger, vec2 position);
+  // `time` is the event's own time in seconds; a negative one means now on the game clock.
+  static void TouchDown(long long finger, vec2 position, double time = -1);
+  static void TouchMove(long long finger, vec2 position, double time = -1);
+  static void TouchUp(long long finger, vec2 position, double time = -1);
   // Desktop mapping, also callable from tests: right drag twists, the wheel pinches.
   static void TwistDrag(float dxPixels);
   static void Wheel(vec2 position, float notches);
@@ -41,9 +58,11 @@ class Input {
 
   // Desktop mapping: the left button is a finger, the right button drags a twist, the keys
   // twist and pinch in steps. Positions as for the touch feed.
-  static void MouseButton(bool left, bool down, vec2 position);
-  static void MouseMove(vec2 position, bool leftHeld, float dxPixels);
+  static void MouseButton(bool left, bool down, vec2 position, double time = -1);
+  static void MouseMove(vec2 position, bool leftHeld, float dxPixels, double time = -1);
   static void Key(InputKey key, bool down);
+  // Whether a key is held now (outside a focused text field).
+  static bool Held(InputKey key);
 
   // The window lost the fingers (focus gone): every touch ends without a swipe end or a click,
   // so nothing is thrown or pressed by accident; listeners hear touch up.

@@ -1,5 +1,7 @@
 #include "platform/render/Camera.h"
 
+#include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/SceneObject.h"
@@ -28,11 +30,18 @@ mat4 Camera::ViewMatrix() const {
   return flipZ * WorldToCameraMatrix();
 }
 
+float Camera::VerticalFieldOfView(float aspect) const {
+  if (!(aspect > 0)) aspect = 1;
+  if (!(MinHorizontalFieldOfView > 0)) return FieldOfView;
+  const float wanted = 2 * std::atan(std::tan(std::min(MinHorizontalFieldOfView, 170.0f) * Deg2Rad / 2) / aspect);
+  return std::max(FieldOfView, std::min(wanted / Deg2Rad, 150.0f));
+}
+
 mat4 Camera::ProjectionMatrix(float aspect) const {
   if (!(aspect > 0)) aspect = 1;
   float nearPlane = NearClipPlane > 1e-4f ? NearClipPlane : 1e-4f;
   float farPlane = FarClipPlane > nearPlane * 1.001f ? FarClipPlane : nearPlane * 1.001f + 1;
-  return glm::perspective(FieldOfView * Deg2Rad, aspect, nearPlane, farPlane);
+  return glm::perspective(VerticalFieldOfView(aspect) * Deg2Rad, aspect, nearPlane, farPlane);
 }
 
 vec3 Camera::WorldToViewportPoint(vec3 world, float aspect) const {
@@ -45,7 +54,7 @@ vec3 Camera::WorldToViewportPoint(vec3 world, float aspect) const {
 
 Ray Camera::ViewportPointToRay(vec2 viewport, float aspect) const {
   if (!(aspect > 0)) aspect = 1;
-  float h = std::tan(FieldOfView * Deg2Rad * 0.5f);
+  float h = std::tan(VerticalFieldOfView(aspect) * Deg2Rad * 0.5f);
   vec3 local((viewport.x * 2 - 1) * h * aspect, (viewport.y * 2 - 1) * h, 1);
   const Transform& t = GetTransform();
   return {t.Position(), Normalize(t.Rotation() * local)};

@@ -17,6 +17,9 @@ struct Ray {
 class Camera : public Component {
  public:
   float FieldOfView = 60;  // vertical, degrees
+  // On a tall screen the vertical angle widens until the view is at least this wide (degrees;
+  // 0 keeps FieldOfView on every screen), so a phone held upright still shows the scene's sides.
+  float MinHorizontalFieldOfView = 0;
   float NearClipPlane = 0.1f;
   float FarClipPlane = 2000;
   // Drawn where the sky does not cover (no sky material set).
@@ -34,6 +37,8 @@ class Camera : public Component {
   // OpenGL clip space for the given width / height ratio (a ratio <= 0 counts as 1).
   mat4 ProjectionMatrix(float aspect) const;
 
+  // The vertical angle used for the given width / height ratio.
+  float VerticalFieldOfView(float aspect) const;
   // World point to viewport: x, y in 0..1 from the bottom left, z the distance along the view
   // direction (negative behind the camera). For labels over figures.
   vec3 WorldToViewportPoint(vec3 world, float aspect) const;

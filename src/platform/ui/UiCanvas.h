@@ -11,6 +11,9 @@ class UiCanvas : public UiElement {
   float ReferenceWidth = 1280;
   float ReferenceHeight = 720;
   float Match = 0.5f;
+  // Never larger than what keeps the whole reference area on the screen: a layout made lying
+  // down then shrinks to fit a screen held upright instead of running off its sides.
+  bool FitReference = false;
   // Higher canvases draw over lower ones and take pointer hits first.
   int SortOrder = 0;
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "platform/ui/UiScript.h"
 
 #include <algorithm>
@@ -273,6 +274,25 @@ UiScript::Status UiScript::Run(const Line& line, std::string& error) {
       Ui::TextInput(line.rest);
       Ui::Key(UiKey::Enter);
     }
+    return Status::Done;
+  }
+  if (command == "slide") {
+    // A drag of the slider's knob to VALUE (0 .. 1), as a finger would leave it.
+    if (!needs(2)) return Status::Failed;
+    const auto parsed = ParseDecimalNumber(argument(2), 0, 1);
+    if (!parsed) {
+      error = "slide needs a value from 0 to 1, not '" + argument(2) + "'";
+      return Status::Failed;
+    }
+    const double value = *parsed;
+    UiElement* target = Find(argument(1), error);
+    if (!target) return Status::Failed;
+    auto* slider = dynamic_cast<UiSlider*>(target);
+    if (!slider || !Usable(*target)) {
+      error = argument(1) + " is not a visible and usable slider";
+      return Status::Failed;
+    }
+    slider->SetValue(static_cast<float>(value));
     return Status::Done;
   }
   if (command == "frames") {

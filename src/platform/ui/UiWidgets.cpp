@@ -23,7 +23,9 @@ float UiCanvas::Scale() const {
   float m = std::clamp(Match, 0.0f, 1.0f);
   float logW = std::log(screen.x / ReferenceWidth);
   float logH = std::log(screen.y / ReferenceHeight);
-  return std::exp(logW + (logH - logW) * m);
+  const float blended = std::exp(logW + (logH - logW) * m);
+  if (!FitReference) return blended;
+  return std::min({blended, screen.x / ReferenceWidth, screen.y / ReferenceHeight});
 }
 
 bool UiSelectable::IsInteractable() const { return Interactable && Visible() && GroupInteractable(); }

@@ -19,6 +19,9 @@ class UiWorldLabel : public Component {
   float FontSize = 24;
   vec4 Color{1, 1, 1, 1};
   vec4 Background{0, 0, 0, 0.55f};
+  // Kept on the screen: when the point is out of view (or behind the camera) the label sits at
+  // the nearest edge towards it with an arrow pointing the way.
+  bool StayOnScreen = false;
 
   // Screen position (pixels, top-left origin) of the label's anchor; false when it is hidden,
   // off the camera's front, or no camera projects for the UI yet.

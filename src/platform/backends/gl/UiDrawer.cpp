@@ -25,6 +25,8 @@
 #include "platform/ui/UiText.h"
 #include "platform/ui/UiToggle.h"
 #include "platform/ui/UiWorldLabel.h"
+#include "platform/render/Camera.h"
+#include "platform/Transform.h"
 
 namespace kestrin {
 
@@ -306,9 +308,50 @@ void DrawElement(ImDrawList* dl, const UiLaidOut& laid) {
   dl->PopClipRect();
 }
 
+// The label's place at the screen's edge towards a point out of view, and the direction
+// (screen pixels, y down) that its arrow points; false when the point is in view.
+bool EdgePlace(const UiWorldLabel& label, float margin, vec2& at, vec2& direction) {
+  Camera* camera = Camera::Main();
+  vec2 size = Ui::ScreenSize();
+  if (!camera || size.x <= 0 || size.y <= 0) return false;
+  const Transform* t = label.Target ? label.Target.Get() : &label.GetTransform();
+  vec3 v = camera->WorldToViewportPoint(t->Position() + label.WorldOffset, size.x / size.y);
+  vec2 p(v.x * size.x, (1 - v.y) * size.y);
+  const vec2 centre = size * 0.5f;
+  vec2 d = p - centre;
+  if (v.z <= 0) d = -d;  // behind: the projection comes out mirrored
+  const bool inside = v.z > 0 && p.x >= margin && p.x <= size.x - margin && p.y >= margin && p.y <= size.y - margin;
+  if (inside) return false;
+  if (glm::length(d) < 1e-3f) d = vec2(0, 1);
+  const vec2 half = centre - vec2(margin, margin);
+  const float k = std::min(half.x / std::max(std::abs(d.x), 1e-3f), half.y / std::max(std::abs(d.y), 1e-3f));
+  at = centre + d * k;
+  direction = glm::normalize(d);
+  return true;
+}
+
 void DrawWorldLabel(ImDrawList* dl, UiWorldLabel* label) {
   vec2 at;
-  if (label->Value.empty() || !label->ScreenPosition(at)) return;
+  if (label->Value.empty() || !label->IsActiveAndEnabled()) return;
+  if (label->StayOnScreen) {
+    float size = label->FontSize * ReferenceScale();
+    vec2 direction;
+    if (EdgePlace(*label, size * 3.2f, at, direction)) {
+      const vec2 tip = at + direction * size * 1.6f, side(-direction.y, direction.x);
+      const vec2 base = at + direction * size * 0.6f;
+      dl->AddTriangleFilled(V(tip), V(base + side * size * 0.7f), V(base - side * size * 0.7f),
+                            Col(label->Color, 1));
+      ImVec2 extent = bold->CalcTextSizeA(size, FLT_MAX, 0, label->Value.c_str());
+      float pad = size * 0.35f;
+      const vec2 box = at - direction * (extent.x * 0.5f + pad);
+      UiRect r{{box.x - extent.x * 0.5f - pad, box.y - extent.y * 0.5f - pad},
+               {box.x + extent.x * 0.5f + pad, box.y + extent.y * 0.5f + pad}};
+      if (label->Background.a > 0) dl->AddRectFilled(V(r.Min), V(r.Max), Col(label->Background, 1), size * 0.3f);
+      DrawTextBox(dl, bold, size, label->Value, r, label->Color, 1, UiAlign::Center, UiAlign::Center, false);
+      return;
+    }
+  }
+  if (!label->ScreenPosition(at)) return;
   float size = label->FontSize * ReferenceScale();
   ImVec2 extent = bold->CalcTextSizeA(size, FLT_MAX, 0, label->Value.c_str());
   float pad = size * 0.35f;
@@ -340,6 +383,16 @@ bool UiDrawer::Init() {
     return false;
   }
   withGl = true;
+  // World labels project through the camera that draws the frame.
+  Ui::SetWorldToScreen([](vec3 world, vec2& screen) {
+    Camera* camera = Camera::Main();
+    vec2 size = Ui::ScreenSize();
+    if (!camera || size.x <= 0 || size.y <= 0) return false;
+    vec3 v = camera->WorldToViewportPoint(world, size.x / size.y);
+    if (v.z <= 0) return false;
+    screen = vec2(v.x * size.x, (1 - v.y) * size.y);
+    return true;
+  });
   return true;
 }
 

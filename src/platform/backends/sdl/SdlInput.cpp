@@ -20,6 +20,9 @@ vec2 FromWindow(Uint32 windowId, float x, float y) {
   return vec2(x * scale, static_cast<float>(Input::ScreenHeight()) - y * scale);
 }
 
+// SDL stamps its events in milliseconds since it started; strokes measure their speed by them.
+double Seconds(Uint32 stamp) { return static_cast<double>(stamp) / 1000.0; }
+
 InputKey KeyOf(SDL_Keycode key) {
   switch (key) {
     case SDLK_BACKSPACE:
@@ -40,6 +43,17 @@ InputKey KeyOf(SDL_Keycode key) {
     case SDLK_MINUS:
     case SDLK_KP_MINUS:
       return InputKey::PinchIn;
+    case SDLK_LEFT:
+      return InputKey::AimLeft;
+    case SDLK_RIGHT:
+      return InputKey::AimRight;
+    case SDLK_UP:
+      return InputKey::AimUp;
+    case SDLK_DOWN:
+      return InputKey::AimDown;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+      return InputKey::Fine;
     default:
       return InputKey::Other;
   }
@@ -56,9 +70,10 @@ void HandleSdlEvent(const SDL_Event& event) {
       vec2 p(event.tfinger.x * w, (1.0f - event.tfinger.y) * h);
       long long id = static_cast<long long>(event.tfinger.fingerId);
       if (id == Input::MouseFinger) id = -2;
-      if (event.type == SDL_FINGERDOWN) Input::TouchDown(id, p);
-      if (event.type == SDL_FINGERMOTION) Input::TouchMove(id, p);
-      if (event.type == SDL_FINGERUP) Input::TouchUp(id, p);
+      const double t = Seconds(event.tfinger.timestamp);
+      if (event.type == SDL_FINGERDOWN) Input::TouchDown(id, p, t);
+      if (event.type == SDL_FINGERMOTION) Input::TouchMove(id, p, t);
+      if (event.type == SDL_FINGERUP) Input::TouchUp(id, p, t);
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -67,14 +82,16 @@ void HandleSdlEvent(const SDL_Event& event) {
       if (event.button.button != SDL_BUTTON_LEFT && event.button.button != SDL_BUTTON_RIGHT) break;
       vec2 p =
           FromWindow(event.button.windowID, static_cast<float>(event.button.x), static_cast<float>(event.button.y));
-      Input::MouseButton(event.button.button == SDL_BUTTON_LEFT, event.type == SDL_MOUSEBUTTONDOWN, p);
+      Input::MouseButton(event.button.button == SDL_BUTTON_LEFT, event.type == SDL_MOUSEBUTTONDOWN, p,
+                         Seconds(event.button.timestamp));
       break;
     }
     case SDL_MOUSEMOTION: {
       if (event.motion.which == SDL_TOUCH_MOUSEID) break;
       vec2 p =
           FromWindow(event.motion.windowID, static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
-      Input::MouseMove(p, (event.motion.state & SDL_BUTTON_LMASK) != 0, static_cast<float>(event.motion.xrel));
+      Input::MouseMove(p, (event.motion.state & SDL_BUTTON_LMASK) != 0, static_cast<float>(event.motion.xrel),
+                       Seconds(event.motion.timestamp));
       break;
     }
     case SDL_MOUSEWHEEL: {
