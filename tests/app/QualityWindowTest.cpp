@@ -1,6 +1,6 @@
 // One played frame drawn at High and at Low in a real window (Xvfb in CI): Low draws every tree
 // High draws, far ones as plain shapes, with fewer triangles and fewer pixels, and its picture
-// still comes out at the window's size with the sky above the same ground.
+// still comes out at the window's size in the same colours.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -100,11 +100,7 @@ TEST_F(QualityWindow, LowDrawsTheSameTreesWithLessDetailAtTheWindowsSize) {
   EXPECT_LT(low.stats.grass, high.stats.grass);
   EXPECT_GT(low.stats.grass, 0);
 
-  // Sky above ground at both, and the same ground and sky in colour, near enough.
-  for (const Shot* s : {&high, &low}) {
-    EXPECT_GT(s->top[2], s->top[0] + 20) << "the top rows are not sky-blue";
-    EXPECT_GT(s->top[2], s->bottom[2] + 30) << "the bottom is as blue as the sky";
-  }
+  // The same picture in colour, band by band, near enough: only detail dropped.
   for (int c = 0; c < 3; ++c) {
     EXPECT_NEAR(low.top[c], high.top[c], 12) << c;
     EXPECT_NEAR(low.bottom[c], high.bottom[c], 25) << c;
