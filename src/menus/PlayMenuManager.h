@@ -25,6 +25,8 @@
 
 namespace kestrin {
 
+struct HoleCode;
+
 class Camera;
 class ScorecardControl;
 class UiButton;
@@ -106,6 +108,8 @@ class PlayMenuManager : public Singleton<PlayMenuManager> {
   Handle<UiText> ManualSeedMessageText;
   Handle<UiText> CurrentHoleNumberCaptionText, CurrentHoleNumberText, CurrentHoleDistanceText, HoleInfoCurrentBiomeText;
   Handle<UiText> CurrentHoleCodeText;  // the code of the hole on show
+  Handle<UiElement> DailyHolePanel;
+  Handle<UiText> DailyDateText, DailyCodeText, DailyResultText;
   Handle<UiElement> PlayButton;
   Handle<UiButton> ThrowButton;
   Handle<UiText> ThrowButtonText;
@@ -169,6 +173,15 @@ class PlayMenuManager : public Singleton<PlayMenuManager> {
   void RefreshHoleEngineClick();
   // Copies the code of the hole on show to the clipboard.
   void CopyHoleCode();
+  // Sets quick play up for the hole of a code (its seed, biome, tee and pin) and builds it.
+  void UseHoleCode(const HoleCode& code);
+  // The daily hole's panel: today's hole and the player's first result of the day.
+  void OpenDailyHole();
+  void CloseDailyHole();
+  // Quick play on today's hole, set up behind the panel.
+  void PlayDailyHole();
+  // The quick-play setup is today's daily hole.
+  bool IsTodaysDailyHole() const;
   // A decimal seed: -1 or 0..MaxSeed, blanks around it allowed; nothing for any other text.
   static std::optional<int> ParseSeed(const std::string& text);
 

@@ -10,6 +10,7 @@
 #include "holegen/HoleEngine.h"
 #include "holeplay/HoleManager.h"
 #include "holeplay/ScorecardControl.h"
+#include "holegen/DailyHole.h"
 #include "menus/PlayMenuManager.h"
 #include "menus/PlayMenuWidgets.h"
 #include "menus/PlayerPanels.h"
@@ -424,10 +425,25 @@ bool PlayMenuManager::ValidateThrowSettings() {
       // An unfinished round is continued or discarded first; an empty list has nothing to play.
       return !Courses.empty() && CurrentCourse && CurrentCourse->Open && roundData.RoundId == -1;
     case ThrowMode::QuickPlay:
+      // The day's hole is open to every player, whatever landscapes they have opened.
+      if (!Biomes.empty() && CurrentBiome && !CurrentBiome->Open && IsTodaysDailyHole()) return true;
       if (Biomes.empty() || !CurrentBiome || !CurrentBiome->Open) return false;
       return CurrentBiome->BiomeTypeId != -1 || !OpenRealBiomes().empty();
     default:
       return true;
+  }
+}
+
+bool PlayMenuManager::IsTodaysDailyHole() const {
+  if (!CurrentBiome || ManualSeed < 0) return false;
+  const RoundData& round = RoundEngine::Instance()->CurrentRound;
+  try {
+    const HoleCode daily = DailyHole::For(DailyHole::Today());
+    return daily.Seed == ManualSeed && daily.BiomeTypeId == CurrentBiome->BiomeTypeId &&
+           static_cast<int>(daily.Tee) == round.CurrentTeeLength &&
+           static_cast<int>(daily.Basket) == round.CurrentBasketLength;
+  } catch (const std::exception&) {
+    return false;
   }
 }
 

@@ -3,7 +3,9 @@
 #include <charconv>
 
 #include "core/LogManager.h"
+#include "holegen/DailyHole.h"
 #include "holegen/HoleCode.h"
+#include "persistence/DataAccess.h"
 #include "holeplay/RoundEngine.h"
 #include "platform/Clipboard.h"
 #include "menus/PlayMenuManager.h"
@@ -55,16 +57,9 @@ bool PlayMenuManager::SetSeed() {
   if (looksLikeCode) {
     try {
       const HoleCode code = HoleCode::Parse(typed);
-      for (size_t i = 0; i < Biomes.size(); ++i)
-        if (Biomes[i].BiomeTypeId == code.BiomeTypeId) CurrentBiomeIndex = static_cast<int>(i);
-      if (!Biomes.empty()) CurrentBiome = Biomes[static_cast<size_t>(CurrentBiomeIndex)];
-      SelectTee(static_cast<int>(code.Tee), false);
-      SelectBasket(static_cast<int>(code.Basket), false);
-      BindBiomeData();
-      ManualSeed = code.Seed;
       ShowSeedMessage("");
       Show(ManualSeedPanel, false);
-      RefreshHoleEngine(false);
+      UseHoleCode(code);
       return true;
     } catch (const CodeError& e) {
       LogManager::Write("PlayMenu: '" + typed + "' is no hole code; keeping " + std::to_string(ManualSeed) + ".");
@@ -88,6 +83,53 @@ bool PlayMenuManager::SetSeed() {
   Show(ManualSeedPanel, false);
   RefreshHoleEngine(false);
   return true;
+}
+
+void PlayMenuManager::UseHoleCode(const HoleCode& code) {
+  if (RoundEngine::Instance()->CurrentThrowMode != ThrowMode::QuickPlay) CycleThrowMode();
+  for (size_t i = 0; i < Biomes.size(); ++i)
+    if (Biomes[i].BiomeTypeId == code.BiomeTypeId) CurrentBiomeIndex = static_cast<int>(i);
+  if (!Biomes.empty()) CurrentBiome = Biomes[static_cast<size_t>(CurrentBiomeIndex)];
+  SelectTee(static_cast<int>(code.Tee), false);
+  SelectBasket(static_cast<int>(code.Basket), false);
+  BindBiomeData();
+  ManualSeed = code.Seed;
+  RefreshHoleEngine(false);
+}
+
+void PlayMenuManager::OpenDailyHole() {
+  Click();
+  CivilDate today;
+  try {
+    today = DailyHole::Today();
+  } catch (const std::exception& e) {
+    LogManager::Write(std::string("PlayMenu: ") + e.what() + ".");
+    today = CivilDate::UtcToday();
+  }
+  const HoleCode code = DailyHole::For(today);
+  SetText(DailyDateText, today.Text() + " (UTC) - " + BiomeName(code.BiomeTypeId));
+  SetText(DailyCodeText, code.Text());
+  const auto result = DataAccess::GetDailyResult(today.Text());
+  SetText(DailyResultText, result ? "Your first go today: " + std::to_string(result->Throws) +
+                                        (result->Throws == 1 ? " throw" : " throws")
+                                  : "Not played yet today");
+  Show(DailyHolePanel, true);
+}
+
+void PlayMenuManager::CloseDailyHole() {
+  Bad();
+  Show(DailyHolePanel, false);
+}
+
+void PlayMenuManager::PlayDailyHole() {
+  Good();
+  const std::string code = DailyCodeText ? DailyCodeText->Value : std::string();
+  Show(DailyHolePanel, false);
+  try {
+    UseHoleCode(HoleCode::Parse(code));
+  } catch (const CodeError& e) {
+    LogManager::Write(std::string("PlayMenu: the daily hole's code: ") + e.what() + ".");
+  }
 }
 
 void PlayMenuManager::CopyHoleCode() {

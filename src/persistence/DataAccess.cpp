@@ -736,6 +736,26 @@ int DataAccess::SaveStatistic(const std::string& statisticName, const std::strin
   return 0;
 }
 
+std::optional<DataAccess::DailyResult> DataAccess::GetDailyResult(const std::string& day) {
+  return WithConnection("GetDailyResult", [&](Connection& c) -> std::optional<DailyResult> {
+    Statement query(c.Handle(), "SELECT [Day], [HoleCode], [Throws] FROM [DailyResults] WHERE [Day] = ?1;");
+    query.Bind(1, day);
+    if (!query.Step()) return std::nullopt;
+    return DailyResult{query.Text("Day"), query.Text("HoleCode"), query.Int("Throws")};
+  });
+}
+
+bool DataAccess::SaveFirstDailyResult(const DailyResult& result) {
+  return WithConnection("SaveFirstDailyResult", [&](Connection& c) {
+    // One statement: a second finish of the day, even from a second game, never replaces the first.
+    Statement insert(c.Handle(),
+                     "INSERT INTO [DailyResults] ([Day], [HoleCode], [Throws]) SELECT ?1, ?2, ?3 "
+                     "WHERE NOT EXISTS (SELECT 1 FROM [DailyResults] WHERE [Day] = ?1);");
+    insert.Bind(1, result.Day).Bind(2, result.HoleCode).Bind(3, result.Throws).Run();
+    return sqlite3_changes(c.Handle()) > 0;
+  });
+}
+
 std::vector<OptionData> DataAccess::GetOptions() {
   return WithConnection("GetOptions", [](Connection& c) {
     Statement query(c.Handle(), "SELECT OptionName, OptionValue FROM [Options] ORDER BY rowid;");

@@ -3,6 +3,7 @@
 // keyed connection on databasePath, binds its values as parameters, and closes the connection
 // before it returns; the records it returns belong to the caller. Failures are logged to the
 // engine log and passed on.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,15 @@ class DataAccess {
   // SaveOption for a setting newer than the schema's rows: the row is added when it is missing,
   // in the same transaction.
   static void StoreOption(const std::string& optionName, const std::string& optionValue);
+
+  // The daily hole: the first completed attempt of each day (YYYY-MM-DD, UTC), kept.
+  struct DailyResult {
+    std::string Day, HoleCode;
+    int Throws = 0;
+  };
+  static std::optional<DailyResult> GetDailyResult(const std::string& day);
+  // Stores the day's result unless one is stored already; true when this one was stored.
+  static bool SaveFirstDailyResult(const DailyResult& result);
 };
 
 }  // namespace kestrin

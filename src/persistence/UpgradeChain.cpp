@@ -66,7 +66,8 @@ std::string Quote(const std::string& text) {
 const std::vector<std::string>& Versions() {
   static const std::vector<std::string> versions = {"0.2.0e", "0.2.1",  "0.2.2",  "0.2.3", "0.2.7a", "0.2.9",  "0.3.1",
                                                     "0.4.0",  "0.4.0a", "0.4.0b", "0.6.2", "0.7.0",  "0.7.0a", "0.7.0b",
-                                                    "0.8.0",  "0.8.0a", "0.8.1",  "1.0.0", "2.0.2",  "2.1.0"};
+                                                    "0.8.0",  "0.8.0a", "0.8.1",  "1.0.0", "2.0.2",  "2.1.0",
+                                                    "2.2.0"};
   return versions;
 }
 
@@ -265,6 +266,10 @@ List StepStatements(const std::string& version) {
     Course(out, 6, seed::Courses[6].seasonPassCost);
     Configuration(out, 6);
     Holes(out, 6, 109, true);
+  } else if (version == "2.2.0") {
+    // The daily hole's first completed attempt of each day.
+    out.push_back("DROP TABLE IF EXISTS [DailyResults];");
+    out.push_back("CREATE TABLE [DailyResults] ([Day] TEXT, [HoleCode] TEXT, [Throws] INT);");
   } else {
     return {};
   }

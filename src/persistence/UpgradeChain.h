@@ -7,7 +7,7 @@
 
 namespace kestrin::UpgradeChain {
 
-// The twenty versions in chain order, "0.2.0e" first, "2.1.0" last.
+// The versions in chain order, "0.2.0e" first, "2.2.0" (the daily hole's results) last.
 const std::vector<std::string>& Versions();
 const std::string& LatestVersion();
 // Position of a version in the chain, -1 for any other text (exact, case-sensitive).

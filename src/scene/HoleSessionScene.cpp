@@ -11,6 +11,7 @@
 #include "holeplay/HoleManager.h"
 #include "holeplay/HoleReplay.h"
 #include "holeplay/RoundEngine.h"
+#include "holeplay/DailyHoleKeeper.h"
 #include "holeplay/ReplayRecorder.h"
 #include "holeplay/ReplayRunner.h"
 #include "holeplay/RoundOutcomes.h"
@@ -582,6 +583,7 @@ HoleManager* AddHoleSession(World& world) {
   session->BindControls();
   // Every hole played from the tee is kept as a replay (the last holes and the best ones).
   managerObject->AddComponent<ReplayRecorder>()->KeepInDataFolder = true;
+  managerObject->AddComponent<DailyHoleKeeper>();
   managerObject->SetActive(true);
   return session;
 }

@@ -236,6 +236,8 @@ PlayMenuManager* AddPlayMenuScreens(World& world, const MenuScreens& menus) {
   // The page's back button (to the home screen) sits at the bottom left.
   menu->MultiplayerButton = s.Button("MultiplayerButton", pageObject, "Head to Head", {0, 1}, {260, kRowHeight},
                                      {284, -24}, {0, 1}, [m] { m->OpenLobby(); });
+  s.Button("DailyHoleButton", pageObject, "Daily Hole", {0, 1}, {240, kRowHeight}, {560, -24}, {0, 1},
+           [m] { m->OpenDailyHole(); });
   UiButton* play = s.Button("PlayButton", pageObject, "", {1, 1}, {320, 110}, {-24, -24}, {1, 1}, [m] { m->Field(); });
   play->Color = kPlayGreen;
   auto* playImage = s.Object("ThrowButtonImage", &play->Object())->AddComponent<UiImage>();
@@ -402,6 +404,19 @@ PlayMenuManager* AddPlayMenuScreens(World& world, const MenuScreens& menus) {
    })->Color = kPlayGreen;
   s.Button("CloseManualSeedButton", seed, "Cancel", {0.5f, 1}, {220, kRowHeight}, {124, -20}, {0.5f, 1},
            [m] { m->CloseManualSeed(); });
+
+  // The daily hole: today's hole for every player, and how the player's first go at it went.
+  SceneObject* daily = s.Modal("DailyHolePanel", pageObject, {700, 420}, "Daily Hole", &root);
+  menu->DailyHolePanel = root;
+  menu->DailyDateText = s.Text("DailyDateText", daily, "", 26, {0.5f, 0}, {620, 40}, {0, 84}, {0.5f, 0});
+  menu->DailyCodeText = s.Text("DailyCodeText", daily, "", 40, {0.5f, 0}, {620, 56}, {0, 130}, {0.5f, 0});
+  menu->DailyCodeText->Bold = true;
+  menu->DailyResultText = s.Text("DailyResultText", daily, "", 28, {0.5f, 0}, {620, 44}, {0, 200}, {0.5f, 0});
+  s.Button("PlayDailyHoleButton", daily, "Set up", {0.5f, 1}, {220, kRowHeight}, {-124, -20}, {0.5f, 1}, [m] {
+     m->PlayDailyHole();
+   })->Color = kPlayGreen;
+  s.Button("CloseDailyHoleButton", daily, "Close", {0.5f, 1}, {220, kRowHeight}, {124, -20}, {0.5f, 1},
+           [m] { m->CloseDailyHole(); });
 
   // Throwing the round away.
   SceneObject* discard = s.Modal("DiscardRoundConfirmationPanel", pageObject, {680, 320}, "Discard round", &root);

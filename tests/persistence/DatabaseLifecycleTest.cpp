@@ -122,6 +122,7 @@ const std::vector<TableShape>& LatestSchema() {
       {"HoleResults", {{"HoleResultId", "INT"}, {"RoundId", "INT"}, {"HoleNumber", "INT"}, {"Throws", "INT"}}, 1},
       {"Statistics", {{"StatisticsName", "TEXT"}, {"StatisticsValue", "TEXT"}}, 11},
       {"Version", {{"Version", "TEXT"}}, 1},
+      {"DailyResults", {{"Day", "TEXT"}, {"HoleCode", "TEXT"}, {"Throws", "INT"}}, 0},
   };
   return tables;
 }
@@ -143,7 +144,7 @@ class DatabaseLifecycleTest : public DatabaseFixture {
       EXPECT_EQ(columns, table.columns) << table.name;
       EXPECT_EQ(Count(table.name), table.rows) << table.name;
     }
-    EXPECT_EQ(Scalar("SELECT Version FROM Version;"), "2.1.0");
+    EXPECT_EQ(Scalar("SELECT Version FROM Version;"), "2.2.0");
   }
 };
 
@@ -218,7 +219,7 @@ TEST_F(DatabaseLifecycleTest, OlderFilesWalkTheChainStepByStep) {
   ExpectLatestSchema();
   std::string log = SessionLog();
   size_t last = 0;
-  for (const char* step : {"0.8.0a", "0.8.1", "1.0.0", "2.0.2", "2.1.0"}) {
+  for (const char* step : {"0.8.0a", "0.8.1", "1.0.0", "2.0.2", "2.1.0", "2.2.0"}) {
     size_t at = log.find(std::string("Updating database to version ") + step + ".");
     ASSERT_NE(at, std::string::npos) << step;
     EXPECT_GT(at, last) << step;
@@ -337,15 +338,33 @@ TEST_F(DatabaseLifecycleTest, StepOnAFileThatAlreadyHasItsColumnStaysAtThePrevio
   EXPECT_EQ(Scalar("SELECT Version FROM Version;"), "0.2.2");
 }
 
+// The daily hole's step only adds its table: a file at the version before keeps every row.
+TEST_F(DatabaseLifecycleTest, TheDailyStepAddsItsTableAndChangesNothingElse) {
+  BuildAt("2.1.0");
+  DataAccess::SaveStatistic("HOLERESULT_ACES", "3");
+  EXPECT_THROW(DataAccess::GetDailyResult("2026-12-25"), std::exception);
+  EXPECT_TRUE(Manager().UpdateDatabase("2.2.0"));
+  ExpectLatestSchema();
+  EXPECT_EQ(Scalar("SELECT StatisticsValue FROM Statistics WHERE StatisticsName = 'HOLERESULT_ACES';"), "3");
+  EXPECT_FALSE(DataAccess::GetDailyResult("2026-12-25"));
+  // The first finish of the day stays; a later one, better or not, does not replace it.
+  EXPECT_TRUE(DataAccess::SaveFirstDailyResult({"2026-12-25", "113HR-41PA6", 4}));
+  EXPECT_FALSE(DataAccess::SaveFirstDailyResult({"2026-12-25", "113HR-41PA6", 2}));
+  EXPECT_TRUE(DataAccess::SaveFirstDailyResult({"2026-12-26", "10ZHR-0WVAF", 5}));
+  ASSERT_TRUE(DataAccess::GetDailyResult("2026-12-25"));
+  EXPECT_EQ(DataAccess::GetDailyResult("2026-12-25")->Throws, 4);
+  EXPECT_EQ(DataAccess::GetDailyResult("2026-12-26")->HoleCode, "10ZHR-0WVAF");
+}
+
 TEST_F(DatabaseLifecycleTest, OnlyTheNextStepIsApplied) {
   Start();
   DataAccess::SaveStatistic("HOLERESULT_ACES", "3");
   auto before = ReadBytes(Live());
-  for (const char* name : {"0.7.0a", "2.1.0", "2.0.2", "0.2.0e", "9.9.9", ""}) {
+  for (const char* name : {"0.7.0a", "2.2.0", "2.1.0", "0.2.0e", "9.9.9", ""}) {
     EXPECT_FALSE(Manager().UpdateDatabase(name)) << name;
   }
   EXPECT_EQ(ReadBytes(Live()), before);
-  EXPECT_NE(SessionLog().find("Step '0.7.0a' does not follow version '2.1.0'; nothing applied."), std::string::npos);
+  EXPECT_NE(SessionLog().find("Step '0.7.0a' does not follow version '2.2.0'; nothing applied."), std::string::npos);
 
   fs::remove(Live());
   BuildAt("0.8.0");
