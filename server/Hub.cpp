@@ -315,7 +315,11 @@ json Hub::Hello(Conn& c, const json& req, After&) {
   c.greeted = true;
   json ops = json::array();
   for (auto& [name, h] : handlers) ops.push_back(name);
-  outbox.Log("connection " + std::to_string(c.id) + " greeted" + (client ? " by " + client->substr(0, 64) : ""));
+  // The client's own words go into the log only as plain printable text.
+  std::string by;
+  if (client)
+    for (char ch : client->substr(0, 64)) by += (ch >= 0x20 && ch < 0x7f) ? ch : '?';
+  outbox.Log("connection " + std::to_string(c.id) + " greeted" + (client ? " by " + by : ""));
   return {{"protocol", kProtocolVersion},
           {"server", "kestrin-services 0.1.0"},
           {"maxMessage", limits.maxMessage},
