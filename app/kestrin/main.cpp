@@ -61,7 +61,7 @@ std::string UsageText() {
              "  --bot              with --play-hole: a bot plays the hole through the player's inputs\n"
              "                     and prints one JSON line per throw (exit 1 if not holed in 30)\n"
              "  --bot-seed N       the bot's own draws (default 0)\n"
-             "  --shots DIR        with --play-hole in a window: a screenshot on each state entry\n"
+             "  --shots DIR        with --play-hole or --match in a window: a screenshot on each state entry\n"
              "  --record FILE      with --play-hole: write the hole's replay to FILE once it is holed\n"
              "  --replay FILE      play the replay in FILE (its hole, its throws) and print each throw's\n"
              "                     rest as JSON lines; exit 1 if a throw lands anywhere else\n"
@@ -317,7 +317,7 @@ int Parse(int argc, char** argv, Arguments& args) {
   }
   const bool holeOptions = args.biome >= 0 || args.tee >= 0 || args.basket >= 0 ||
                            ((args.bot || args.botSeedGiven) && args.round.empty() && args.match.empty()) ||
-                           !args.shots.empty();
+                           (!args.shots.empty() && args.match.empty());
   if (holeOptions && !args.playHole) {
     std::fprintf(stderr, "kestrin: --biome, --tee, --basket, --bot, --bot-seed and --shots go with --play-hole.\n");
     return 2;
@@ -503,6 +503,9 @@ int main(int argc, char** argv) {
     }
   }
 
+  // A server of one's own for the game services, and the player's token for it.
+  if (!args.services.empty()) Settings::Override("services_address", args.services);
+  if (!args.tokenFile.empty()) Settings::Override("services_token_file", args.tokenFile);
   // The game services: the embedded server on loopback, or the one `services_address` names.
   // A data folder or settings file the start will refuse gets none; nor does a lost service
   // stop the game.
@@ -517,13 +520,14 @@ int main(int argc, char** argv) {
   RenderSettings::OverrideQuality(args.graphics);
   KestrinCore::QuitWhenStartFails = args.headless;
   KestrinCore::StopOnFailure = true;
-  // A server of one's own for the game services, and the player's token for it.
-  if (!args.services.empty()) Settings::Override("services_address", args.services);
-  if (!args.tokenFile.empty()) Settings::Override("services_token_file", args.tokenFile);
   if (!args.match.empty()) {
     MatchRunOptions options;
     options.Holes = args.holes;
     options.BotSeed = args.botSeed;
+    options.ShotsFolder = args.shots;
+    options.Backend = backend.get();
+    // A drawn frame is slower than a headless one: a window gets longer for each step.
+    if (backend) options.StepTimeout = 900;
     RegisterMatchScenes(world, options);
   } else if (!args.round.empty()) {
     RoundRunOptions options;

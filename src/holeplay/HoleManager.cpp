@@ -177,6 +177,7 @@ void HoleManager::OpenHole() {
   if (TripleClickMeter) TripleClickMeter->Reset();
   MatchLink& match = MatchSide();
   if (match.IsConnected()) match.ShowRemoteAvatar(true);
+  match.ShowLocalAvatar(false);
   if (Player && Player->FlightLine) Player->FlightLine->Activate();
 
   tappedIn = false;
@@ -248,6 +249,7 @@ void HoleManager::CloseHole() {
   DestroyThrownDisc();
   if (Camera) Camera->ShowWind(false);
   MatchSide().ShowRemoteAvatar(false);
+  MatchSide().ShowLocalAvatar(true);
   if (Player && Player->FlightLine) Player->FlightLine->Deactivate();
   PlayerManager* players = PlayerManager::Instance();
   if (levelUpToken) players->OnLevelUp.Remove(levelUpToken);

@@ -40,6 +40,8 @@ class MatchLink {
   virtual void OpenReplay() {}
   virtual void CloseReplay() {}
   virtual void ShowRemoteAvatar(bool) {}
+  // The local avatar steps aside while the thrower figure plays the hole.
+  virtual void ShowLocalAvatar(bool) {}
   virtual void MoveLocalAvatar(vec3) {}
 
   // The link of a game without a match.

@@ -180,12 +180,12 @@ void MultiplayerManager::CancelQuickMatch() {
 
 void MultiplayerManager::InviteFriends() {
   Write("MultiplayerManager: Inviting friends.");
-  if (MultiplayerUI) MultiplayerUI->WaitingForInvitee();
+  if (GameServicesManager* services = GameServicesManager::Instance()) services->ShowInvitationScreen(0, this);
 }
 
 void MultiplayerManager::OpenInvites() {
   Write("Open Invites.");
-  RefreshInvitations();
+  if (GameServicesManager* services = GameServicesManager::Instance()) services->ShowInbox(this);
 }
 
 void MultiplayerManager::OnRoomSetupProgress(float) {
@@ -617,6 +617,9 @@ void MultiplayerManager::CloseLeavingRoomNotification() {
 }
 void MultiplayerManager::ShowRemoteAvatar(bool show) {
   if (AvatarManager* avatars = AvatarManager::Instance()) avatars->RemoteAvatar()->SetActive(show);
+}
+void MultiplayerManager::ShowLocalAvatar(bool show) {
+  if (AvatarManager* avatars = AvatarManager::Instance()) avatars->LocalAvatar()->SetActive(show);
 }
 void MultiplayerManager::MoveLocalAvatar(vec3 position) {
   if (AvatarManager* avatars = AvatarManager::Instance()) avatars->MoveLocalAvatar(position);

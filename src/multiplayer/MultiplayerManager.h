@@ -80,6 +80,7 @@ class MultiplayerManager : public Singleton<MultiplayerManager>, public MatchLin
   void OpenLeavingRoomNotification() override;
   void CloseLeavingRoomNotification();
   void ShowRemoteAvatar(bool show) override;
+  void ShowLocalAvatar(bool show) override;
   void MoveLocalAvatar(vec3 position) override;
 
   // Operations of the multiplayer screens' controls.

@@ -5,6 +5,7 @@
 // biome, hashes of the built hole, both players' throws, the winner, the coin), the match a last
 // line with the score and the times and message counts the figures come from.
 #include <cstdio>
+#include <string>
 
 namespace kestrin {
 
@@ -17,6 +18,9 @@ struct MatchRunOptions {
   // seconds of wall time.
   double StepTimeout = 180;
   std::FILE* Out = stdout;
+  // In a window: a screenshot of the room and of each hole state as it settles (--shots).
+  std::string ShotsFolder;
+  class FrameBackend* Backend = nullptr;
 };
 
 void RegisterMatchScenes(World& world, const MatchRunOptions& options);

@@ -177,6 +177,7 @@ MultiplayerManager* AddMultiplayerScreens(World& world) {
   SceneObject* strip = m.Panel("ScorePanel", root, top, {760, 120}, {0, 96}, top, 0.75f);
   ScoreColumn(m, *ui, strip, 1, 0.25f);
   ScoreColumn(m, *ui, strip, 2, 0.75f);
+  m.Text("WinsDash", strip, {0.5f, 0}, {40, 40}, {0, 20}, 30, "-");
   ui->HeadToHeadHolePlayedText = m.Text("HeadToHeadHolePlayedText", strip, {0.5f, 1}, {300, 30}, {0, -4}, 18, "HOLES PLAYED: 0");
   ui->ScorePanel = strip;
 

@@ -77,6 +77,9 @@ TEST_F(HoleSessionMatch, AForfeitEndsTheOpenHoleAndNothingReachesAClosedOne) {
   EXPECT_EQ(backs, 1);
   session->CloseHole();
   EXPECT_FALSE(match.remoteAvatarShown.back()) << "the opponent goes with the hole";
+  ASSERT_GE(match.localAvatarShown.size(), 2u);
+  EXPECT_FALSE(match.localAvatarShown.front()) << "the thrower stands for the player in the hole";
+  EXPECT_TRUE(match.localAvatarShown.back());
   match.OnForfeit.Raise();
   match.OnRoundCompleted.Raise();
   EXPECT_EQ(backs, 1) << "a closed hole no longer listens";

@@ -12,7 +12,7 @@ class RecordingMatchLink : public MatchLink {
   bool holeCompleted = false;
   std::vector<MatchPlayerState> states;
   std::vector<bool> scoreShown;
-  std::vector<bool> remoteAvatarShown;
+  std::vector<bool> remoteAvatarShown, localAvatarShown;
   std::vector<vec3> localMoves;
   int completeHoleCalls = 0, leavingNotifications = 0, replaysOpened = 0, replaysClosed = 0, logs = 0;
 
@@ -29,6 +29,7 @@ class RecordingMatchLink : public MatchLink {
   void OpenReplay() override { ++replaysOpened; }
   void CloseReplay() override { ++replaysClosed; }
   void ShowRemoteAvatar(bool show) override { remoteAvatarShown.push_back(show); }
+  void ShowLocalAvatar(bool show) override { localAvatarShown.push_back(show); }
   void MoveLocalAvatar(vec3 p) override { localMoves.push_back(p); }
 };
 
