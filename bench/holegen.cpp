@@ -1,9 +1,10 @@
-// Hole build figures: the whole build, each stage, and the floor under them all, the bare noise
-// evaluations the heights need (263,169 samples x the layers a biome uses, up to five), made
-// in batches as the heights make them; and the same noise one call at a time. The ratios of
-// the build to the floor are printed at the end of the same run.
+// Hole build figures: the whole build in every biome on 1, 2, 4 and 8 threads, each stage on 1
+// and 4, and the floor under them all, the bare noise evaluations the heights need (263,169
+// samples x the layers a biome uses, up to five), made in batches as the heights make them on
+// one thread; and the same noise one call at a time. The ratios of the builds to the floor and
+// the speed-up of each thread count are printed at the end of the same run.
 //
-//   build-*/bench/bench_holegen --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+//   build/bench/bench_holegen --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -34,20 +35,33 @@ HoleEngine& Engine() {
   return *engine;
 }
 
+// A stored course seed of each biome (the golden holes').
+constexpr int kBiomeSeeds[8] = {53235600, 885252928, 399685760, 93550304, 568503232, 1219147056, 434348736, 2014594};
+const char* const kBiomeNames[8] = {"WoodedHills", "Wasteland", "Glacier",    "Tropics",
+                                    "Pines",       "Swampland", "Rainforest", "Desert"};
+
+// range(0) the biome, range(1) the threads.
 void BM_BuildHole(benchmark::State& state) {
   HoleEngine& e = Engine();
+  const int biome = static_cast<int>(state.range(0));
+  e.BuildThreads = static_cast<int>(state.range(1));
+  state.SetLabel(kBiomeNames[biome]);
   for (auto _ : state) {
     World::Get().EndFrame();  // reclaims the last build's tee, basket and collider pools
-    e.BuildHole(HoleRequest::Generated(kSeed, 0));
+    e.BuildHole(HoleRequest::Generated(kBiomeSeeds[biome], biome));
     benchmark::DoNotOptimize(e.htmap.data());
   }
 }
-BENCHMARK(BM_BuildHole)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildHole)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 7, 1), {1, 2, 4, 8}})
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
-// One stage, with the stages before it run untimed.
+// One stage, with the stages before it run untimed, on range(1) threads.
 void BM_Stage(benchmark::State& state) {
   HoleEngine& e = Engine();
   const int stage = static_cast<int>(state.range(0));
+  e.BuildThreads = static_cast<int>(state.range(1));
   state.SetLabel(HoleEngine::BuildStageName(stage));
   for (auto _ : state) {
     state.PauseTiming();
@@ -58,7 +72,7 @@ void BM_Stage(benchmark::State& state) {
     e.BuildStep();
   }
 }
-BENCHMARK(BM_Stage)->DenseRange(0, 8)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stage)->ArgsProduct({benchmark::CreateDenseRange(0, 8, 1), {1, 4}})->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // The floor: every noise value of a height map with `layers` layers, nothing else, read as the
 // heights read it (a row of each layer at a time).
@@ -110,16 +124,27 @@ int main(int argc, char** argv) {
   bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto m = reporter.real;
-  if (m.count("BM_BuildHole") && m.count("BM_NoiseFloor/3") && m.count("BM_NoiseFloor/5")) {
-    std::printf("\nmedian build %.2f ms; noise floor 3 layers %.2f ms, 5 layers %.2f ms\n", m["BM_BuildHole"],
-                m["BM_NoiseFloor/3"], m["BM_NoiseFloor/5"]);
+  if (m.count("BM_NoiseFloor/3") && m.count("BM_NoiseFloor/5")) {
+    const double floor3 = m["BM_NoiseFloor/3"], floor5 = m["BM_NoiseFloor/5"];
+    std::printf("\nnoise floor (one thread): 3 layers %.2f ms, 5 layers %.2f ms\n", floor3, floor5);
     if (m.count("BM_NoiseOneAtATime/3"))
       std::printf("noise one call at a time, 3 layers %.2f ms: %.2f times the batch floor\n", m["BM_NoiseOneAtATime/3"],
-                  m["BM_NoiseOneAtATime/3"] / m["BM_NoiseFloor/3"]);
-    std::printf("ratio build / floor (3 layers, what Wooded Hills needs): %.2f\n",
-                m["BM_BuildHole"] / m["BM_NoiseFloor/3"]);
-    std::printf("ratio build / floor (5 layers, the most a biome needs):  %.2f\n",
-                m["BM_BuildHole"] / m["BM_NoiseFloor/5"]);
+                  m["BM_NoiseOneAtATime/3"] / floor3);
+    std::printf("\n%-11s %28s %28s %28s %28s\n", "biome", "1 thread: ms, x floor3", "2: ms, x floor3, speed-up",
+                "4: ms, x floor3, speed-up", "8: ms, x floor3, speed-up");
+    for (int b = 0; b < 8; ++b) {
+      const std::string base = "BM_BuildHole/" + std::to_string(b) + "/";
+      if (!m.count(base + "1")) continue;
+      const double one = m[base + "1"];
+      std::printf("%-11s %10.2f %8.2f %8s", kBiomeNames[b], one, one / floor3, "");
+      for (int t : {2, 4, 8})
+        if (m.count(base + std::to_string(t))) {
+          const double ms = m[base + std::to_string(t)];
+          std::printf(" %10.2f %8.2f %8.2f", ms, ms / floor3, one / ms);
+        }
+      std::printf("\n");
+    }
+    std::printf("(targets: 1 thread under 20 ms, 4 threads under 8 ms; x floor3 is the build over the 3-layer floor)\n");
   } else {
     std::printf("\n(run with --benchmark_repetitions=N to get the medians and ratios)\n");
   }

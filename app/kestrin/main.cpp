@@ -23,6 +23,7 @@
 #include "platform/Settings.h"
 #include "platform/WindowBackend.h"
 #include "platform/World.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/ui/UiScript.h"
 #include "core/LogManager.h"
 #include "holeplay/ReplayFile.h"
@@ -43,7 +44,7 @@ namespace {
 std::string UsageText() {
   return std::string(
              "Usage: kestrin [options]\n"
-             "  --headless         run without a window, sound or network\n"
+             "  --headless         run without a window or sound\n"
              "  --window WxH       the window's size in pixels (default 1280x720; 720x1280 stands up)\n"
              "  --data-dir DIR     keep the database and session log in DIR\n"
              "                     (default: $XDG_DATA_HOME/kestrin or ~/.local/share/kestrin)\n"
@@ -75,6 +76,8 @@ std::string UsageText() {
          std::to_string(BiomeTypeCount() - 1) + " or a name (" + BiomeTypeList(false) +
          ");\n"
          "                     default from the seed\n"
+         "  --graphics Q       draw this run at quality low, medium or high, whatever the\n"
+         "                     setting says (the setting is left as it is)\n"
          "  --help             show this text\n";
 }
 // Made on first use: the biome names come from the assets, which are not found before main().
@@ -104,6 +107,7 @@ struct Arguments {
   std::string record, replay;
   std::string round;  // "practice" or "quick"
   int course = -1, holes = -1, quitAfterThrows = -1;
+  std::optional<GraphicsQuality> graphics;
   std::string match;  // "quick"
   std::string services, tokenFile;
   FrameLoop::Options loop;
@@ -256,6 +260,18 @@ int Parse(int argc, char** argv, Arguments& args) {
       args.bot = true;
     } else if (opt == "--shots") {
       if (!value(args.shots)) return 2;
+    } else if (opt == "--graphics") {
+      if (!value(v)) return 2;
+      if (v == "low")
+        args.graphics = GraphicsQuality::Low;
+      else if (v == "medium")
+        args.graphics = GraphicsQuality::Medium;
+      else if (v == "high")
+        args.graphics = GraphicsQuality::High;
+      else {
+        std::fprintf(stderr, "kestrin: --graphics needs low, medium or high, not '%s'.\n", v.c_str());
+        return 2;
+      }
     } else if (opt == "--record" || opt == "--replay") {
       if (!value(opt == "--record" ? args.record : args.replay)) return 2;
       if ((opt == "--record" ? args.record : args.replay).empty()) {
@@ -501,6 +517,7 @@ int main(int argc, char** argv) {
   }
 
   World& world = World::Get();
+  RenderSettings::OverrideQuality(args.graphics);
   KestrinCore::QuitWhenStartFails = args.headless;
   KestrinCore::StopOnFailure = true;
   if (!args.match.empty()) {

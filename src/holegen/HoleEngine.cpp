@@ -152,6 +152,10 @@ Routine HoleEngine::BuildHoleStaged(HoleRequest request, std::function<void(floa
   }
 }
 
+void HoleEngine::InBands(int rows, const std::function<void(int first, int last)>& band) {
+  BuildWorkers().RunRows(rows, band);
+}
+
 WorkerPool& HoleEngine::BuildWorkers() {
   const int want = BuildThreads > 0 ? BuildThreads : WorkerPool::DefaultThreads();
   if (!workers || workers->Threads() != want) {
@@ -312,54 +316,60 @@ void HoleEngine::FillHeights(int /*tileX*/, int /*tileZ*/) {
     const float step = static_cast<float>(TerrainSize) / static_cast<float>(HeightMapSize);
     struct Layer {
       float ox, oz, scale;
-      std::vector<float> xs, out;
+      std::vector<float> xs;
     };
     const bool second = b.SecondaryTerrainEnabled, third = b.TertiaryTerrainEnabled;
     const bool secondBlend = second && b.SecondaryBlended, thirdBlend = third && b.TertiaryBlended;
-    Layer layers[5] = {{u[1], u[2], b.PrimaryPerlinScale, {}, {}},
-                       {u[3], u[4], b.SecondaryPerlinScale, {}, {}},
-                       {u[9], u[10], b.SecondaryBlendPerlinScale, {}, {}},
-                       {u[5], u[6], b.TertiaryPerlinScale, {}, {}},
-                       {u[11], u[12], b.TertiaryBlendPerlinScale, {}, {}}};
+    Layer layers[5] = {{u[1], u[2], b.PrimaryPerlinScale, {}},
+                       {u[3], u[4], b.SecondaryPerlinScale, {}},
+                       {u[9], u[10], b.SecondaryBlendPerlinScale, {}},
+                       {u[5], u[6], b.TertiaryPerlinScale, {}},
+                       {u[11], u[12], b.TertiaryBlendPerlinScale, {}}};
     const bool used[5] = {true, second, secondBlend, third, thirdBlend};
     for (int k = 0; k < 5; ++k) {
       if (!used[k]) continue;
       Layer& l = layers[k];
       l.xs.resize(n);
-      l.out.resize(n);
       for (int i = 0; i < n; ++i) l.xs[i] = (l.ox + step * static_cast<float>(i)) * l.scale;
     }
-    std::vector<float> ys(n);
-    for (int j = 0; j < n; ++j) {
-      const float Z = step * static_cast<float>(j);
-      for (int k = 0; k < 5; ++k) {
-        if (!used[k]) continue;
-        Layer& l = layers[k];
-        std::fill(ys.begin(), ys.end(), (l.oz + Z) * l.scale);
-        PerlinNoise(l.xs.data(), ys.data(), l.out.data(), n);
-      }
-      float* row = &htmap[static_cast<size_t>(j) * n];
-      for (int i = 0; i < n; ++i) {
-        float P = layers[0].out[i];
-        float S = 0;
-        if (second) {
-          S = layers[1].out[i];
-          if (secondBlend) {
-            float bl = layers[2].out[i];
-            if (bl >= b.SecondaryBlendLevel) S = S * bl;
-          }
+    // Rows in bands: a row's samples are a pure function of its index, so any band may run on
+    // any thread.
+    auto rows = [&](int first, int last) {
+      std::vector<float> ys(n), out[5];
+      for (int k = 0; k < 5; ++k)
+        if (used[k]) out[k].resize(n);
+      for (int j = first; j < last; ++j) {
+        const float Z = step * static_cast<float>(j);
+        for (int k = 0; k < 5; ++k) {
+          if (!used[k]) continue;
+          const Layer& l = layers[k];
+          std::fill(ys.begin(), ys.end(), (l.oz + Z) * l.scale);
+          PerlinNoise(l.xs.data(), ys.data(), out[k].data(), n);
         }
-        float T = 0;
-        if (third) {
-          T = layers[3].out[i];
-          if (thirdBlend) {
-            float bl = layers[4].out[i];
-            if (bl >= b.TertiaryBlendLevel) T = T * bl;
+        float* row = &htmap[static_cast<size_t>(j) * n];
+        for (int i = 0; i < n; ++i) {
+          float P = out[0][i];
+          float S = 0;
+          if (second) {
+            S = out[1][i];
+            if (secondBlend) {
+              float bl = out[2][i];
+              if (bl >= b.SecondaryBlendLevel) S = S * bl;
+            }
           }
+          float T = 0;
+          if (third) {
+            T = out[3][i];
+            if (thirdBlend) {
+              float bl = out[4][i];
+              if (bl >= b.TertiaryBlendLevel) T = T * bl;
+            }
+          }
+          row[i] = b.PrimaryHeightScale * P + b.SecondaryHeightScale * S + b.TertiaryHeightScale * T;
         }
-        row[i] = b.PrimaryHeightScale * P + b.SecondaryHeightScale * S + b.TertiaryHeightScale * T;
       }
-    }
+    };
+    InBands(n, rows);
   }
   if (WaterEnabled) {
     const TeeData* tees[4] = {&redTee, &whiteTee, &blueTee, &goldTee};
@@ -492,32 +502,38 @@ void HoleEngine::FillAlphaMap(TerrainData& terrainData) {
   static const std::vector<PlainBand> bands = PlainBands();
   std::vector<float> xs(n);
   for (int x = 0; x < n; ++x) xs[x] = static_cast<float>(x) / denom;
-  std::vector<vec3> up(n);
-  for (int z = 0; z < n; ++z) {
-    terrainData.InterpolatedNormals(xs.data(), static_cast<float>(z) / denom, n, up.data());
-    for (int x = 0; x < n; ++x) {
-      float* w = &weights[(static_cast<size_t>(z) * n + x) * 4];
-      if (fairway && fairway->GetPixel(x, z).Grayscale() > 0.5f) {
-        w[0] = 1;
-        continue;
+  // Rows in bands: a sample's weights depend on the finished heights alone, and the normals
+  // are made before any band reads them.
+  terrainData.PrepareNormals(BuildWorkers());
+  const TerrainData& heights = terrainData;
+  InBands(n, [&](int first, int last) {
+    std::vector<float> up(n);
+    for (int z = first; z < last; ++z) {
+      heights.InterpolatedUps(xs.data(), static_cast<float>(z) / denom, n, up.data());
+      for (int x = 0; x < n; ++x) {
+        float* w = &weights[(static_cast<size_t>(z) * n + x) * 4];
+        if (fairway && fairway->GetPixel(x, z).Grayscale() > 0.5f) {
+          w[0] = 1;
+          continue;
+        }
+        const float c = up[x];
+        const PlainBand* plain = nullptr;
+        for (const PlainBand& band : bands)
+          if (c > band.lo && c < band.hi) plain = &band;
+        if (plain) {
+          w[plain->layer] = 1;
+          continue;
+        }
+        // As TerrainData::Steepness gives it.
+        float s = std::acos(std::clamp(c, -1.0f, 1.0f)) * Rad2Deg / 90.0f;
+        if (std::isnan(s)) {
+          w[0] = 1;
+          continue;
+        }
+        GroundWeights(s, w);
       }
-      const float c = up[x].y;
-      const PlainBand* plain = nullptr;
-      for (const PlainBand& band : bands)
-        if (c > band.lo && c < band.hi) plain = &band;
-      if (plain) {
-        w[plain->layer] = 1;
-        continue;
-      }
-      // As TerrainData::Steepness gives it.
-      float s = std::acos(std::clamp(c, -1.0f, 1.0f)) * Rad2Deg / 90.0f;
-      if (std::isnan(s)) {
-        w[0] = 1;
-        continue;
-      }
-      GroundWeights(s, w);
     }
-  }
+  });
   terrainData.SetAlphamapResolution(n);
   terrainData.SetAlphamaps(std::move(weights));
 }
@@ -592,12 +608,14 @@ void HoleEngine::StageTreeMap() {
   m.VaryFairwayWidth = b.VaryFairwayWidth;
   m.DrawActualFairways = b.DrawActualFairways;
   m.TeeBasketCoords.clear();
+  m.Workers = &BuildWorkers();
   if (b.DrawActualFairways) {
     auto coord = [](float x, float z) { return TreeMapper::Coord{static_cast<int>(x), static_cast<int>(z)}; };
     m.AddLine(coord(whiteTee.PositionX, whiteTee.PositionZ), coord(whiteBasket.PositionX, whiteBasket.PositionZ));
     m.AddLine(coord(blueTee.PositionX, blueTee.PositionZ), coord(blueBasket.PositionX, blueBasket.PositionZ));
   }
   m.GenerateHole(b.FairwayWidthMin, b.FairwayWidthMax);
+  m.Workers = nullptr;  // the pool is the build's; a later map of its own runs here
 }
 
 std::shared_ptr<Texture> HoleEngine::TreeMap() const { return treeMapper ? treeMapper->HoleImage : nullptr; }
@@ -727,56 +745,87 @@ void HoleEngine::FillDetailMap(Terrain& terrain, int tileX, int tileZ) {
   std::vector<std::vector<int32_t>> layers(3, std::vector<int32_t>(static_cast<size_t>(n) * n, 0));
   if (b.DetailFrequency > 0) {
     const float step = static_cast<float>(TerrainSize) / static_cast<float>(DetailMapSize);
-    // The woods as IsWoods reads them, laid out column by column (the walk's order) in one
-    // pass over the tree map's rows.
-    const Texture* map = treeMapper ? treeMapper->HoleImage.get() : nullptr;
-    std::vector<uint8_t> woods(static_cast<size_t>(n) * n, 0);  // [x][z]
-    if (map) {
-      const int w = std::min(map->Width(), n), h = std::min(map->Height(), n);
-      const std::vector<Color>& pixels = map->GetPixels();
-      for (int z = 0; z < h; ++z)
-        for (int x = 0; x < w; ++x)
-          woods[static_cast<size_t>(x) * n + z] = PureWhite(pixels[static_cast<size_t>(z) * map->Width() + x]);
-    }
-    std::vector<uint8_t> kinds(static_cast<size_t>(n) * n, 0);  // [x][z]: grass kind + 1, 0 for none
+    // The woods as IsWoods reads them, laid out column by column (the walk's order): the tree
+    // map's own cells, which its image is written from, are in that order already.
+    const TreeMapper* mapper = treeMapper.Get();
+    const Texture* map = mapper ? mapper->HoleImage.get() : nullptr;
+    const bool fromCells = map && mapper->Width == map->Width() && mapper->Height == map->Height() &&
+                           mapper->Cells().size() == static_cast<size_t>(mapper->Width) * mapper->Height;
+    const int mw = map ? std::min(map->Width(), n) : 0, mh = map ? std::min(map->Height(), n) : 0;
+    auto woods = [&](int x, int z) {
+      if (x >= mw || z >= mh) return false;
+      if (fromCells) return mapper->Cells()[static_cast<size_t>(x) * mapper->Height + z] == 1;
+      return PureWhite(map->GetPixels()[static_cast<size_t>(z) * map->Width() + x]);
+    };
     // Beyond sqrt(5) a cell is surely more than 2 away; nearer, the distance decides as before.
     auto clear = [](float ax, float az, float px, float pz) {
       float dx = ax - px, dz = az - pz;
       return dx * dx + dz * dz > 5.0f || Distance2D(ax, az, px, pz) > 2;
     };
-    std::vector<int> cells;
-    std::vector<float> xs, zs, noise;
-    cells.reserve(n);
-    for (int x = 0; x < n; ++x) {
-      // The column's woods cells, and (without a detail map) their noise in one batch; the
-      // draws then follow in the same order as ever.
-      cells.clear();
-      const uint8_t* column = &woods[static_cast<size_t>(x) * n];
-      for (int z = 0; z < n; ++z)
-        if (column[z]) cells.push_back(z);
-      const float X = step * static_cast<float>(x + tileX * (n - 1));
-      if (!detail) {
-        xs.assign(cells.size(), (ox + X) * 0.1f);
-        zs.resize(cells.size());
-        noise.resize(cells.size());
-        for (size_t c = 0; c < cells.size(); ++c)
-          zs[c] = (oz + step * static_cast<float>(cells[c] + tileZ * (n - 1))) * 0.1f;
-        PerlinNoise(xs.data(), zs.data(), noise.data(), cells.size());
+    // Which cells grow grass is a pure function of the cell: found in bands of columns first,
+    // with each column's count. Then every band draws for its growing cells from where the
+    // walk in order would have reached (one draw per growing cell), so the draws keep their order.
+    std::vector<int32_t> grows(static_cast<size_t>(n) * n);  // [x][k]: column x's growing cells' z
+    std::vector<uint64_t> before(static_cast<size_t>(n) + 1, 0);  // growing cells left of column x
+    InBands(n, [&](int first, int last) {
+      std::vector<int> cells;
+      std::vector<float> xs, zs, noise;
+      cells.reserve(n);
+      cells.resize(n);
+      for (int x = first; x < last; ++x) {
+        // Without a branch on the woods: they come and go too often to guess.
+        size_t count = 0;
+        if (fromCells && x < mw) {
+          const int* column = &mapper->Cells()[static_cast<size_t>(x) * mapper->Height];
+          for (int z = 0; z < mh; ++z) {
+            cells[count] = z;
+            count += column[z] == 1;
+          }
+        } else {
+          for (int z = 0; z < n; ++z)
+            if (woods(x, z)) cells[count++] = z;
+        }
+        const float X = step * static_cast<float>(x + tileX * (n - 1));
+        if (!detail) {
+          xs.assign(count, (ox + X) * 0.1f);
+          zs.resize(count);
+          noise.resize(count);
+          for (size_t c = 0; c < count; ++c)
+            zs[c] = (oz + step * static_cast<float>(cells[c] + tileZ * (n - 1))) * 0.1f;
+          PerlinNoise(xs.data(), zs.data(), noise.data(), count);
+        }
+        int32_t* out = &grows[static_cast<size_t>(x) * n];
+        uint64_t growing = 0;
+        for (size_t c = 0; c < count; ++c) {
+          const int z = cells[c];
+          const float Z = step * static_cast<float>(z + tileZ * (n - 1));
+          float v = detail ? detail->GetPixel(x, z).Grayscale() : noise[c];
+          const float dbx = bx - X, dbz = bz - Z, dtx = tx - X, dtz = tz - Z;
+          const bool far = (dbx * dbx + dbz * dbz > 5.0f) & (dtx * dtx + dtz * dtz > 5.0f);
+          uint8_t g = far & (v >= 0.5f);
+          if (!far) g = clear(bx, bz, X, Z) && clear(tx, tz, X, Z) && v >= 0.5f;  // rare: near a spot
+          out[growing] = z;
+          growing += g;
+        }
+        before[static_cast<size_t>(x) + 1] = growing;
       }
-      for (size_t c = 0; c < cells.size(); ++c) {
-        const int z = cells[c];
-        const float Z = step * static_cast<float>(z + tileZ * (n - 1));
-        float v = detail ? detail->GetPixel(x, z).Grayscale() : noise[c];
-        if (clear(bx, bz, X, Z) && clear(tx, tz, X, Z) && v >= 0.5f) {
-          double r = D.NextDouble();
-          int kind = r < 0.33 ? 0 : (r < 0.66 ? 1 : 2);
-          kinds[static_cast<size_t>(x) * n + z] = static_cast<uint8_t>(kind + 1);
+    });
+    for (int x = 0; x < n; ++x) before[static_cast<size_t>(x) + 1] += before[static_cast<size_t>(x)];
+    const Random start = D;
+    InBands(n, [&](int first, int last) {
+      Random r = start;
+      r.Advance(2 * before[static_cast<size_t>(first)]);  // a NextDouble is two raw draws
+      for (int x = first; x < last; ++x) {
+        const int32_t* growing = &grows[static_cast<size_t>(x) * n];
+        const uint64_t count = before[static_cast<size_t>(x) + 1] - before[static_cast<size_t>(x)];
+        for (uint64_t c = 0; c < count; ++c) {
+          double d = r.NextDouble();
+          int kind = (d < 0.33 ? 0 : (d < 0.66 ? 1 : 2));
+          layers[kind][static_cast<size_t>(growing[c]) * n + x] = 1;
         }
       }
-    }
-    for (int z = 0; z < n; ++z)
-      for (int x = 0; x < n; ++x)
-        if (int k = kinds[static_cast<size_t>(x) * n + z]) layers[k - 1][static_cast<size_t>(z) * n + x] = 1;
+    });
+    D.Advance(2 * before[static_cast<size_t>(n)]);
   }
   data.Detail.WavingGrassStrength = WavingGrassStrength;
   data.Detail.WavingGrassAmount = WavingGrassAmount;

@@ -190,6 +190,8 @@ class HoleEngine : public Singleton<HoleEngine> {
   // ever compute arrays from arrays the main thread has finished and does not touch until the
   // band's Run returns: no scene object, terrain call, log line or generator is used on them.
   WorkerPool& BuildWorkers();
+  // band(first, last) over rows [0, rows) cut into bands by the row count alone, on the pool.
+  void InBands(int rows, const std::function<void(int first, int last)>& band);
 
   void Update() override;
   void OnEnable() override;

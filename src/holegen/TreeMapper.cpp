@@ -1,6 +1,9 @@
 #include "holegen/TreeMapper.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/Log.h"
 #include "platform/Time.h"
@@ -22,19 +25,36 @@ void TreeMapper::GenerateHole(int fairwayWidthMin, int fairwayWidthMax) {
   if (UseRandomSeed) Seed = std::to_string(Time::Now());
   rand.Reseed(TextHash(Seed));
   RandomFillMap(fairwayWidthMin, fairwayWidthMax);
-  for (int i = 0; i < 4; ++i) SmoothMap();
+  SmoothMapPasses(4);
   FillImage();
 }
 
+void TreeMapper::InRows(int rows, const std::function<void(int, int)>& band) {
+  if (Workers)
+    Workers->RunRows(rows, band);
+  else
+    band(0, rows);
+}
+
 void TreeMapper::RandomFillMap(int min, int max) {
-  for (int x = 0; x < Width; ++x)
-    for (int z = 0; z < Height; ++z) {
-      int& cell = map[static_cast<size_t>(x) * Height + z];
-      if (x == 0 || x == Width - 1 || z == 0 || z == Height - 1)
-        cell = 1;
-      else
-        cell = rand.Next(0, 100) < RandomFillPercent ? 1 : 0;
-    }
+  // Each inner cell takes one draw, column by column: a band of columns starts its own copy of
+  // the generator where the walk would have reached it, so the draws stay in their order.
+  const int inner = std::max(Height - 2, 0);
+  auto drawsBefore = [&](int x) { return static_cast<uint64_t>(std::clamp(x - 1, 0, std::max(Width - 2, 0))) * inner; };
+  const Random start = rand;
+  InRows(Width, [&](int first, int last) {
+    Random r = start;
+    r.Advance(2 * drawsBefore(first));  // a Next is two raw draws
+    for (int x = first; x < last; ++x)
+      for (int z = 0; z < Height; ++z) {
+        int& cell = map[static_cast<size_t>(x) * Height + z];
+        if (x == 0 || x == Width - 1 || z == 0 || z == Height - 1)
+          cell = 1;
+        else
+          cell = r.Next(0, 100) < RandomFillPercent ? 1 : 0;
+      }
+  });
+  rand.Advance(2 * drawsBefore(Width));
   if (!DrawActualFairways) {
     TeeBasketCoords.clear();
     TeeBasketCoords.push_back({{100, 100}, {300, 300}});
@@ -72,25 +92,54 @@ int TreeMapper::GetSurroundingWallCount(int gridX, int gridY) const {
   return count;
 }
 
-void TreeMapper::SmoothMap() {
-  for (int x = 0; x < Width; ++x) {
-    bool edgeX = x == 0 || x == Width - 1;
-    int* col = &map[static_cast<size_t>(x) * Height];
-    for (int z = 0; z < Height; ++z) {
-      int n;
-      if (edgeX || z == 0 || z == Height - 1) {
-        n = GetSurroundingWallCount(x, z);
-      } else {
-        const int* left = col - Height;
-        const int* right = col + Height;
-        n = left[z - 1] + left[z] + left[z + 1] + col[z - 1] + col[z + 1] + right[z - 1] + right[z] + right[z + 1];
-      }
-      if (n > 4)
-        col[z] = 1;
-      else if (n < 4)
-        col[z] = 0;
-    }
+void TreeMapper::SmoothColumn(int x) {
+  int* col = &map[static_cast<size_t>(x) * Height];
+  auto settle = [](int n, int old) { return n > 4 ? 1 : (n < 4 ? 0 : old); };
+  if (x == 0 || x == Width - 1 || Height < 3) {
+    for (int z = 0; z < Height; ++z) col[z] = settle(GetSurroundingWallCount(x, z), col[z]);
+    return;
   }
+  const int* left = col - Height;   // done in this pass
+  const int* right = col + Height;  // not yet
+  col[0] = settle(GetSurroundingWallCount(x, 0), col[0]);
+  // Everything but the cell just above is known before the walk down the column starts: the
+  // left column is done, the right one and the cells below are as they were.
+  thread_local std::vector<int> known;
+  known.resize(static_cast<size_t>(Height));
+  for (int z = 1; z < Height - 1; ++z)
+    known[z] = left[z - 1] + left[z] + left[z + 1] + right[z - 1] + right[z] + right[z + 1] + col[z + 1];
+  int above = col[0];
+  for (int z = 1; z < Height - 1; ++z) above = col[z] = settle(known[z] + above, col[z]);
+  col[Height - 1] = settle(GetSurroundingWallCount(x, Height - 1), col[Height - 1]);
+}
+
+void TreeMapper::SmoothMap() {
+  for (int x = 0; x < Width; ++x) SmoothColumn(x);
+}
+
+void TreeMapper::SmoothMapPasses(int passes) {
+  const int threads = Workers ? Workers->Threads() : 1;
+  if (threads < 2 || passes < 2 || Width < 3) {
+    for (int p = 0; p < passes; ++p) SmoothMap();
+    return;
+  }
+  // Pass p may take column x once pass p - 1 has finished column x + 1: by then that pass has
+  // read column x for the last time and written what pass p reads on its right.
+  std::vector<std::atomic<int>> done(static_cast<size_t>(passes));
+  for (auto& d : done) d.store(0);
+  Workers->RunTogether([&](int part) {
+    for (int p = part; p < passes; p += threads) {
+      for (int x = 0; x < Width; ++x) {
+        if (p > 0) {
+          const int need = std::min(x + 2, Width);
+          for (int spins = 0; done[p - 1].load(std::memory_order_acquire) < need; ++spins)
+            if (spins > 64) std::this_thread::yield();
+        }
+        SmoothColumn(x);
+        done[p].store(x + 1, std::memory_order_release);
+      }
+    }
+  });
 }
 
 std::vector<TreeMapper::Coord> TreeMapper::GetLine(Coord from, Coord to) {
@@ -143,9 +192,11 @@ void TreeMapper::FillImage() {
   }
   std::vector<Color> pixels(static_cast<size_t>(Width) * Height);
   // Row by row, the order the pixels lie in.
-  for (int z = 0; z < Height; ++z)
-    for (int x = 0; x < Width; ++x)
-      pixels[static_cast<size_t>(z) * Width + x] = Cell(x, z) ? Color::White() : Color::Black();
+  InRows(Height, [&](int first, int last) {
+    for (int z = first; z < last; ++z)
+      for (int x = 0; x < Width; ++x)
+        pixels[static_cast<size_t>(z) * Width + x] = Cell(x, z) ? Color::White() : Color::Black();
+  });
   HoleImage->SetPixels(std::move(pixels));
   HoleImage->Apply();
 }

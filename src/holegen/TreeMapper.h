@@ -8,6 +8,7 @@
 
 #include "platform/Component.h"
 #include "platform/Random.h"
+#include "platform/WorkerPool.h"
 #include "platform/render/Texture.h"
 
 namespace kestrin {
@@ -30,10 +31,16 @@ class TreeMapper : public Component {
   std::vector<std::pair<Coord, Coord>> TeeBasketCoords;
   std::shared_ptr<Texture> HoleImage;
   int RandomFillPercent = 45;
+  // Where the fill, the smoothing and the image may spread their bands; none runs them here.
+  // The map comes out the same either way.
+  WorkerPool* Workers = nullptr;
 
   void GenerateHole(int fairwayWidthMin, int fairwayWidthMax);
   void RandomFillMap(int fairwayWidthMin, int fairwayWidthMax);
   void SmoothMap();
+  // `passes` passes of SmoothMap; on several threads each pass follows the one before it two
+  // columns behind, so every cell still sees what one pass after the other would show it.
+  void SmoothMapPasses(int passes);
   int GetSurroundingWallCount(int gridX, int gridY) const;
   static std::vector<Coord> GetLine(Coord from, Coord to);
   void DrawCircle(Coord c, int r);
@@ -45,6 +52,10 @@ class TreeMapper : public Component {
   const std::vector<int>& Cells() const { return map; }
 
  private:
+  // One column of a smoothing pass, in place (columns left of it already done).
+  void SmoothColumn(int x);
+  void InRows(int rows, const std::function<void(int first, int last)>& band);
+
   std::vector<int> map;  // [x][z]
   Random rand;
 };

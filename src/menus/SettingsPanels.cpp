@@ -1,5 +1,8 @@
 #include "menus/SettingsPanels.h"
 
+#include <algorithm>
+#include <string>
+
 #include "audio/KestrinAudio.h"
 #include "core/LogManager.h"
 #include "audio/MenuSounds.h"
@@ -7,12 +10,13 @@
 #include "options/OptionsManager.h"
 #include "persistence/DataAccess.h"
 #include "platform/SceneObject.h"
-#include "services/GameServicesManager.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiHandles.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiSlider.h"
 #include "platform/ui/UiText.h"
+#include "services/GameServicesManager.h"
 
 namespace kestrin {
 
@@ -112,6 +116,20 @@ void SettingsPanels::BindControlSliders() {
 void SettingsPanels::SaveControls() {
   MenuSounds::Bad();
   MainMenuOptions::SaveSensitivities();
+}
+
+void SettingsPanels::NextGraphicsQuality() {
+  MenuSounds::Click();
+  OptionsManager& options = Options();
+  options.GraphicsQuality = (std::clamp(options.GraphicsQuality, 0, 2) + 1) % 3;
+  DataAccess::StoreOption("GRAPHICS_QUALITY", std::to_string(options.GraphicsQuality));
+  options.ApplyGraphicsQuality();
+  RefreshGraphicsButton();
+}
+
+void SettingsPanels::RefreshGraphicsButton() {
+  if (UiButton* b = GraphicsButton.Get())
+    b->Label = std::string("Graphics: ") + QualityName(static_cast<GraphicsQuality>(std::clamp(Options().GraphicsQuality, 0, 2)));
 }
 
 void SettingsPanels::OpenDisableTooltipsConfirmationPanel() {

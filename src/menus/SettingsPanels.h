@@ -28,6 +28,12 @@ class SettingsPanels : public Component {
 
   Handle<UiSlider> MusicVolumeSlider, SFXVolumeSlider, TwistSpeedSlider, PinchSpeedSlider;
 
+  // The graphics quality entry: reads "Graphics: High" and so on; each press takes the next
+  // quality (Low, Medium, High, then Low again), stores it and draws with it from the next frame.
+  Handle<UiButton> GraphicsButton;
+  void NextGraphicsQuality();
+  void RefreshGraphicsButton();
+
   Handle<SceneObject> DisableTooltipsNotificationPanel, TooltipPanelGameMode, TooltipPanelBiomes, TooltipPanelCourses,
       TooltipPanelTeePin;
 

@@ -1,9 +1,12 @@
 #include "options/OptionsManager.h"
 
+#include <algorithm>
+
 #include "core/LogManager.h"
 #include "persistence/DataAccess.h"
 #include "persistence/DecimalText.h"
 #include "persistence/KestrinDatabaseManager.h"
+#include "platform/render/RenderSettings.h"
 
 namespace kestrin {
 
@@ -53,6 +56,7 @@ const Field<bool> boolFields[] = {
 const Field<int> intFields[] = {
     {"CURRENT_TEE_INDEX", &OptionsManager::CurrentTeeIndex, 1},
     {"CURRENT_BASKET_INDEX", &OptionsManager::CurrentBasketIndex, 1},
+    {"GRAPHICS_QUALITY", &OptionsManager::GraphicsQuality, 2},
 };
 
 void LogBadValue(const OptionData& row) {
@@ -81,7 +85,13 @@ void OptionsManager::RefreshValues() {
   for (const OptionData& row : Options) {
     if (Apply(*this, row, floatFields, [](const std::string& t) { return ParseDecimal(t); })) continue;
     if (Apply(*this, row, boolFields, [](const std::string& t) { return ParseBoolean(t); })) continue;
-    if (Apply(*this, row, intFields, [](const std::string& t) { return ParseInteger(t); })) continue;
+    if (Apply(*this, row, intFields, [](const std::string& t) { return ParseInteger(t); })) {
+      if (row.OptionName == "GRAPHICS_QUALITY" && (GraphicsQuality < 0 || GraphicsQuality > 2)) {
+        LogBadValue(row);
+        GraphicsQuality = 2;
+      }
+      continue;
+    }
     if (row.OptionName == "USER_ID" && !row.OptionValue.empty()) {
       if (auto id = Guid::Parse(row.OptionValue))
         UserId = *id;
@@ -89,6 +99,11 @@ void OptionsManager::RefreshValues() {
         LogBadValue(row);
     }
   }
+  ApplyGraphicsQuality();
+}
+
+void OptionsManager::ApplyGraphicsQuality() const {
+  RenderSettings::SetQuality(static_cast<kestrin::GraphicsQuality>(std::clamp(GraphicsQuality, 0, 2)));
 }
 
 }  // namespace kestrin

@@ -29,6 +29,8 @@ class OptionsManager : public Singleton<OptionsManager> {
   bool TooltipShownWelcomeMessage = false;
   int CurrentTeeIndex = 1;
   int CurrentBasketIndex = 1;
+  // GraphicsQuality: 0 Low, 1 Medium, 2 High (the full picture, the default).
+  int GraphicsQuality = 2;
   Guid UserId;
   bool Loaded = false;
 
@@ -38,6 +40,9 @@ class OptionsManager : public Singleton<OptionsManager> {
   // Applies the loaded rows in table order. A value that does not parse gives the field its
   // default and is logged; the other rows still apply.
   void RefreshValues();
+
+  // Hands GraphicsQuality to the renderer (done by RefreshValues too).
+  void ApplyGraphicsQuality() const;
 
   // The stored form of a slider value: two decimals, "." as separator.
   static std::string SliderText(float value);

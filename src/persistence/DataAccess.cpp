@@ -765,6 +765,19 @@ std::vector<OptionData> DataAccess::GetOptions() {
   });
 }
 
+void DataAccess::StoreOption(const std::string& optionName, const std::string& optionValue) {
+  WithConnection("StoreOption", [&](Connection& c) {
+    InTransaction(c, [&] {
+      Statement add(c.Handle(),
+                    "INSERT INTO [Options] (OptionName, OptionValue) SELECT ?1, ?2 "
+                    "WHERE NOT EXISTS (SELECT 1 FROM [Options] WHERE OptionName = ?1);");
+      add.Bind(1, optionName).Bind(2, optionValue).Run();
+      Statement update(c.Handle(), "UPDATE [Options] SET OptionValue = ?2 WHERE OptionName = ?1;");
+      update.Bind(1, optionName).Bind(2, optionValue).Run();
+    });
+  });
+}
+
 int DataAccess::SaveOption(const std::string& optionName, const std::string& optionValue) {
   WithConnection("SaveOption", [&](Connection& c) {
     Statement update(c.Handle(), "UPDATE [Options] SET OptionValue = ?1 WHERE OptionName = ?2;");

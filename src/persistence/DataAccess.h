@@ -106,6 +106,9 @@ class DataAccess {
   static int SaveStatistic(const std::string& statisticName, const std::string& statisticValue);
   static std::vector<OptionData> GetOptions();
   static int SaveOption(const std::string& optionName, const std::string& optionValue);
+  // SaveOption for a setting newer than the schema's rows: the row is added when it is missing,
+  // in the same transaction.
+  static void StoreOption(const std::string& optionName, const std::string& optionValue);
 
   // The daily hole: the first completed attempt of each day (YYYY-MM-DD, UTC), kept.
   struct DailyResult {

@@ -14,6 +14,8 @@ namespace kestrin {
 class World;
 
 // What a frame needs of the outside: a window with its input and renderer, or nothing.
+struct GlFrameStats;
+
 class FrameBackend {
  public:
   virtual ~FrameBackend() = default;
@@ -28,6 +30,8 @@ class FrameBackend {
   }
   // Seconds to wait for the display after a frame (the window paces itself by vsync).
   virtual bool PacesItself() const { return false; }
+  // What the renderer drew in the last frame; false when nothing draws (no window).
+  virtual bool LastFrameStats(GlFrameStats&) const { return false; }
 };
 
 class FrameLoop {

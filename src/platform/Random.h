@@ -11,12 +11,30 @@ class Random {
   explicit Random(int32_t seed = 0);
   void Reseed(int32_t seed);
   // Uniform in [0, 1).
-  double NextDouble();
+  double NextDouble() {
+    uint64_t hi = NextUInt() >> 5;  // 27 bits
+    uint64_t lo = NextUInt() >> 6;  // 26 bits
+    return static_cast<double>((hi << 26) | lo) * (1.0 / 9007199254740992.0);
+  }
   // Uniform integer with min <= n < max; min when max <= min.
-  int32_t Next(int32_t min, int32_t max);
+  int32_t Next(int32_t min, int32_t max) {
+    if (max <= min) return min;
+    int64_t range = static_cast<int64_t>(max) - min;
+    int64_t n = static_cast<int64_t>(NextDouble() * static_cast<double>(range));
+    if (n >= range) n = range - 1;
+    return static_cast<int32_t>(min + n);
+  }
   // Uniform in [0, 1) as a single-precision value.
   float NextFloat() { return static_cast<float>(NextDouble()); }
-  uint32_t NextUInt();
+  // PCG32 (XSH RR): small, fast and fully specified by integer arithmetic. Inline: a hole
+  // build makes over a million draws.
+  uint32_t NextUInt() {
+    uint64_t old = state;
+    state = old * kMultiplier + kIncrement;
+    uint32_t xorshifted = static_cast<uint32_t>(((old >> 18u) ^ old) >> 27u);
+    uint32_t rot = static_cast<uint32_t>(old >> 59u);
+    return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
+  }
   // Jumps over `draws` NextUInt draws at once (NextDouble and Next take two each), so a band
   // of work can start its draws where a walk in order would have reached them.
   void Advance(uint64_t draws);
@@ -25,6 +43,8 @@ class Random {
   static Random& Shared();
 
  private:
+  static constexpr uint64_t kMultiplier = 6364136223846793005ull;
+  static constexpr uint64_t kIncrement = 1442695040888963407ull;
   uint64_t state = 0;
 };
 

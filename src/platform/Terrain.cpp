@@ -6,6 +6,7 @@
 
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
+#include "platform/WorkerPool.h"
 
 namespace kestrin {
 
@@ -95,33 +96,55 @@ vec3 TerrainData::SampleNormal(int x, int z) const {
   return UnitOrZero(vec3(-dhdx, 1.0f, -dhdz));
 }
 
+void TerrainData::NormalRows(int first, int last) const {
+  const int n = resolution;
+  const float stepX = size.x / static_cast<float>(n - 1), stepZ = size.z / static_cast<float>(n - 1);
+  // Inside the map both neighbours exist: two steps apart, the same for every sample.
+  const float spanX = 2.0f * stepX, spanZ = 2.0f * stepZ;
+  const float height = size.y;
+  std::vector<float> qx(n), qy(n), qz(n), lens(n);
+  for (int z = first; z < last; ++z) {
+    vec3* out = &normals[static_cast<size_t>(z) * n];
+    if (z == 0 || z == n - 1 || n < 3) {
+      for (int x = 0; x < n; ++x) out[x] = SampleNormal(x, z);
+      continue;
+    }
+    const float* row = &heights[static_cast<size_t>(z) * n];
+    const float* up = row + n;
+    const float* down = row - n;
+    out[0] = SampleNormal(0, z);
+    // UnitOrZero spelled out over the row in plain loops the compiler puts on vector lanes:
+    // the quotients first, then the rare zero (a flat 1 upwards never is one).
+    float *ox = qx.data(), *oy = qy.data(), *oz = qz.data(), *ol = lens.data();
+    for (int x = 1; x < n - 1; ++x) {
+      const float vx = -((row[x + 1] - row[x - 1]) * height / spanX);
+      const float vz = -((up[x] - down[x]) * height / spanZ);
+      const float m = std::sqrt(vx * vx + 1.0f * 1.0f + vz * vz);
+      ox[x] = vx / m;
+      oy[x] = 1.0f / m;
+      oz[x] = vz / m;
+      ol[x] = m;
+    }
+    for (int x = 1; x < n - 1; ++x)
+      out[x] = lens[x] > 1e-5f ? vec3(qx[x], qy[x], qz[x]) : Vec3::Zero;
+    out[n - 1] = SampleNormal(n - 1, z);
+  }
+}
+
 const vec3* TerrainData::Normals() const {
   if (!normalsValid) {
     normals.resize(heights.size());
-    const int n = resolution;
-    const float stepX = size.x / static_cast<float>(n - 1), stepZ = size.z / static_cast<float>(n - 1);
-    // Inside the map both neighbours exist: two steps apart, the same for every sample.
-    const float spanX = 2.0f * stepX, spanZ = 2.0f * stepZ;
-    for (int z = 0; z < n; ++z) {
-      vec3* out = &normals[static_cast<size_t>(z) * n];
-      if (z == 0 || z == n - 1 || n < 3) {
-        for (int x = 0; x < n; ++x) out[x] = SampleNormal(x, z);
-        continue;
-      }
-      const float* row = &heights[static_cast<size_t>(z) * n];
-      const float* up = row + n;
-      const float* down = row - n;
-      out[0] = SampleNormal(0, z);
-      for (int x = 1; x < n - 1; ++x) {
-        float dhdx = (row[x + 1] - row[x - 1]) * size.y / spanX;
-        float dhdz = (up[x] - down[x]) * size.y / spanZ;
-        out[x] = UnitOrZero(vec3(-dhdx, 1.0f, -dhdz));
-      }
-      out[n - 1] = SampleNormal(n - 1, z);
-    }
+    NormalRows(0, resolution);
     normalsValid = true;
   }
   return normals.data();
+}
+
+void TerrainData::PrepareNormals(WorkerPool& pool) const {
+  if (normalsValid) return;
+  normals.resize(heights.size());
+  pool.RunRows(resolution, [this](int first, int last) { NormalRows(first, last); });
+  normalsValid = true;
 }
 
 vec3 TerrainData::InterpolatedNormal(float nx, float nz) const {
@@ -150,6 +173,60 @@ void TerrainData::InterpolatedNormals(const float* nx, float nz, size_t count, v
     vec3 top = a + (b - a) * fx, bottom = c + (d - c) * fx;
     vec3 n = UnitOrZero(top + (bottom - top) * fz);
     out[i] = n == Vec3::Zero ? Vec3::Up : n;
+  }
+}
+
+void TerrainData::InterpolatedUps(const float* nx, float nz, size_t count, float* out) const {
+  if (std::isnan(nz)) {
+    std::fill(out, out + count, 1.0f);
+    return;
+  }
+  int z;
+  float fz;
+  Locate(nz, resolution, z, fz);
+  const vec3* row0 = Normals() + static_cast<size_t>(z) * resolution;
+  const vec3* row1 = row0 + resolution;
+  // The same operations as InterpolatedNormals in the same order, a batch at a time: first the
+  // four corners of every sample side by side, then the arithmetic in plain loops over them.
+  constexpr size_t kBatch = 64;
+  float fx[kBatch], c[12][kBatch], lens[kBatch];
+  for (size_t base = 0; base < count; base += kBatch) {
+    const size_t m = std::min(kBatch, count - base);
+    bool nan = false;
+    for (size_t i = 0; i < m; ++i) {
+      const float v = nx[base + i];
+      nan |= std::isnan(v);
+      int x;
+      Locate(nan ? 0.0f : v, resolution, x, fx[i]);
+      const vec3 &a = row0[x], &b = row0[x + 1], &cc = row1[x], &d = row1[x + 1];
+      c[0][i] = a.x, c[1][i] = a.y, c[2][i] = a.z;
+      c[3][i] = b.x, c[4][i] = b.y, c[5][i] = b.z;
+      c[6][i] = cc.x, c[7][i] = cc.y, c[8][i] = cc.z;
+      c[9][i] = d.x, c[10][i] = d.y, c[11][i] = d.z;
+    }
+    if (nan) {  // never in a build; the one-at-a-time form knows what a NaN gives
+      vec3 n[kBatch];
+      InterpolatedNormals(nx + base, nz, m, n);
+      for (size_t i = 0; i < m; ++i) out[base + i] = n[i].y;
+      continue;
+    }
+    float* o = out + base;
+    for (size_t i = 0; i < m; ++i) {
+      const float f = fx[i];
+      const float topX = c[0][i] + (c[3][i] - c[0][i]) * f, bottomX = c[6][i] + (c[9][i] - c[6][i]) * f;
+      const float topY = c[1][i] + (c[4][i] - c[1][i]) * f, bottomY = c[7][i] + (c[10][i] - c[7][i]) * f;
+      const float topZ = c[2][i] + (c[5][i] - c[2][i]) * f, bottomZ = c[8][i] + (c[11][i] - c[8][i]) * f;
+      const float nX = topX + (bottomX - topX) * fz;
+      const float nY = topY + (bottomY - topY) * fz;
+      const float nZ = topZ + (bottomZ - topZ) * fz;
+      const float len = std::sqrt(nX * nX + nY * nY + nZ * nZ);
+      // UnitOrZero, then a zero normal reads as straight up. The quotient is made either way
+      // and the rare zero put right below: a branch here would keep the loop off the lanes.
+      o[i] = nY / len;
+      lens[i] = len;
+    }
+    for (size_t i = 0; i < m; ++i)
+      if (!(lens[i] > 1e-5f)) o[i] = 1.0f;
   }
 }
 

@@ -32,6 +32,8 @@
 
 namespace kestrin {
 
+class WorkerPool;
+
 struct SplatPrototype {
   std::string Texture;  // asset or material name
   vec2 TileSize{15, 15};
@@ -108,6 +110,13 @@ class TerrainData {
   vec3 InterpolatedNormal(float nx, float nz) const;
   // out[i] = InterpolatedNormal(nx[i], nz) for i < count: a row of them at once.
   void InterpolatedNormals(const float* nx, float nz, size_t count, vec3* out) const;
+  // out[i] = InterpolatedNormal(nx[i], nz).y for i < count, to the bit, in batches the
+  // compiler can spread over vector lanes (the ground layers need only the upward part).
+  void InterpolatedUps(const float* nx, float nz, size_t count, float* out) const;
+  // Makes the per-sample normals the interpolated ones read, in bands on `pool`; after it the
+  // const readers (heights, normals, steepness) may be called from several threads at once
+  // until the next change.
+  void PrepareNormals(WorkerPool& pool) const;
   // Angle of the surface against the horizontal in degrees (0 flat, 90 vertical).
   float Steepness(float nx, float nz) const;
 
@@ -154,6 +163,7 @@ class TerrainData {
   vec3 SampleNormal(int x, int z) const;
   // Per-sample normals, made on first use after the heights or the size change.
   const vec3* Normals() const;
+  void NormalRows(int first, int last) const;
 
   int resolution = 0;
   vec3 size{512, 384, 512};

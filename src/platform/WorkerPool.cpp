@@ -16,6 +16,15 @@ void WorkerPool::BandRows(int rows, int bands, int band, int& first, int& last) 
   last = static_cast<int>(n * (band + 1) / b);
 }
 
+void WorkerPool::RunRows(int rows, const std::function<void(int, int)>& band) {
+  const int bands = std::clamp((rows + 15) / 16, 1, 32);
+  Run(bands, [&](int k) {
+    int first = 0, last = 0;
+    BandRows(rows, bands, k, first, last);
+    if (first < last) band(first, last);
+  });
+}
+
 WorkerPool::WorkerPool(int threads) {
   if (threads < 1) threads = DefaultThreads();
   workers.reserve(static_cast<size_t>(threads - 1));

@@ -35,6 +35,10 @@ class WorkerPool {
   // pipeline whose parts wait on each other's progress.
   void RunTogether(const std::function<void(int)>& part);
 
+  // band(first, last) over rows [0, rows), cut into bands of about 16 rows (at most 32 bands):
+  // by the row count alone, never by the thread count.
+  void RunRows(int rows, const std::function<void(int first, int last)>& band);
+
   // The cores the machine has, between 1 and 8.
   static int DefaultThreads();
   // Rows [first, last) of band `band` when `rows` rows are cut into `bands` nearly equal bands.

@@ -470,9 +470,13 @@ void BuildSettings(Kit& k, SceneObject* canvas, MenuFlowMapper& flow, SettingsPa
   });
   k.ColumnButton("GameServicesButton", settings, "Game Services", 2, [&s] { s.OpenGameServicesPanel(); });
   k.ColumnButton("TooltipsButton", settings, "Tooltips", 3, [&s] { s.OpenDisableTooltipsConfirmationPanel(); });
+  s.GraphicsButton = k.ColumnButton("GraphicsButton", settings, "Graphics: High", 4, [&s] { s.NextGraphicsQuality(); });
   k.Back(settings, [&flow] { flow.CloseSettingsPanel(); });
   flow.SettingsPanel = settings;
-  flow.RefreshGameServicesButtons = [&s] { s.RefreshGameServicesButtons(); };
+  flow.RefreshGameServicesButtons = [&s] {
+    s.RefreshGameServicesButtons();
+    s.RefreshGraphicsButton();
+  };
 
   SceneObject* audio = k.Page("Audio", canvas, "Audio");
   s.MusicVolumeSlider = k.Slider("MusicVolumeSlider", audio, "Music", 0);

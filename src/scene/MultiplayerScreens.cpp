@@ -70,13 +70,18 @@ struct Maker {
 void ScoreColumn(Maker& m, MultiplayerUI& ui, SceneObject* strip, int n, float x) {
   const std::string p = "ScoreParticipant" + std::to_string(n);
   const vec2 anchor{x, 0};
-  UiText* name = m.Text(p + "NameText", strip, anchor, {300, 34}, {0, 8}, 24);
-  UiText* throws = m.Text(p + "ThrowsText", strip, anchor, {300, 30}, {0, 44}, 22);
+  UiText* name = m.Text(p + "NameText", strip, anchor, {180, 34}, {0, 8}, 24);
+  UiText* throws = m.Text(p + "ThrowsText", strip, anchor, {180, 30}, {0, 42}, 22);
   UiText* wins =
-      m.Text("HeadToHeadRoundParticipant" + std::to_string(n) + "WinsText", strip, anchor, {80, 40}, {n == 1 ? 160.0f : -160.0f, 20}, 30, "0");
-  SceneObject* badge = m.Panel(p + "HoleResult", strip, anchor, {200, 34}, {0, 78}, {x, 0}, 1);
+      m.Text("HeadToHeadRoundParticipant" + std::to_string(n) + "WinsText", strip, anchor, {60, 40}, {n == 1 ? 80.0f : -80.0f, 20}, 30, "0");
+  SceneObject* badge = m.Panel(p + "HoleResult", strip, anchor, {170, 32}, {0, 76}, {x, 0}, 1);
   badge->GetComponent<UiPanel>()->Color = kBadgeColor;
   UiText* word = m.Text(p + "HoleResultText", badge, {0.5f, 0.5f}, {200, 34}, {0, 0}, 22);
+  // Centred on the column (the makers pivot on their anchor).
+  name->Place(anchor, {180, 34}, {0, 8}, {0.5f, 0});
+  throws->Place(anchor, {180, 30}, {0, 42}, {0.5f, 0});
+  wins->Place({0.5f, 0}, {60, 40}, {n == 1 ? -40.0f : 40.0f, 20}, {0.5f, 0});
+  badge->GetComponent<UiPanel>()->Place(anchor, {170, 32}, {0, 76}, {0.5f, 0});
   badge->SetActive(false);
   if (n == 1) {
     ui.ScoreParticipant1NameText = name;
@@ -174,7 +179,8 @@ MultiplayerManager* AddMultiplayerScreens(World& world) {
   ui->RoomPanel = roomPanel;
 
   // The score strip during play.
-  SceneObject* strip = m.Panel("ScorePanel", root, top, {760, 120}, {0, 96}, top, 0.75f);
+  // In the top right corner, clear of the view ahead, where the opponent's name tag shows.
+  SceneObject* strip = m.Panel("ScorePanel", root, {1, 0}, {420, 150}, {-12, 76}, {1, 0}, 0.75f);
   ScoreColumn(m, *ui, strip, 1, 0.25f);
   ScoreColumn(m, *ui, strip, 2, 0.75f);
   m.Text("WinsDash", strip, {0.5f, 0}, {40, 40}, {0, 20}, 30, "-");

@@ -54,6 +54,7 @@ SceneObject* Box(World& world, const std::string& name, SceneObject* parent, vec
   dim->CornerRadius = 0;
   dim->Stretch(0);
   auto* box = Child(world, "Box", &dim->Object())->AddComponent<UiPanel>();
+  box->Color = kPageColor;
   box->Place({0.5f, 0.5f}, size);
   boxObject = &box->Object();
   dim->Object().SetActive(false);

@@ -4,6 +4,7 @@
 
 #include "core/LogManager.h"
 #include "persistence/KestrinDatabaseManager.h"
+#include "platform/Settings.h"
 #include "platform/SceneObject.h"
 #include "platform/ui/UiHandles.h"
 #include "platform/ui/UiText.h"
@@ -61,7 +62,8 @@ void GameServicesManager::Forget() {
 
 void GameServicesManager::Activate() {
   GameServicesProvider& provider = GameServices::Provider();
-  if (!provider.Activated()) provider.Activate({.SavedGames = true, .DebugLog = true});
+  if (!provider.Activated())
+    provider.Activate({.ApplicationId = Settings::Get("game_services_application_id"), .SavedGames = true, .DebugLog = true});
   PlatformActivated = true;
   RefreshIndicators();
 }

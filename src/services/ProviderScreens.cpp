@@ -175,7 +175,7 @@ void ProviderScreens::RefreshSavedGames() {
     int shown = 0;
     for (const SavedGameMeta& game : games) {
       if (shown++ >= pickerMax) break;
-      SceneObject* row = AddRow(SavedGames, game.Name + "   " + game.Description, [this, game] {
+      SceneObject* row = AddRow(SavedGames, game.Description.empty() ? game.Name : game.Description, [this, game] {
         Close(SavedGames);
         if (PickerDone done = pickerDone) done(false, &game);
       });

@@ -3,6 +3,7 @@
 
 #include "formulas/Utility.h"
 #include "menus/MenuFixture.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/services/GameServices.h"
 #include "platform/services/RewardedAds.h"
 #include "platform/ui/UiInputField.h"
@@ -227,6 +228,30 @@ TEST_F(PlayerPanelsTest, TheGameServicesSwitchIsStoredSignsOutOrInAndGreysTheBut
   EXPECT_EQ(StoredOption("DISABLE_GAME_SERVICES"), "False");
   EXPECT_EQ(services->Ids("sign-in").size(), 1u) << "signs in when not signed in";
   EXPECT_TRUE(Widget<UiButton>("GameServices/SavedGamesButton")->IsInteractable());
+}
+
+// The schema has no row for the quality: the first press adds it, later ones change it, and a
+// new start reads it back and draws with it.
+TEST_F(PlayerPanelsTest, TheGraphicsEntryCyclesTheQualityStoresItAndTheRendererTakesIt) {
+  Press("Home/SettingsButton");
+  EXPECT_EQ(Widget<UiButton>("Settings/GraphicsButton")->Label, "Graphics: High");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [Options] WHERE [OptionName] = 'GRAPHICS_QUALITY';"), "0");
+  const std::pair<const char*, GraphicsQuality> steps[] = {
+      {"Low", GraphicsQuality::Low}, {"Medium", GraphicsQuality::Medium}, {"High", GraphicsQuality::High},
+      {"Low", GraphicsQuality::Low}};
+  for (auto& [name, quality] : steps) {
+    SCOPED_TRACE(name);
+    Press("Settings/GraphicsButton");
+    EXPECT_EQ(Widget<UiButton>("Settings/GraphicsButton")->Label, std::string("Graphics: ") + name);
+    EXPECT_EQ(StoredOption("GRAPHICS_QUALITY"), std::to_string(static_cast<int>(quality)));
+    EXPECT_EQ(RenderSettings::Quality(), quality);
+  }
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM [Options] WHERE [OptionName] = 'GRAPHICS_QUALITY';"), "1");
+  RenderSettings::SetQuality(GraphicsQuality::High);
+  OptionsManager::Instance()->GraphicsQuality = 2;
+  OptionsManager::Instance()->Init();
+  EXPECT_EQ(OptionsManager::Instance()->GraphicsQuality, 0);
+  EXPECT_EQ(RenderSettings::Quality(), GraphicsQuality::Low);
 }
 
 TEST_F(PlayerPanelsTest, AClosedTooltipStaysClosedAndTheSettingsSwitchTurnsTooltipsOff) {

@@ -3,6 +3,7 @@
 #include "persistence/DatabaseFixture.h"
 #include "core/LogManager.h"
 #include "options/OptionsManager.h"
+#include "platform/render/RenderSettings.h"
 
 namespace kestrin::testing {
 namespace {
@@ -118,6 +119,35 @@ TEST_F(OptionsManagerTest, LaterRowsOfTheSameNameWin) {
   }
   Options().Init();
   EXPECT_EQ(Options().PinchSensitivity, 0.9f);
+}
+
+// A missing row keeps the full picture; a stored one is handed to the renderer; one that is not
+// a quality falls back to High and says so.
+TEST_F(OptionsManagerTest, TheGraphicsQualityRowReachesTheRenderer) {
+  struct Case {
+    const char* value;  // nullptr: no row
+    int field;
+    GraphicsQuality drawn;
+    bool logged;
+  } cases[] = {{nullptr, 2, GraphicsQuality::High, false}, {"0", 0, GraphicsQuality::Low, false},
+               {"1", 1, GraphicsQuality::Medium, false}, {"7", 2, GraphicsQuality::High, true},
+               {"low", 2, GraphicsQuality::High, true}};
+  Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "no row");
+    {
+      Connection db(Live());
+      db.Execute("DELETE FROM Options WHERE OptionName = 'GRAPHICS_QUALITY';");
+      if (c.value) db.Execute(std::string("INSERT INTO Options VALUES('GRAPHICS_QUALITY','") + c.value + "');");
+    }
+    RenderSettings::SetQuality(GraphicsQuality::Medium);
+    Options().GraphicsQuality = 2;
+    Options().Init();
+    EXPECT_EQ(Options().GraphicsQuality, c.field);
+    EXPECT_EQ(RenderSettings::Quality(), c.drawn);
+    const std::string said = std::string("Option GRAPHICS_QUALITY has the value '") + (c.value ? c.value : "") + "'";
+    EXPECT_EQ(SessionLog().find(said) != std::string::npos, c.logged);
+  }
 }
 
 }  // namespace

@@ -287,6 +287,18 @@ TEST_F(DataAccessTest, StatisticsAndOptionsUpdateExistingRowsOnly) {
   EXPECT_EQ(options[16].OptionName, "USER_ID");
 }
 
+// A setting newer than the schema gets its row once, after the others, and keeps one row.
+TEST_F(DataAccessTest, StoreOptionAddsAMissingRowOnceAndUpdatesItAfter) {
+  DataAccess::StoreOption("GRAPHICS_QUALITY", "0");
+  DataAccess::StoreOption("GRAPHICS_QUALITY", "1");
+  DataAccess::StoreOption("MUSIC_VOLUME", "0.40");  // a row the schema has: updated in place
+  auto options = DataAccess::GetOptions();
+  ASSERT_EQ(options.size(), 18u);
+  EXPECT_EQ(options[0].OptionValue, "0.40");
+  EXPECT_EQ(options[17].OptionName, "GRAPHICS_QUALITY");
+  EXPECT_EQ(options[17].OptionValue, "1");
+}
+
 TEST_F(DataAccessTest, FailuresReachTheCallerAndTheEngineLog) {
   std::vector<std::string> errors;
   auto token = Log::Subscribe([&](const std::string& text, const std::string&, LogKind kind) {

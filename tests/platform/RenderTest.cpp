@@ -258,3 +258,37 @@ TEST_F(Render, TransparentVariantLeavesSharedMaterialsAloneAndRestores) {
   faded->RestoreMaterials();  // nothing to restore twice
   EXPECT_EQ(faded->GetMaterial(), shared);
 }
+
+// Each step down spends less on every kind of detail, and High is the full picture.
+TEST(RenderQuality, PresetsDropDetailStepByStepAndAnOverrideWins) {
+  const QualitySettings low = QualityPreset(GraphicsQuality::Low), medium = QualityPreset(GraphicsQuality::Medium),
+                        high = QualityPreset(GraphicsQuality::High), full;
+  EXPECT_EQ(high.ShadowMapSize, full.ShadowMapSize);
+  EXPECT_EQ(high.RenderScale, 1.0f);
+  EXPECT_EQ(high.GrassDensity, 1.0f);
+  EXPECT_EQ(high.TerrainStep, 1);
+  EXPECT_GT(high.TreeDetailDistance, 1e29f);
+  for (auto [lower, upper] : {std::pair{low, medium}, std::pair{medium, high}}) {
+    EXPECT_LT(lower.ShadowMapSize, upper.ShadowMapSize);
+    EXPECT_LT(lower.GrassDensity, upper.GrassDensity);
+    EXPECT_LT(lower.GrassDistance, upper.GrassDistance);
+    EXPECT_LT(lower.TreeDetailDistance, upper.TreeDetailDistance);
+    EXPECT_LT(lower.RenderScale, upper.RenderScale);
+    EXPECT_GE(lower.TerrainStep, upper.TerrainStep);
+  }
+  EXPECT_GT(low.GrassDensity, 0.0f) << "Low still has grass";
+  EXPECT_GT(low.RenderScale, 0.0f);
+
+  RenderSettings::Reset();
+  EXPECT_EQ(RenderSettings::Quality(), GraphicsQuality::High);
+  RenderSettings::SetQuality(GraphicsQuality::Medium);
+  EXPECT_EQ(RenderSettings::QualityPresetInUse().RenderScale, medium.RenderScale);
+  RenderSettings::OverrideQuality(GraphicsQuality::Low);
+  RenderSettings::SetQuality(GraphicsQuality::High);  // the setting changes; the run's choice stays
+  EXPECT_EQ(RenderSettings::Quality(), GraphicsQuality::Low);
+  EXPECT_EQ(RenderSettings::QualityPresetInUse().ShadowMapSize, low.ShadowMapSize);
+  RenderSettings::OverrideQuality(std::nullopt);
+  EXPECT_EQ(RenderSettings::Quality(), GraphicsQuality::High);
+  EXPECT_STREQ(QualityName(GraphicsQuality::Medium), "Medium");
+  RenderSettings::Reset();
+}

@@ -11,11 +11,15 @@
 
 namespace kestrin {
 
+// What the last frame drew, the shadow map's pass included.
 struct GlFrameStats {
   int drawCalls = 0;
+  long long triangles = 0;
   int trees = 0;
+  int plainTrees = 0;  // of them, drawn as plain shapes beyond the tree detail distance
   int grass = 0;
   int meshes = 0;
+  int width = 0, height = 0;  // the scene's pixels (the window's times the render scale)
 };
 
 class GlRenderer : public Renderer {

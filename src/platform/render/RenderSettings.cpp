@@ -9,6 +9,9 @@ struct State {
   std::shared_ptr<Material> sky;
   float ambient = 1;
   float fogStart = 250, fogEnd = 1400;
+  GraphicsQuality quality = GraphicsQuality::High;
+  std::optional<GraphicsQuality> override;
+  QualitySettings preset = QualityPreset(GraphicsQuality::High);
 };
 State& Current() {
   static State state;
@@ -31,6 +34,52 @@ void RenderSettings::SetFog(float start, float end) {
   Current().fogStart = start;
   Current().fogEnd = end > start ? end : start + 1;
 }
+QualitySettings QualityPreset(GraphicsQuality quality) {
+  QualitySettings q;  // High: the full picture
+  switch (quality) {
+    case GraphicsQuality::Low:
+      q.ShadowMapSize = 512;
+      q.GrassDensity = 0.35f;
+      q.GrassDistance = 35;
+      q.TreeDetailDistance = 70;
+      q.RenderScale = 0.4f;
+      q.TerrainStep = 2;
+      break;
+    case GraphicsQuality::Medium:
+      q.ShadowMapSize = 1024;
+      q.GrassDensity = 0.65f;
+      q.GrassDistance = 50;
+      q.TreeDetailDistance = 160;
+      q.RenderScale = 0.75f;
+      break;
+    case GraphicsQuality::High:
+      break;
+  }
+  return q;
+}
+
+const char* QualityName(GraphicsQuality quality) {
+  switch (quality) {
+    case GraphicsQuality::Low:
+      return "Low";
+    case GraphicsQuality::Medium:
+      return "Medium";
+    default:
+      return "High";
+  }
+}
+
+void RenderSettings::SetQuality(GraphicsQuality quality) {
+  Current().quality = quality;
+  Current().preset = QualityPreset(Quality());
+}
+void RenderSettings::OverrideQuality(std::optional<GraphicsQuality> quality) {
+  Current().override = quality;
+  Current().preset = QualityPreset(Quality());
+}
+GraphicsQuality RenderSettings::Quality() { return Current().override.value_or(Current().quality); }
+const QualitySettings& RenderSettings::QualityPresetInUse() { return Current().preset; }
+
 void RenderSettings::Reset() { Current() = State{}; }
 
 }  // namespace kestrin

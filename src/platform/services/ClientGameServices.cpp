@@ -158,6 +158,7 @@ void ClientGameServices::Debug(const std::string& line) const {
 void ClientGameServices::Activate(const Configuration& configuration) {
   activated = true;
   state->debug = configuration.DebugLog;
+  Debug("activated for " + configuration.ApplicationId);
 }
 
 bool ClientGameServices::SignedIn() const {

@@ -117,6 +117,7 @@ class GameServicesProvider {
   using InvitationHandler = std::function<void(const Invitation&, bool fromNotification)>;
 
   struct Configuration {
+    std::string ApplicationId;  // issued by the provider for the game
     bool SavedGames = true;
     // The backend's own log lines (requests and their outcomes, never a token or a key).
     bool DebugLog = false;

@@ -9,6 +9,7 @@
 #include "platform/Mesh.h"
 #include "platform/Terrain.h"
 #include "platform/backends/gl/GlRendererImpl.h"
+#include "platform/render/RenderSettings.h"
 
 namespace kestrin {
 
@@ -44,16 +45,23 @@ void GlRenderer::Impl::UpdateGrass(const Terrain& t, GpuTerrain& g, vec3 camera)
     g.grass.clear();
     return;
   }
+  const QualitySettings& quality = RenderSettings::QualityPresetInUse();
   bool moved = Distance(vec3(camera.x, 0, camera.z), vec3(g.grassCentre.x, 0, g.grassCentre.z)) > 6;
-  if (d.DetailVersion() == g.detailVersion && !moved) return;
+  bool requality = quality.GrassDensity != g.grassDensity || quality.GrassDistance != g.grassDistance;
+  if (d.DetailVersion() == g.detailVersion && !moved && !requality) return;
   g.detailVersion = d.DetailVersion();
   g.grassCentre = camera;
+  g.grassDensity = quality.GrassDensity;
+  g.grassDistance = quality.GrassDistance;
   for (auto& b : g.grass) FreeBatch(b);
   g.grass.clear();
   vec3 origin = t.Position();
   vec3 size = d.Size();
   float cell = size.x / res;
-  const float radius = std::min(70.0f, d.Detail.DetailObjectDistance);
+  const float radius = std::min(quality.GrassDistance, d.Detail.DetailObjectDistance);
+  // A sparser quality keeps the same share of tufts everywhere, picked by the cell alone, so
+  // the ones kept do not flicker as the set is rebuilt around the camera.
+  const uint32_t keep = static_cast<uint32_t>(std::clamp(quality.GrassDensity, 0.0f, 1.0f) * 65536.0f);
   int cx = static_cast<int>((camera.x - origin.x) / cell), cz = static_cast<int>((camera.z - origin.z) / cell);
   int r = static_cast<int>(radius / cell) + 1;
   for (size_t k = 0; k < kinds; ++k) {
@@ -65,6 +73,9 @@ void GlRenderer::Impl::UpdateGrass(const Terrain& t, GpuTerrain& g, vec3 camera)
       for (int x = std::max(0, cx - r); x <= std::min(res - 1, cx + r); ++x) {
         int count = layer[static_cast<size_t>(z) * res + x];
         if (count <= 0) continue;
+        if (keep < 65536u &&
+            ((static_cast<uint32_t>(x) * 2654435761u ^ static_cast<uint32_t>(z) * 40503u) >> 16 & 0xffffu) >= keep)
+          continue;
         // A stable jitter per cell so tufts do not jump when the set is rebuilt.
         uint32_t hsh = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u ^
                        static_cast<uint32_t>(k) * 83492791u;

@@ -122,6 +122,7 @@ void GlRenderer::Impl::DrawMeshItem(const DrawItem& item, GlFrameStats& stats) {
   glBindVertexArray(g.vao);
   glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(static_cast<size_t>(first) * 4));
   ++stats.drawCalls;
+  stats.triangles += count / 3;
   ++stats.meshes;
 }
 
@@ -153,6 +154,7 @@ void GlRenderer::Impl::DrawBatch(const InstanceBatch& b, GlFrameStats& stats) {
     glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
                             reinterpret_cast<void*>(static_cast<size_t>(first) * 4), b.count);
     ++stats.drawCalls;
+    stats.triangles += static_cast<long long>(count / 3) * b.count;
   }
   glUniform1f(mesh["uWave"], 0);
 }

@@ -1,12 +1,14 @@
 // The OpenGL renderer's frame: the passes in the order they draw, and the scene target the
 // frame goes into. Each pass lives in its own file; see GlRendererImpl.h.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/Mesh.h"
 #include "platform/Terrain.h"
 #include "platform/World.h"
 #include "platform/backends/gl/GlRendererImpl.h"
+#include "platform/render/RenderSettings.h"
 
 namespace kestrin {
 
@@ -31,10 +33,11 @@ GlRenderer::Impl::~Impl() {
   for (auto& [k, m] : meshes) FreeMesh(m);
   for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
   for (auto& [k, t] : terrains) FreeTerrain(t);
-  GLuint tex[] = {colour, shadowMap, white, macro};
-  glDeleteTextures(4, tex);
+  GLuint tex[] = {colour, shadowMap, white, macro, outColour};
+  glDeleteTextures(5, tex);
   glDeleteRenderbuffers(1, &depthBuffer);
   glDeleteFramebuffers(1, &fbo);
+  glDeleteFramebuffers(1, &outFbo);
   glDeleteFramebuffers(1, &shadowFbo);
   glDeleteVertexArrays(1, &skyVao);
   for (GLuint p : {mesh.id, terrain.id, sky.id, depth.id}) glDeleteProgram(p);
@@ -62,10 +65,22 @@ void GlRenderer::Impl::Render(World& world, int w, int h, DrawList& f, GlFrameSt
     UpdateTrees(*t, g);
     UpdateGrass(*t, g, f.CameraPosition);
   }
-  if (f.HasCamera) ShadowPass(f);
+  if (f.HasCamera) ShadowPass(f, stats);
 
-  ClearScene(w, h, f.Background);
-  if (!f.HasCamera) return;
+  // Fewer pixels at a lower quality, stretched to the window afterwards; the UI is drawn over
+  // the stretched picture at the window's own size.
+  const float scale = std::clamp(RenderSettings::QualityPresetInUse().RenderScale, 0.1f, 1.0f);
+  scaled = scale < 1.0f;
+  const int sw = scaled ? std::max(1, static_cast<int>(std::lround(w * scale))) : w;
+  const int sh = scaled ? std::max(1, static_cast<int>(std::lround(h * scale))) : h;
+  if (scaled) EnsureOutput(w, h);
+  stats.width = sw;
+  stats.height = sh;
+  ClearScene(sw, sh, f.Background);
+  if (!f.HasCamera) {
+    Stretch();
+    return;
+  }
   mat4 vp = f.Projection * f.View;
   BeginScene();
   TerrainPass(f, light, vp, stats);
@@ -76,8 +91,33 @@ void GlRenderer::Impl::Render(World& world, int w, int h, DrawList& f, GlFrameSt
   SkyPass(f, light, vp, stats);  // behind everything drawn so far
   BlendedPass(f, stats);
   EndScene();
+  Stretch();
 
   Evict();
+}
+
+void GlRenderer::Impl::Stretch() {
+  if (!scaled) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outFbo);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, outWidth, outHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, outFbo);
+}
+
+void GlRenderer::Impl::EnsureOutput(int w, int h) {
+  if (outFbo && w == outWidth && h == outHeight) return;
+  if (!outFbo) {
+    glGenFramebuffers(1, &outFbo);
+    glGenTextures(1, &outColour);
+  }
+  outWidth = w;
+  outHeight = h;
+  glBindTexture(GL_TEXTURE_2D, outColour);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, outFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, outColour, 0);
 }
 
 void GlRenderer::Impl::DropGoneMeshes() {
@@ -144,23 +184,24 @@ bool GlRenderer::Init(std::string& error) { return impl->Init(error); }
 void GlRenderer::Render(World& world, int width, int height) { impl->Render(world, width, height, frame, stats); }
 
 void GlRenderer::BindSceneTarget() {
-  glBindFramebuffer(GL_FRAMEBUFFER, impl->fbo);
-  glViewport(0, 0, impl->width, impl->height);
+  glBindFramebuffer(GL_FRAMEBUFFER, impl->OutputFbo());
+  glViewport(0, 0, impl->scaled ? impl->outWidth : impl->width, impl->scaled ? impl->outHeight : impl->height);
 }
 
 void GlRenderer::Present(int windowWidth, int windowHeight) {
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, impl->fbo);
+  const int w = impl->scaled ? impl->outWidth : impl->width, h = impl->scaled ? impl->outHeight : impl->height;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, impl->OutputFbo());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, impl->width, impl->height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 std::vector<uint8_t> GlRenderer::ReadPixels(int& width, int& height) {
-  width = impl->width;
-  height = impl->height;
+  width = impl->scaled ? impl->outWidth : impl->width;
+  height = impl->scaled ? impl->outHeight : impl->height;
   std::vector<uint8_t> px(static_cast<size_t>(width) * height * 4);
   if (!impl->fbo || px.empty()) return {};
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, impl->fbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, impl->OutputFbo());
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

@@ -81,13 +81,18 @@ bool SphereVisible(const std::array<vec4, 6>& planes, vec4 s);
 struct GpuTerrain {
   GLuint vao = 0, vbo = 0, ebo = 0, alpha = 0;
   int indexCount = 0;
+  GLuint coarseEbo = 0;  // every second sample, for the lower qualities
+  int coarseIndexCount = 0;
   // The terrain data's versions these copies were made from (0: none yet).
   uint64_t heightsVersion = 0, alphasVersion = 0, treesVersion = 0, detailVersion = 0;
   std::vector<std::shared_ptr<Texture>> layers;
   vec4 tile{15, 15, 15, 15};
   std::vector<InstanceBatch> trees;
+  // The same trees as plain shapes, drawn beyond the quality's tree detail distance.
+  std::vector<InstanceBatch> farTrees;
   std::vector<InstanceBatch> grass;
   vec3 grassCentre{1e9f};
+  float grassDensity = -1, grassDistance = -1;  // what the tufts were picked for
   uint64_t lastUsed = 0;
 };
 
@@ -116,6 +121,9 @@ struct GlRenderer::Impl {
   GLuint skyVao = 0;
   GLuint fbo = 0, colour = 0, depthBuffer = 0;
   int width = 0, height = 0;
+  GLuint outFbo = 0, outColour = 0;
+  int outWidth = 0, outHeight = 0;
+  bool scaled = false;
   GLuint shadowFbo = 0, shadowMap = 0;
   int shadowSize = 2048;
   mat4 shadowMatrix{1};
@@ -125,6 +133,10 @@ struct GlRenderer::Impl {
   std::unordered_map<const Texture*, GpuTexture> textures;
   std::unordered_map<const Terrain*, GpuTerrain> terrains;
   std::shared_ptr<Mesh> grassTuft;
+  // Plain stand-ins of the tree models, kept as long as the renderer (their GPU copies are
+  // keyed by the mesh's address, which must not be handed to another mesh).
+  std::unordered_map<const Mesh*, std::shared_ptr<Model>> plainTrees;
+  std::shared_ptr<Model> PlainTree(const Model& model);
   std::vector<float> visibleScratch;
   uint64_t frame = 0;
 
@@ -136,6 +148,12 @@ struct GlRenderer::Impl {
   // Forgets the copies of scene meshes that are gone.
   void DropGoneMeshes();
   void EnsureTarget(int w, int h);
+  // The window-sized target the scaled scene is stretched into and the UI drawn over; with a
+  // render scale of 1 the scene target is that target.
+  void EnsureOutput(int w, int h);
+  GLuint OutputFbo() const { return scaled ? outFbo : fbo; }
+  // Stretches the scaled scene into the output target (nothing at full scale).
+  void Stretch();
   // Binds the scene target at w x h and clears it to the background.
   void ClearScene(int w, int h, Color background);
   // The state every scene pass starts from, and what the frame leaves behind for the UI.
@@ -154,12 +172,12 @@ struct GlRenderer::Impl {
   void MakeBatch(InstanceBatch& b, const Mesh& m, const std::vector<float>& instances);
   // Uploads the instances inside `planes`; the batch then draws only those.
   void UploadVisible(InstanceBatch& b, const std::array<vec4, 6>& planes, vec3 eye = vec3(0),
-                     float maxDistance = 1e30f);
+                     float maxDistance = 1e30f, float minDistance = 0);
   void LightUniforms(Program& p, const DrawList& f, const SkyLight& light);
 
   // ---- shadows (GlShadowPass.cpp) ----
   bool InitShadows(std::string& error);
-  void ShadowPass(const DrawList& f);
+  void ShadowPass(const DrawList& f, GlFrameStats& stats);
 
   // ---- terrain (GlTerrainPass.cpp) ----
   bool InitTerrain(std::string& error);

@@ -156,8 +156,10 @@ void GlRenderer::Impl::FreeTerrain(GpuTerrain& t) {
   glDeleteVertexArrays(1, &t.vao);
   glDeleteBuffers(1, &t.vbo);
   glDeleteBuffers(1, &t.ebo);
+  glDeleteBuffers(1, &t.coarseEbo);
   glDeleteTextures(1, &t.alpha);
   for (auto& b : t.trees) FreeBatch(b);
+  for (auto& b : t.farTrees) FreeBatch(b);
   for (auto& b : t.grass) FreeBatch(b);
 }
 
@@ -264,13 +266,15 @@ void GlRenderer::Impl::MakeBatch(InstanceBatch& b, const Mesh& m, const std::vec
   glBindVertexArray(0);
 }
 
-void GlRenderer::Impl::UploadVisible(InstanceBatch& b, const std::array<vec4, 6>& planes, vec3 eye, float maxDistance) {
+void GlRenderer::Impl::UploadVisible(InstanceBatch& b, const std::array<vec4, 6>& planes, vec3 eye, float maxDistance,
+                                     float minDistance) {
   if (b.all.empty()) return;
   visibleScratch.clear();
-  float max2 = maxDistance * maxDistance;
+  float max2 = maxDistance * maxDistance, min2 = minDistance * minDistance;
   for (size_t i = 0; i < b.spheres.size(); ++i) {
     vec3 d = vec3(b.spheres[i]) - eye;
-    if (glm::dot(d, d) > max2) continue;
+    const float d2 = glm::dot(d, d);
+    if (d2 > max2 || (minDistance > 0 && d2 <= min2)) continue;
     if (SphereVisible(planes, b.spheres[i]))
       visibleScratch.insert(visibleScratch.end(), b.all.begin() + i * 20, b.all.begin() + i * 20 + 20);
   }

@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/Mesh.h"
 #include "platform/backends/gl/GlRendererImpl.h"
+#include "platform/render/RenderSettings.h"
 
 namespace kestrin {
 
@@ -59,9 +60,15 @@ bool GlRenderer::Impl::InitShadows(std::string& error) {
   return true;
 }
 
-void GlRenderer::Impl::ShadowPass(const DrawList& f) {
+void GlRenderer::Impl::ShadowPass(const DrawList& f, GlFrameStats& stats) {
   shadowsOn = false;
   if (!f.SunShadows || shadowSize <= 0 || f.SunDirection.y > -0.05f) return;
+  // The quality picks the map's size; the texture follows a change.
+  if (const int want = std::max(64, RenderSettings::QualityPresetInUse().ShadowMapSize); want != shadowSize) {
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, want, want, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    shadowSize = want;
+  }
   // A square of ground ahead of the camera, where shadows are seen.
   vec3 fwd = Normalize(vec3(f.CameraForward.x, 0, f.CameraForward.z));
   vec3 centre = f.CameraPosition + fwd * 55.0f;
@@ -90,12 +97,17 @@ void GlRenderer::Impl::ShadowPass(const DrawList& f) {
   auto planes = FrustumPlanes(vp);
   for (auto& [terrainPtr, g] : terrains) {
     if (g.lastUsed != frame) continue;
-    for (auto& b : g.trees) {
+    // Below the full picture the trees cast the shadows of their plain shapes.
+    const bool plain = RenderSettings::QualityPresetInUse().TreeDetailDistance < 1e29f &&
+                       g.farTrees.size() == g.trees.size();
+    for (auto& b : plain ? g.farTrees : g.trees) {
       UploadVisible(b, planes);
       if (b.count == 0) continue;
       GpuMesh& gm = MeshFor(*b.mesh);
       glBindVertexArray(b.vao);
       glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, b.count);
+      ++stats.drawCalls;
+      stats.triangles += static_cast<long long>(gm.indexCount / 3) * b.count;
     }
   }
   SetStaticInstanceAttributes();
@@ -109,8 +121,11 @@ void GlRenderer::Impl::ShadowPass(const DrawList& f) {
       first = gm.subMeshes[item.SubMesh].first;
       count = gm.subMeshes[item.SubMesh].second;
     }
-    if (count > 0)
+    if (count > 0) {
       glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(static_cast<size_t>(first) * 4));
+      ++stats.drawCalls;
+      stats.triangles += count / 3;
+    }
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   shadowsOn = true;

@@ -97,6 +97,7 @@ void GlRenderer::Impl::SkyPass(const DrawList& f, const SkyLight& light, const m
   glDepthMask(GL_FALSE);
   glBindVertexArray(skyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  stats.triangles += 1;
   glDepthMask(GL_TRUE);
   ++stats.drawCalls;
 }

@@ -6,6 +6,7 @@
 #include "platform/Noise.h"
 #include "platform/Terrain.h"
 #include "platform/backends/gl/GlRendererImpl.h"
+#include "platform/render/RenderSettings.h"
 
 namespace kestrin {
 
@@ -103,21 +104,35 @@ void GlRenderer::Impl::UpdateGround(const Terrain& t, GpuTerrain& g) {
         float v[8] = {x * sx, h, z * sz, nrm.x, nrm.y, nrm.z, x / float(n - 1), z / float(n - 1)};
         std::memcpy(o, v, sizeof v);
       }
-    std::vector<uint32_t> idx;
-    idx.reserve(static_cast<size_t>(n - 1) * (n - 1) * 6);
-    for (int z = 0; z + 1 < n; ++z)
-      for (int x = 0; x + 1 < n; ++x) {
-        uint32_t a = z * n + x, b = a + 1, c = a + n, e = c + 1;
-        idx.insert(idx.end(), {a, c, b, b, c, e});  // clockwise seen from above
-      }
+    // The full grid, and a coarse one over every second sample of the same vertices (the edge
+    // samples always among them) for the lower qualities.
+    auto grid = [n](int step) {
+      std::vector<int> at;
+      for (int i = 0; i < n - 1; i += step) at.push_back(i);
+      at.push_back(n - 1);
+      std::vector<uint32_t> idx;
+      idx.reserve((at.size() - 1) * (at.size() - 1) * 6);
+      for (size_t zi = 0; zi + 1 < at.size(); ++zi)
+        for (size_t xi = 0; xi + 1 < at.size(); ++xi) {
+          uint32_t a = at[zi] * n + at[xi], b = at[zi] * n + at[xi + 1], c = at[zi + 1] * n + at[xi],
+                   e = at[zi + 1] * n + at[xi + 1];
+          idx.insert(idx.end(), {a, c, b, b, c, e});  // clockwise seen from above
+        }
+      return idx;
+    };
+    std::vector<uint32_t> idx = grid(1), coarse = grid(2);
     if (!g.vao) {
       glGenVertexArrays(1, &g.vao);
       glGenBuffers(1, &g.vbo);
       glGenBuffers(1, &g.ebo);
+      glGenBuffers(1, &g.coarseEbo);
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, data.size() * 4, data.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.coarseEbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, coarse.size() * 4, coarse.data(), GL_STATIC_DRAW);
+    g.coarseIndexCount = static_cast<int>(coarse.size());
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * 4, idx.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
@@ -192,8 +207,12 @@ void GlRenderer::Impl::TerrainPass(const DrawList& f, const SkyLight& light, con
     glActiveTexture(GL_TEXTURE0);
     glUniform4f(terrain["uTile"], g.tile.x, g.tile.y, g.tile.z, g.tile.w);
     glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+    const bool coarse = RenderSettings::QualityPresetInUse().TerrainStep > 1 && g.coarseIndexCount > 0;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, coarse ? g.coarseEbo : g.ebo);
+    const int count = coarse ? g.coarseIndexCount : g.indexCount;
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
+    stats.triangles += count / 3;
   }
 }
 

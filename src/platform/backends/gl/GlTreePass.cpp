@@ -8,6 +8,7 @@
 #include "platform/Mesh.h"
 #include "platform/Terrain.h"
 #include "platform/backends/gl/GlRendererImpl.h"
+#include "platform/render/RenderSettings.h"
 
 namespace kestrin {
 
@@ -19,7 +20,9 @@ void GlRenderer::Impl::UpdateTrees(const Terrain& t, GpuTerrain& g) {
   vec3 size = d.Size();
   g.treesVersion = d.TreesVersion();
   for (auto& b : g.trees) FreeBatch(b);
+  for (auto& b : g.farTrees) FreeBatch(b);
   g.trees.clear();
+  g.farTrees.clear();
   vec3 origin = t.Position();
   size_t kinds = std::max<size_t>(d.TreePrototypes().size(), 1);
   std::vector<std::vector<float>> perKind(kinds);
@@ -53,19 +56,101 @@ void GlRenderer::Impl::UpdateTrees(const Terrain& t, GpuTerrain& g) {
                              glm::length(vec3(b.all[i + 4], b.all[i + 5], b.all[i + 6])));
       b.spheres.emplace_back(b.all[i + 12], b.all[i + 13], b.all[i + 14], radius * scale);
     }
+    InstanceBatch far;
+    far.model = PlainTree(*model);
+    far.colours = b.colours;
+    MakeBatch(far, *far.model->MeshData, b.all);
+    far.all = b.all;
+    far.spheres = b.spheres;
     g.trees.push_back(b);
+    g.farTrees.push_back(far);
   }
+}
+
+namespace {
+vec3 SubMeshMin(const Mesh& m, int sub, vec3& hi) {
+  vec3 lo(1e30f);
+  hi = vec3(-1e30f);
+  for (int i : m.SubMeshTriangles(sub)) {
+    lo = glm::min(lo, m.Vertices[i]);
+    hi = glm::max(hi, m.Vertices[i]);
+  }
+  return lo;
+}
+}  // namespace
+
+// The tree in its own colours as two plain shapes fitted to its parts: a four-sided trunk and
+// a six-sided double cone of foliage, some twenty triangles against the model's hundreds.
+std::shared_ptr<Model> GlRenderer::Impl::PlainTree(const Model& model) {
+  auto& slot = plainTrees[model.MeshData.get()];
+  if (slot) return slot;
+  const Mesh& src = *model.MeshData;
+  auto mesh = std::make_shared<Mesh>();
+  std::vector<int> parts[2];
+  auto tri = [&](int sub, vec3 a, vec3 b, vec3 c) {
+    vec3 n = Normalize(glm::cross(b - a, c - a));  // clockwise from the front, as the game's meshes
+    for (vec3 p : {a, b, c}) {
+      parts[sub].push_back(static_cast<int>(mesh->Vertices.size()));
+      mesh->Vertices.push_back(p);
+      mesh->Normals.push_back(n);
+      mesh->Uvs.emplace_back(p.x, p.z);
+      mesh->Colors.emplace_back(1);
+    }
+  };
+  for (int sub = 0; sub < std::min(src.SubMeshCount(), 2); ++sub) {
+    vec3 hi, lo = SubMeshMin(src, sub, hi);
+    if (!(lo.x <= hi.x)) continue;  // an empty part
+    vec3 c = (lo + hi) * 0.5f, half = (hi - lo) * 0.5f;
+    const int sides = sub == 0 ? 4 : 6;
+    const float r = std::max(half.x, half.z);
+    vec3 bottom(c.x, lo.y, c.z), top(c.x, hi.y, c.z), waist(c.x, lo.y + (hi.y - lo.y) * 0.4f, c.z);
+    for (int i = 0; i < sides; ++i) {
+      float a0 = 6.2831853f * i / sides, a1 = 6.2831853f * (i + 1) / sides;
+      vec3 d0(std::cos(a0) * r, 0, std::sin(a0) * r), d1(std::cos(a1) * r, 0, std::sin(a1) * r);
+      if (sub == 0) {  // a prism: the angles run anticlockwise from above, so b0 t0 t1 is clockwise outside
+        vec3 b0 = bottom + d0, b1 = bottom + d1, t0 = top + d0, t1 = top + d1;
+        tri(sub, b0, t0, t1);
+        tri(sub, b0, t1, b1);
+      } else {  // a double cone, widest two fifths of the way up
+        vec3 w0 = waist + d0, w1 = waist + d1;
+        tri(sub, w0, top, w1);
+        tri(sub, w0, w1, bottom);
+      }
+    }
+  }
+  mesh->SetSubMeshCount(2);
+  for (int sub = 0; sub < 2; ++sub) mesh->SetTriangles(sub, parts[sub]);
+  mesh->RecalculateBounds();
+  slot = std::make_shared<Model>();
+  slot->MeshData = mesh;
+  slot->Materials = model.Materials;
+  return slot;
 }
 
 void GlRenderer::Impl::TreePass(const DrawList& f, const mat4& vp, GlFrameStats& stats) {
   auto viewPlanes = FrustumPlanes(vp);
+  const float detail = RenderSettings::QualityPresetInUse().TreeDetailDistance;
   for (const Terrain* t : f.Terrains) {
     GpuTerrain& g = terrains[t];
-    for (auto& b : g.trees) {
-      UploadVisible(b, viewPlanes, f.CameraPosition, t->Data.TreeDrawing.TreeDistance);
-      if (b.count == 0) continue;
-      DrawBatch(b, stats);
-      stats.trees += b.count;
+    const float farthest = t->Data.TreeDrawing.TreeDistance;
+    for (size_t k = 0; k < g.trees.size(); ++k) {
+      // Every tree is drawn: in full up to the detail distance, plain beyond it.
+      InstanceBatch& near = g.trees[k];
+      MeshFor(*near.mesh);  // both copies stay while either may be drawn
+      if (k < g.farTrees.size()) MeshFor(*g.farTrees[k].mesh);
+      UploadVisible(near, viewPlanes, f.CameraPosition, std::min(farthest, detail));
+      if (near.count > 0) {
+        DrawBatch(near, stats);
+        stats.trees += near.count;
+      }
+      if (detail >= farthest || k >= g.farTrees.size()) continue;
+      InstanceBatch& far = g.farTrees[k];
+      UploadVisible(far, viewPlanes, f.CameraPosition, farthest, detail);
+      if (far.count > 0) {
+        DrawBatch(far, stats);
+        stats.trees += far.count;
+        stats.plainTrees += far.count;
+      }
     }
   }
 }

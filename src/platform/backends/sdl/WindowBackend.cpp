@@ -19,6 +19,7 @@
 #include "platform/backends/sdl/WebAddressSdl.h"
 #include "platform/input/Input.h"
 #include "platform/render/GlRenderer.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/UiDrawer.h"
 
@@ -191,6 +192,11 @@ class SdlWindowBackend : public FrameBackend {
   }
 
   bool PacesItself() const override { return vsync; }
+  bool LastFrameStats(GlFrameStats& out) const override {
+    if (!rendered) return false;
+    out = renderer->Stats();
+    return true;
+  }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -203,13 +209,15 @@ class SdlWindowBackend : public FrameBackend {
   // The figures a person tuning the renderer wants: whole frames and the drawing alone.
   void LogFrameTimes() {
     if (frameTimes.empty()) return;
-    char text[320];
+    char text[480];
     const GlFrameStats& s = renderer->Stats();
     std::snprintf(text, sizeof text,
-                  "Window: %zu frames at %d x %d, median frame %.1f ms, median drawing %.1f ms (last frame: %d draw "
-                  "calls, %d trees, %d grass tufts, %d meshes).",
-                  frameTimes.size() + 1, lastSize.first, lastSize.second, Median(frameTimes), Median(renderTimes),
-                  s.drawCalls, s.trees, s.grass, s.meshes);
+                  "Window: %zu frames at %d x %d (%s quality, the scene at %d x %d), median frame %.1f ms, median "
+                  "drawing %.1f ms (last frame: %d draw calls, %lld triangles, %d trees, %d of them plain, %d grass "
+                  "tufts, %d meshes).",
+                  frameTimes.size() + 1, lastSize.first, lastSize.second, QualityName(RenderSettings::Quality()),
+                  s.width, s.height, Median(frameTimes), Median(renderTimes), s.drawCalls, s.triangles, s.trees,
+                  s.plainTrees, s.grass, s.meshes);
     Log::Message(text);
   }
 
