@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -35,21 +36,35 @@ class MedianReporter : public benchmark::ConsoleReporter {
   }
 };
 
+// An empty data folder of the program's own under the temporary folder, set as the game's.
+inline std::filesystem::path FreshFolder(const char* kind) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("kestrin-bench-" + std::to_string(::getpid()) + "-" + kind);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  Files::SetDataFolder(dir);
+  return dir;
+}
+
+inline double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
 // A data folder and an assets folder of the program's own, holding a database template built
 // with a bench key; removed again at the end.
 struct ScratchFolder {
   std::filesystem::path dir;
   explicit ScratchFolder(const std::string& name) {
     namespace fs = std::filesystem;
-    // The packaged tables (hole results, biomes) of the build this bench belongs to.
+    // The packaged tables of the build this bench belongs to.
     const fs::path packaged = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "assets";
     dir = fs::temp_directory_path() / ("kestrin-bench-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
     fs::create_directories(dir / "assets");
+    // Every content table but the settings, which the bench sets itself.
     std::error_code ec;
-    for (const char* table : {"hole_results.json", "biomes.json"})
-      fs::copy_file(packaged / table, dir / "assets" / table, ec);
+    for (const auto& entry : fs::directory_iterator(packaged, ec))
+      if (entry.path().extension() == ".json" && entry.path().filename() != "settings.json")
+        fs::copy_file(entry.path(), dir / "assets" / entry.path().filename(), ec);
     Files::SetDataFolder(dir / "data");
     Files::SetAssetsFolder(dir / "assets");
     Settings::Override("database_key", "0x0f1e2d3c4b5a69788796a5b4c3d2e1f0");

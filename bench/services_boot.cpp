@@ -12,6 +12,7 @@
 
 #include "platform/Audio.h"
 #include "platform/Files.h"
+#include "BenchSupport.h"
 #include "platform/FrameLoop.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
@@ -25,15 +26,8 @@ using namespace kestrin;
 
 namespace {
 
-fs::path FreshFolder(const char* kind) {
-  fs::path dir = fs::temp_directory_path() / ("kestrin-bench-" + std::to_string(::getpid()) + "-" + kind);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  Files::SetDataFolder(dir);
-  return dir;
-}
-
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+using bench::FreshFolder;
+using bench::Seconds;
 
 double ResidentMiB() {
   std::ifstream statm("/proc/self/statm");

@@ -13,6 +13,7 @@
 #include "persistence/KestrinDatabaseManager.h"
 #include "platform/Audio.h"
 #include "platform/Files.h"
+#include "BenchSupport.h"
 #include "platform/FrameLoop.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
@@ -24,15 +25,8 @@ namespace fs = std::filesystem;
 using namespace kestrin;
 
 namespace {
-fs::path FreshFolder(const char* kind) {
-  fs::path dir = fs::temp_directory_path() / ("kestrin-bench-" + std::to_string(::getpid()) + "-" + kind);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  Files::SetDataFolder(dir);
-  return dir;
-}
-
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+using bench::FreshFolder;
+using bench::Seconds;
 
 // Frames with a fixed step until the play menu is open; the wall time taken.
 double StartToPlayMenu() {

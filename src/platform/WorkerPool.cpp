@@ -77,22 +77,7 @@ void WorkerPool::Run(int bands, const std::function<void(int)>& band) {
     for (int b = 0; b < bands; ++b) band(b);
     return;
   }
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    job = &band;
-    together = false;
-    bandCount = bands;
-    nextBand = 0;
-    failure = nullptr;
-    busy = static_cast<int>(workers.size());
-    ++generation;
-  }
-  wake.notify_all();
-  Participate(0);
-  std::unique_lock<std::mutex> lock(mutex);
-  done.wait(lock, [&] { return busy == 0; });
-  job = nullptr;
-  if (failure) std::rethrow_exception(std::exchange(failure, nullptr));
+  Dispatch(band, false, bands);
 }
 
 void WorkerPool::RunTogether(const std::function<void(int)>& part) {
@@ -100,11 +85,16 @@ void WorkerPool::RunTogether(const std::function<void(int)>& part) {
     part(0);
     return;
   }
+  Dispatch(part, true, 0);
+}
+
+void WorkerPool::Dispatch(const std::function<void(int)>& work, bool allTogether, int bands) {
   {
     std::lock_guard<std::mutex> lock(mutex);
-    job = &part;
-    together = true;
-    bandCount = 0;
+    job = &work;
+    together = allTogether;
+    bandCount = bands;
+    nextBand = 0;
     failure = nullptr;
     busy = static_cast<int>(workers.size());
     ++generation;

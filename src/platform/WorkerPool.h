@@ -46,6 +46,8 @@ class WorkerPool {
 
  private:
   void Work(int index);
+  // Hands `work` to every worker and the caller, then waits for all and rethrows a failure.
+  void Dispatch(const std::function<void(int)>& work, bool allTogether, int bands);
   void Participate(int index);
 
   std::vector<std::thread> workers;
