@@ -189,6 +189,42 @@ void GameServicesManager::SubmitLeaderboardScore(const std::string& leaderboardI
   });
 }
 
+void GameServicesManager::SubmitProvenScore(const std::string& leaderboardId, int64_t score,
+                                            std::vector<std::vector<uint8_t>> replays) {
+  SubmitProvenScore(leaderboardId, score, std::move(replays), {});
+}
+
+void GameServicesManager::SubmitProvenScore(const std::string& leaderboardId, int64_t score,
+                                            std::vector<std::vector<uint8_t>> replays,
+                                            std::function<void(const ServicesStatus&)> done) {
+  if (!Authenticated) {
+    Authenticate();
+    if (done) done(ServicesStatus::Failure("not_signed_in", "Not signed in to the game services."));
+    return;
+  }
+  std::string line = leaderboardId + ": " + std::to_string(score) + " with " + std::to_string(replays.size()) + " replays";
+  LogManager::Write("Submitting proven score: " + line);
+  ++pendingReports;
+  std::shared_ptr<bool> live = alive;
+  GameServices::Provider().SubmitScoreWithReplays(
+      leaderboardId, score, std::move(replays), [this, live, line, done](const ServicesStatus& status) {
+        LogManager::Write(status.ok ? "Successfully submitted score: " + line
+                                    : "*** Failed to submit score: " + line + " (" + status.Name() + ")");
+        if (*live) --pendingReports;
+        if (done) done(status);
+      });
+}
+
+void GameServicesManager::LoadTopScores(const std::string& leaderboardId, int limit,
+                                        std::function<void(const ServicesStatus&, const LeaderboardPage&)> done) {
+  if (!Authenticated) {
+    Authenticate();
+    if (done) done(ServicesStatus::Failure("not_signed_in", "Not signed in to the game services."), {});
+    return;
+  }
+  GameServices::Provider().LoadTopScores(leaderboardId, limit, std::move(done));
+}
+
 void GameServicesManager::UnlockAchievement(const std::string& achievementName) {
   if (!Authenticated) {
     Authenticate();
