@@ -43,6 +43,7 @@
 #include "scene/CoreCameraRig.h"
 #include "scene/EquipmentScreens.h"
 #include "scene/GameScene.h"
+#include "scene/Icons.h"
 #include "scene/ScorecardWidget.h"
 #include "services/GameServicesManager.h"
 #include "startup/KestrinCore.h"
@@ -352,15 +353,15 @@ HoleManager* AddHoleSession(World& world) {
   // Under the number: the hole's name, and the tee and basket lengths as colour marks.
   s.HoleNameText = b.Text("HoleNameText", header, {0, 0}, {260, 26}, {16, 64}, {0, 0}, 20);
   s.HoleNameText->Horizontal = UiAlign::Start;
-  auto mark = [&](const char* name, float x) {
+  auto mark = [&](const char* name, float x, Icon icon) {
     auto* m = b.Object(name, header)->AddComponent<UiImage>();
     m->Place({0, 0}, {22, 22}, {x, 66}, {0, 0});
-    m->Circle = true;
+    m->Image = IconTexture(icon);
     m->RaycastTarget = false;
     return m;
   };
-  s.TeeLengthImage = mark("TeeLengthImage", 280);
-  s.BasketLengthImage = mark("BasketLengthImage", 308);
+  s.TeeLengthImage = mark("TeeLengthImage", 280, Icon::Tee);
+  s.BasketLengthImage = mark("BasketLengthImage", 308, Icon::Basket);
   SceneObject* windInfo = b.Panel("WindInfo", header, {0.5f, 0}, {200, 64}, {10, 0}, {0.5f, 0});
   s.WindInfo = windInfo;
   s.WindDirectionText = b.Text("WindLabel", windInfo, {0, 0.5f}, {96, 56}, {0, 0}, {0, 0.5f}, 18, "Wind");

@@ -1,6 +1,7 @@
 #include "scene/MenuScreens.h"
 
 #include "scene/EquipmentScreens.h"
+#include "scene/Icons.h"
 
 #include <functional>
 #include <string>
@@ -502,23 +503,24 @@ void BuildSettings(Kit& k, SceneObject* canvas, MenuFlowMapper& flow, SettingsPa
   flow.ControlsPanel = controls;
 
   SceneObject* services = k.Page("GameServices", canvas, "Game Services");
-  auto serviceButton = [&](const char* name, const char* label, int n, Action a, SettingsPanels::ServiceButton& out) {
+  auto serviceButton = [&](const char* name, const char* label, int n, Action a, SettingsPanels::ServiceButton& out,
+                           Icon shown) {
     auto* b = k.ColumnButton(name, services, "", n, std::move(a));
     b->Color = {0.16f, 0.30f, 0.42f, 1};
     auto* icon = k.Add<UiImage>("Image", &b->Object());
-    icon->Place({0, 0.5f}, {40, 40}, {24, 0}, {0, 0.5f});
-    icon->Circle = true;
+    icon->Place({0, 0.5f}, {56, 56}, {18, 0}, {0, 0.5f});
+    icon->Image = IconTexture(shown);
     icon->RaycastTarget = false;
     out.Button = b;
     out.Image = icon;
     out.Text = k.Text("Text", &b->Object(), label, {0.5f, 0.5f}, {300, 70}, {20, 0}, 30, {0.5f, 0.5f});
   };
   serviceButton(
-      "AchievementsButton", "Achievements", 0, [&s] { s.ShowAchievementsUI(); }, s.AchievementsButton);
+      "AchievementsButton", "Achievements", 0, [&s] { s.ShowAchievementsUI(); }, s.AchievementsButton, Icon::Achievements);
   serviceButton(
-      "LeaderboardsButton", "Leaderboards", 1, [&s] { s.ShowLeaderBoardsUI(); }, s.LeaderboardsButton);
+      "LeaderboardsButton", "Leaderboards", 1, [&s] { s.ShowLeaderBoardsUI(); }, s.LeaderboardsButton, Icon::Leaderboards);
   serviceButton(
-      "SavedGamesButton", "Saved Games", 2, [&s] { s.ShowSavedGamesUI(); }, s.SavedGamesButton);
+      "SavedGamesButton", "Saved Games", 2, [&s] { s.ShowSavedGamesUI(); }, s.SavedGamesButton, Icon::SavedGames);
   s.DisableGameServicesButton =
       &k.ColumnButton("DisableButton", services, "Switch Off", 3, [&s] { s.DisableGameServices(true); })->Object();
   s.EnableGameServicesButton =

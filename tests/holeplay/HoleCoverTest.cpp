@@ -1,7 +1,9 @@
 // The throw setup's menu and the dialogs opened from it cover the hole's controls as the player
 // sees them: the sliders, the tips and the meter made after them stay beneath, shaded.
 #include "holeplay/HoleSessionFixture.h"
+#include "platform/ui/UiImage.h"
 #include "platform/ui/UiScript.h"
+#include "scene/Icons.h"
 #include "scene/ScriptCommands.h"
 #include "support/CoverCheck.h"
 
@@ -42,6 +44,32 @@ TEST_F(HoleCover, TheThrowSetupsMenuAndItsDialogsCoverTheSlidersAndTips) {
       EXPECT_TRUE(faults.empty()) << cover << ":" << Joined(faults);
     }
     Ui::SetScreenSize(1280, 720);
+  }
+}
+
+// Every mark that stands for a thing shows its icon, not a plain disc: the tee and basket marks
+// of the scorecards, the hole's header and the play menu, the play button, the services.
+TEST_F(HoleCover, TheMarksForTeesBasketsPlayAndTheServicesAreTheirIcons) {
+  int marks = 0;
+  for (UiImage* image : World::Get().FindObjectsOfType<UiImage>(true)) {
+    const std::string& name = image->Object().Name;
+    if (name != "TeeLengthImage" && name != "BasketLengthImage") continue;
+    SCOPED_TRACE(UiScript::PathOf(*image));
+    EXPECT_EQ(image->Image, IconTexture(name == "TeeLengthImage" ? Icon::Tee : Icon::Basket));
+    EXPECT_FALSE(image->Circle);
+    ++marks;
+  }
+  EXPECT_GE(marks, 2 * 4) << "three scorecards and the header";
+  const std::pair<const char*, Icon> named[] = {{"PlayMenu/PlayButton/ThrowButtonImage", Icon::Play},
+                                                {"GameServices/AchievementsButton/Image", Icon::Achievements},
+                                                {"GameServices/LeaderboardsButton/Image", Icon::Leaderboards},
+                                                {"GameServices/SavedGamesButton/Image", Icon::SavedGames}};
+  for (auto [path, icon] : named) {
+    std::string error;
+    auto* image = dynamic_cast<UiImage*>(UiScript::Find(path, error));
+    ASSERT_NE(image, nullptr) << path << ": " << error;
+    EXPECT_EQ(image->Image, IconTexture(icon)) << path;
+    EXPECT_FALSE(image->Circle) << path;
   }
 }
 
