@@ -326,16 +326,21 @@ void HoleEngine::FillHeights(int /*tileX*/, int /*tileZ*/) {
                        {u[5], u[6], b.TertiaryPerlinScale, {}},
                        {u[11], u[12], b.TertiaryBlendPerlinScale, {}}};
     const bool used[5] = {true, second, secondBlend, third, thirdBlend};
+    std::vector<PerlinNoiseColumns> columns;
+    columns.reserve(5);
     for (int k = 0; k < 5; ++k) {
-      if (!used[k]) continue;
       Layer& l = layers[k];
-      l.xs.resize(n);
-      for (int i = 0; i < n; ++i) l.xs[i] = (l.ox + step * static_cast<float>(i)) * l.scale;
+      if (used[k]) {
+        l.xs.resize(n);
+        for (int i = 0; i < n; ++i) l.xs[i] = (l.ox + step * static_cast<float>(i)) * l.scale;
+      }
+      columns.emplace_back(l.xs.data(), l.xs.size());
     }
     // Rows in bands: a row's samples are a pure function of its index, so any band may run on
     // any thread.
     auto rows = [&](int first, int last) {
-      std::vector<float> ys(n), out[5];
+      std::vector<float> out[5];
+      PerlinNoiseColumns::RowCache cache[5];
       for (int k = 0; k < 5; ++k)
         if (used[k]) out[k].resize(n);
       for (int j = first; j < last; ++j) {
@@ -343,8 +348,7 @@ void HoleEngine::FillHeights(int /*tileX*/, int /*tileZ*/) {
         for (int k = 0; k < 5; ++k) {
           if (!used[k]) continue;
           const Layer& l = layers[k];
-          std::fill(ys.begin(), ys.end(), (l.oz + Z) * l.scale);
-          PerlinNoise(l.xs.data(), ys.data(), out[k].data(), n);
+          columns[k].Row((l.oz + Z) * l.scale, out[k].data(), cache[k]);
         }
         float* row = &htmap[static_cast<size_t>(j) * n];
         for (int i = 0; i < n; ++i) {
@@ -434,12 +438,15 @@ void HoleEngine::StageSurface() {
   }
   data.SetSize(
       vec3(static_cast<float>(TerrainSize), static_cast<float>(TerrainHeight), static_cast<float>(TerrainSize)));
-  FillAlphaMap(data);
   terrain.PixelError = PixelMapError;
   terrain.BaseMapDistance = BaseMapDistance;
   terrain.CastShadows = false;
-  terrain.SetColliderEnabled(false);
-  terrain.SetColliderEnabled(true);
+  // The collider copies the finished heights on this thread while the workers weigh the
+  // ground layers from the same heights; neither writes what the other reads.
+  FillAlphaMap(data, [&] {
+    terrain.SetColliderEnabled(false);
+    terrain.SetColliderEnabled(true);
+  });
 }
 
 namespace {
@@ -491,7 +498,7 @@ std::vector<PlainBand> PlainBands() {
 }
 }  // namespace
 
-void HoleEngine::FillAlphaMap(TerrainData& terrainData) {
+void HoleEngine::FillAlphaMap(TerrainData& terrainData, const std::function<void()>& alongside) {
   // The fairway jitter of the tree map draws from the shared generator next (see TreeMapper).
   Random::Shared().Reseed(0);
   const int n = AlphaMapSize;
@@ -506,7 +513,7 @@ void HoleEngine::FillAlphaMap(TerrainData& terrainData) {
   // are made before any band reads them.
   terrainData.PrepareNormals(BuildWorkers());
   const TerrainData& heights = terrainData;
-  InBands(n, [&](int first, int last) {
+  auto rows = [&](int first, int last) {
     std::vector<float> up(n);
     for (int z = first; z < last; ++z) {
       heights.InterpolatedUps(xs.data(), static_cast<float>(z) / denom, n, up.data());
@@ -533,7 +540,8 @@ void HoleEngine::FillAlphaMap(TerrainData& terrainData) {
         GroundWeights(s, w);
       }
     }
-  });
+  };
+  BuildWorkers().RunRows(n, rows, alongside);
   terrainData.SetAlphamapResolution(n);
   terrainData.SetAlphamaps(std::move(weights));
 }
@@ -708,19 +716,25 @@ void HoleEngine::RegisterTrees() {
   const Terrain& terrain = TerrainOrThrow();
   for (int k = 0; k < 3; ++k)
     if (!grids[k]) grids[k] = std::make_unique<Grid>(512, 7);
-  int running[3] = {0, 0, 0};
-  vec3 size = terrain.Data.Size(), origin = terrain.Position();
-  for (const TreeInstance& t : terrain.Data.TreeInstances()) {
-    int kind = std::clamp(t.PrototypeIndex, 0, 2);
-    auto v = std::make_shared<GridValue>();
-    v->Id = "tree_" + std::to_string(running[kind]++);
-    v->Position = t.Position * size + origin;
-    v->Rotation = t.Rotation;
-    v->HeightScale = t.HeightScale;
-    v->WidthScale = t.WidthScale;
-    v->entityType = static_cast<GridEntityType>(kind);
-    grids[kind]->Set(v);
-  }
+  const vec3 size = terrain.Data.Size(), origin = terrain.Position();
+  const std::vector<TreeInstance>& trees = terrain.Data.TreeInstances();
+  // Each kind has a grid of its own, numbered in the trees' order: the three are filled side
+  // by side.
+  BuildWorkers().Run(3, [&](int kind) {
+    Grid& grid = *grids[kind];
+    int running = 0;
+    for (const TreeInstance& t : trees) {
+      if (std::clamp(t.PrototypeIndex, 0, 2) != kind) continue;
+      auto v = std::make_shared<GridValue>();
+      v->Id = "tree_" + std::to_string(running++);
+      v->Position = t.Position * size + origin;
+      v->Rotation = t.Rotation;
+      v->HeightScale = t.HeightScale;
+      v->WidthScale = t.WidthScale;
+      v->entityType = static_cast<GridEntityType>(kind);
+      grid.Set(v);
+    }
+  });
 }
 
 void HoleEngine::StageGrass() { FillDetailMap(TerrainOrThrow(), 0, 0); }

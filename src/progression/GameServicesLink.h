@@ -5,6 +5,7 @@
 // managers that use it.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kestrin {
 
@@ -14,6 +15,10 @@ class GameServicesLink {
   // Not signed in: a sign-in starts and the unlock or score is dropped.
   virtual void UnlockAchievement(const std::string& /*achievementId*/) {}
   virtual void SubmitLeaderboardScore(const std::string& /*leaderboardId*/, int64_t /*score*/) {}
+  // A score with the replays that prove it: each one replay file's bytes (a course round's
+  // holes in order). Course and daily boards may take scores only so.
+  virtual void SubmitProvenScore(const std::string& /*leaderboardId*/, int64_t /*score*/,
+                                 std::vector<std::vector<uint8_t>> /*replays*/) {}
 
   // Reports nothing.
   static GameServicesLink& None();

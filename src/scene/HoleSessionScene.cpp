@@ -651,7 +651,7 @@ HoleManager* AddHoleSession(World& world) {
   session->BindControls();
   // Every hole played from the tee is kept as a replay (the last holes and the best ones).
   managerObject->AddComponent<ReplayRecorder>()->KeepInDataFolder = true;
-  managerObject->AddComponent<DailyHoleKeeper>();
+  managerObject->AddComponent<DailyHoleKeeper>()->Services = GameServicesManager::Instance();
   managerObject->SetActive(true);
   return session;
 }

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "core/LogManager.h"
+#include "core/MessageManager.h"
 #include "persistence/KestrinDatabaseManager.h"
 #include "platform/Settings.h"
 #include "platform/SceneObject.h"
@@ -68,12 +69,14 @@ void GameServicesManager::Activate() {
   RefreshIndicators();
 }
 
-void GameServicesManager::Authenticate() {
+void GameServicesManager::Authenticate(std::function<void(bool)> done) {
+  if (done) waitingForSignIn.push_back(std::move(done));
   if (Authenticating) return;
   Authenticating = true;
   if (!PlatformActivated) Activate();
   if (Authenticated) {
     Authenticating = false;
+    SignInAnswered(true);
     return;
   }
   LogManager::Write("Authenticating Game Services.");
@@ -91,7 +94,43 @@ void GameServicesManager::Authenticate() {
     }
     RefreshIndicators();
     Authenticating = false;
+    SignInAnswered(Authenticated);
   });
+}
+
+void GameServicesManager::SignInAnswered(bool signedIn) {
+  std::vector<std::function<void(bool)>> waiting;
+  waiting.swap(waitingForSignIn);
+  for (auto& done : waiting) done(signedIn);
+  if (!signedIn) return DropWaitingProofs();
+  auto proofs = std::move(waitingProofs);
+  waitingProofs.clear();
+  for (auto& w : proofs) SubmitProvenScore(w.board, w.score, std::move(w.replays), std::move(w.done));
+}
+
+void GameServicesManager::WhenSignedIn(const std::string& what, std::function<void()> then) {
+  if (Authenticated) {
+    then();
+    return;
+  }
+  MessageManager::Instance()->DisplayMessage("Signing in to the game services...");
+  std::shared_ptr<bool> live = alive;
+  Authenticate([live, what, then = std::move(then)](bool signedIn) {
+    if (!*live) return;
+    if (signedIn)
+      then();
+    else
+      MessageManager::Instance()->DisplayMessage(what + " cannot open: the game services cannot be reached now.");
+  });
+}
+
+void GameServicesManager::DropWaitingProofs() {
+  auto waiting = std::move(waitingProofs);
+  waitingProofs.clear();
+  for (auto& w : waiting) {
+    LogManager::Write("*** Failed to submit score: " + w.board + " (not signed in)");
+    if (w.done) w.done(ServicesStatus::Failure("not_signed_in", "Not signed in to the game services."));
+  }
 }
 
 Routine GameServicesManager::SignInWatchdog(int request) {
@@ -102,6 +141,7 @@ Routine GameServicesManager::SignInWatchdog(int request) {
   Authenticating = false;
   LogManager::Write("Could not authenticate.");
   RefreshIndicators();
+  SignInAnswered(false);
 }
 
 void GameServicesManager::SignedIn(const ServicesUser& user) {
@@ -162,6 +202,49 @@ void GameServicesManager::SubmitLeaderboardScore(const std::string& leaderboardI
   });
 }
 
+void GameServicesManager::SubmitProvenScore(const std::string& leaderboardId, int64_t score,
+                                            std::vector<std::vector<uint8_t>> replays) {
+  SubmitProvenScore(leaderboardId, score, std::move(replays), {});
+}
+
+void GameServicesManager::SubmitProvenScore(const std::string& leaderboardId, int64_t score,
+                                            std::vector<std::vector<uint8_t>> replays,
+                                            std::function<void(const ServicesStatus&)> done) {
+  if (!Authenticated) {
+    // A played round or day's first go is not lost to a sign-in still under way.
+    if (waitingProofs.size() >= MaxWaitingProofs) {
+      auto oldest = std::move(waitingProofs.front());
+      waitingProofs.erase(waitingProofs.begin());
+      LogManager::Write("*** Dropped a proven score waiting for sign-in: " + oldest.board);
+      if (oldest.done) oldest.done(ServicesStatus::Failure("not_signed_in", "Not signed in to the game services."));
+    }
+    waitingProofs.push_back({leaderboardId, score, std::move(replays), std::move(done)});
+    Authenticate();
+    return;
+  }
+  std::string line = leaderboardId + ": " + std::to_string(score) + " with " + std::to_string(replays.size()) + " replays";
+  LogManager::Write("Submitting proven score: " + line);
+  ++pendingReports;
+  std::shared_ptr<bool> live = alive;
+  GameServices::Provider().SubmitScoreWithReplays(
+      leaderboardId, score, std::move(replays), [this, live, line, done](const ServicesStatus& status) {
+        LogManager::Write(status.ok ? "Successfully submitted score: " + line
+                                    : "*** Failed to submit score: " + line + " (" + status.Name() + ")");
+        if (*live) --pendingReports;
+        if (done) done(status);
+      });
+}
+
+void GameServicesManager::LoadTopScores(const std::string& leaderboardId, int limit,
+                                        std::function<void(const ServicesStatus&, const LeaderboardPage&)> done) {
+  if (!Authenticated) {
+    Authenticate();
+    if (done) done(ServicesStatus::Failure("not_signed_in", "Not signed in to the game services."), {});
+    return;
+  }
+  GameServices::Provider().LoadTopScores(leaderboardId, limit, std::move(done));
+}
+
 void GameServicesManager::UnlockAchievement(const std::string& achievementName) {
   if (!Authenticated) {
     Authenticate();
@@ -179,7 +262,7 @@ void GameServicesManager::UnlockAchievement(const std::string& achievementName) 
 
 void GameServicesManager::ShowLeaderboards() {
   if (!Authenticated) {
-    Authenticate();
+    WhenSignedIn("Leaderboards", [this] { ShowLeaderboards(); });
     return;
   }
   if (ProviderScreens* screens = Screens.Get()) screens->ShowLeaderboards();
@@ -187,7 +270,7 @@ void GameServicesManager::ShowLeaderboards() {
 
 void GameServicesManager::ShowAchievements() {
   if (!Authenticated) {
-    Authenticate();
+    WhenSignedIn("Achievements", [this] { ShowAchievements(); });
     return;
   }
   if (ProviderScreens* screens = Screens.Get()) screens->ShowAchievements();
@@ -195,7 +278,7 @@ void GameServicesManager::ShowAchievements() {
 
 void GameServicesManager::ShowSavedGames() {
   if (!Authenticated) {
-    Authenticate();
+    WhenSignedIn("Saved games", [this] { ShowSavedGames(); });
     return;
   }
   SetStatus("Showing Saved Game UI.");
