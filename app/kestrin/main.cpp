@@ -28,6 +28,7 @@
 #include "core/LogManager.h"
 #include "holeplay/ReplayFile.h"
 #include "holeplay/ReplayRunner.h"
+#include "persistence/Database.h"
 #include "persistence/KestrinDatabaseManager.h"
 #include "scene/Biomes.h"
 #include "scene/GameScene.h"
@@ -121,16 +122,15 @@ int ParseLength(const std::string& text) {
   return -1;
 }
 
-// The files of a data folder that only the game writes: the database and its journal, the
-// session log and the lock; those of the default folder too, so a run on another folder cannot
-// write over the player's saved game either.
+// The files of a data folder that only the game writes: the database with its journal, log
+// and log index, the session log and the lock; those of the default folder too, so a run on
+// another folder cannot write over the player's saved game either.
 void GuardGameFiles(const std::filesystem::path& folder) {
+  std::vector<std::string> names = {KestrinDatabaseManager::FileName, LogManager::FileName, kLockFileName};
+  for (const std::string& suffix : DatabaseCompanions()) names.push_back(KestrinDatabaseManager::FileName + suffix);
   std::vector<std::filesystem::path> files;
   for (const std::filesystem::path& f : {folder, Files::DefaultDataFolder()})
-    for (const std::string& name : {std::string(KestrinDatabaseManager::FileName),
-                                   std::string(KestrinDatabaseManager::FileName) + "-journal",
-                                   std::string(LogManager::FileName), std::string(kLockFileName)})
-      files.push_back(f / name);
+    for (const std::string& name : names) files.push_back(f / name);
   OutputFile::Guard(std::move(files));
 }
 

@@ -1,31 +1,85 @@
 #include "persistence/DataAccess.h"
 
 #include <sqlcipher/sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
 
 #include "core/LogManager.h"
 #include "persistence/Database.h"
+#include "persistence/DatabaseKey.h"
 #include "persistence/DecimalText.h"
 
 namespace kestrin {
 
 namespace {
 
-// The connection of the open write batch, if any.
-std::unique_ptr<Connection> batchConnection;
+// The one connection every operation runs on, kept open between them: opening one costs a
+// key set-up and, with a write-ahead log, the log's set-up, and the last one to close
+// checkpoints. It is opened again when the path, the key or the file at the path changes.
+struct Shared {
+  std::unique_ptr<Connection> connection;
+  std::string path, key;
+  dev_t device = 0;
+  ino_t inode = 0;
+  pid_t owner = 0;     // a child of a fork never uses (nor closes) its parent's connection
+  bool batch = false;  // a write batch is open on it
+};
+Shared shared;
 
-// Runs one operation on its own connection (or the open batch's); a failure goes to the
-// engine log and on to the caller.
+bool SameFile(const std::string& path, dev_t device, ino_t inode) {
+  struct stat now {};
+  return ::stat(path.c_str(), &now) == 0 && now.st_dev == device && now.st_ino == inode;
+}
+
+void CloseShared() {
+  if (!shared.connection) return;
+  if (shared.owner != ::getpid()) {
+    // Closing it here would release locks and remove files the parent still relies on.
+    static_cast<void>(shared.connection.release());
+    shared.path.clear();
+    shared.key.clear();
+    return;
+  }
+  // A file replaced from outside keeps its new log: this connection's close must not remove
+  // it (it would, by name).
+  if (!SameFile(shared.path, shared.device, shared.inode)) shared.connection->KeepLogOnClose();
+  shared.connection.reset();
+  shared.path.clear();
+  shared.key.clear();
+}
+
+Connection& SharedConnection() {
+  if (shared.batch) return *shared.connection;
+  // An empty path would open a private temporary database and fail later, less clearly.
+  if (DataAccess::databasePath.empty()) throw Error("the database path has not been set");
+  const std::string& key = DatabaseKey::RawKey();
+  if (shared.connection && (shared.owner != ::getpid() || shared.path != DataAccess::databasePath ||
+                            shared.key != key || !SameFile(shared.path, shared.device, shared.inode)))
+    CloseShared();
+  if (!shared.connection) {
+    auto connection = std::make_unique<Connection>(DataAccess::databasePath);
+    struct stat opened {};
+    if (::stat(DataAccess::databasePath.c_str(), &opened) != 0)
+      throw Error("the database " + DataAccess::databasePath + " went away as it was opened");
+    shared.connection = std::move(connection);
+    shared.path = DataAccess::databasePath;
+    shared.key = key;
+    shared.device = opened.st_dev;
+    shared.inode = opened.st_ino;
+    shared.owner = ::getpid();
+  }
+  return *shared.connection;
+}
+
+// Runs one operation on the shared connection (inside the open batch, if any); a failure goes
+// to the engine log and on to the caller.
 template <typename Body>
 auto WithConnection(const char* operation, Body body) {
   try {
-    if (batchConnection) return body(*batchConnection);
-    // An empty path would open a private temporary database and fail later, less clearly.
-    if (DataAccess::databasePath.empty()) throw Error("the database path has not been set");
-    Connection connection(DataAccess::databasePath);
-    return body(connection);
+    return body(SharedConnection());
   } catch (const std::exception& e) {
     Log::Error(std::string("DataAccess.") + operation + ": " + e.what());
     throw;
@@ -281,12 +335,10 @@ void BuyColour(const char* operation, const char* prefix, int courseId, int colo
 }  // namespace
 
 DataAccess::WriteBatch::WriteBatch(const char* what) : what(what) {
-  if (batchConnection) return;
+  if (shared.batch) return;
   try {
-    if (databasePath.empty()) throw Error("the database path has not been set");
-    auto connection = std::make_unique<Connection>(databasePath);
-    connection->Begin();
-    batchConnection = std::move(connection);
+    SharedConnection().Begin();
+    shared.batch = true;
     outer = true;
   } catch (const std::exception& e) {
     Log::Error(std::string("DataAccess.") + what + ": " + e.what());
@@ -296,19 +348,24 @@ DataAccess::WriteBatch::WriteBatch(const char* what) : what(what) {
 
 DataAccess::WriteBatch::~WriteBatch() {
   if (!outer) return;
-  if (!done) batchConnection->Rollback();
-  batchConnection.reset();
+  if (!done) shared.connection->Rollback();
+  shared.batch = false;
 }
 
 void DataAccess::WriteBatch::Commit() {
   if (!outer || done) return;
   try {
-    batchConnection->Commit();
+    shared.connection->Commit();
     done = true;
   } catch (const std::exception& e) {
     Log::Error(std::string("DataAccess.") + what + ": " + e.what());
     throw;
   }
+}
+
+void DataAccess::CloseConnection() {
+  if (shared.batch) throw Error("the database cannot be closed in the middle of a write");
+  CloseShared();
 }
 
 std::string DataAccess::GetDatabaseVersion() {

@@ -1,8 +1,8 @@
 #pragma once
-// The game's questions to its database, one operation each. Every operation opens its own
-// keyed connection on databasePath, binds its values as parameters, and closes the connection
-// before it returns; the records it returns belong to the caller. Failures are logged to the
-// engine log and passed on.
+// The game's questions to its database, one operation each. Every operation runs on one keyed
+// connection to databasePath, kept open between operations (opened again when the path, the
+// key or the file there changes), and binds its values as parameters; the records it returns
+// belong to the caller. Failures are logged to the engine log and passed on.
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +35,10 @@ class DataAccess {
 
   // The live file; set by KestrinCore.Init before the first query.
   static inline std::string databasePath;
+  // Closes the kept connection (the next operation opens one again). Whatever copies, moves,
+  // reads or replaces the file's bytes calls it first, so that no connection of the game
+  // holds the file or its write-ahead log while that happens. Not inside a batch.
+  static void CloseConnection();
 
   static std::string GetDatabaseVersion();
 

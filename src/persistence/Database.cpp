@@ -103,9 +103,11 @@ Connection::Connection(const std::string& path, Mode mode, bool passphrase) {
     std::string key = passphrase ? DatabaseKey::Passphrase() : DatabaseKey::RawKey();
     rc = sqlite3_key(db, key.data(), static_cast<int>(key.size()));
     if (rc != SQLITE_OK) Fail(db, rc, "Cannot key the database " + path);
-    // Truncating the rollback journal instead of deleting it spares a file creation and a
-    // directory sync on every write; the file on its own stays complete between operations.
-    sqlite3_exec(db, "PRAGMA journal_mode = TRUNCATE; PRAGMA synchronous = NORMAL;", nullptr, nullptr, nullptr);
+    // A write-ahead log: a commit appends its pages to pwk.mzt-wal and syncs that once (FULL),
+    // so a finished hole costs one sync and survives a power cut as well as a kill; the file
+    // itself is brought up to date at checkpoints. Whoever reads or moves the file's bytes
+    // checkpoints first (see Checkpoint and DatabaseFiles).
+    sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;", nullptr, nullptr, nullptr);
   } catch (...) {
     sqlite3_close(db);
     db = nullptr;
@@ -182,6 +184,23 @@ void Connection::Harden() {
   sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &off);
   sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, &off);
   sqlite3_set_authorizer(db, HardenedAuthorizer, nullptr);
+}
+
+bool Connection::Checkpoint() {
+  int busy = 0;
+  Statement checkpoint(db, "PRAGMA wal_checkpoint(TRUNCATE);");
+  if (checkpoint.Step()) busy = checkpoint.Int(0);
+  return busy == 0;
+}
+
+void Connection::KeepLogOnClose() {
+  int on = 1;
+  sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &on);
+}
+
+const std::vector<std::string>& DatabaseCompanions() {
+  static const std::vector<std::string> suffixes = {"-journal", "-wal", "-shm"};
+  return suffixes;
 }
 
 void Connection::RekeyToRawKey() {

@@ -1,7 +1,6 @@
 #pragma once
-// One keyed SQLCipher connection and its prepared statements. Every operation opens its own
-// connection and closes it before it returns; statements are finalized when they go out of
-// scope, also when a step fails.
+// One keyed SQLCipher connection and its prepared statements; statements are finalized when
+// they go out of scope, also when a step fails.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -92,6 +91,13 @@ class Connection {
   // function other than count() or reach anything through a trigger or a view, so a schema
   // written to do harm runs nothing while the file is checked. Only reads and pragmas pass.
   void Harden();
+  // Copies every page of the write-ahead log into the file and empties the log: afterwards
+  // the file's bytes alone are the whole database. False when another connection's read kept
+  // part of the log from being copied.
+  bool Checkpoint();
+  // Closing then leaves the write-ahead log and its index where they are: for a connection
+  // whose file was replaced under it, so its closing cannot remove the new file's log.
+  void KeepLogOnClose();
   // Enciphers the file anew with the raw key every connection uses.
   void RekeyToRawKey();
   sqlite3* Handle() { return db; }
@@ -99,6 +105,10 @@ class Connection {
  private:
   sqlite3* db = nullptr;
 };
+
+// The files that belong to a database file and go wherever it goes (or away with it): its
+// rollback journal, its write-ahead log and the log's index, by the suffix added to its name.
+const std::vector<std::string>& DatabaseCompanions();
 
 // Runs body() inside BEGIN IMMEDIATE ... COMMIT; any failure rolls everything back. Inside a
 // transaction already open on the connection, body() joins it and the outer one commits.

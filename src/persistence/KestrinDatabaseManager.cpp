@@ -7,6 +7,7 @@
 #include <map>
 
 #include "core/LogManager.h"
+#include "persistence/DataAccess.h"
 #include "persistence/Database.h"
 #include "persistence/DatabaseKey.h"
 #include "persistence/UpgradeChain.h"
@@ -51,10 +52,25 @@ void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
   if (!out) throw Error("Cannot write " + path + ".");
 }
 
+// The file and its journal, log and log index. The live file's callers close the game's
+// connection first.
 void RemoveFile(const std::string& path) {
   std::error_code ec;
   fs::remove(path, ec);
-  fs::remove(path + "-journal", ec);
+  for (const std::string& suffix : DatabaseCompanions()) fs::remove(path + suffix, ec);
+}
+
+// Whatever the write-ahead log of a kill left is copied into the file, so the file's bytes
+// alone are the database (and the log goes once the last connection closes). A file that
+// cannot be opened is left as it is: it is copied or moved with its companions.
+bool Settle(const std::string& path) {
+  DataAccess::CloseConnection();
+  try {
+    Connection connection(path);
+    return connection.Checkpoint();
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 template <typename Body>
@@ -211,15 +227,19 @@ std::string KestrinDatabaseManager::KeepAside(const std::string& suffix, bool mo
   std::string live = File();
   std::string target = live + "." + suffix + "-" + Stamp();
   for (int n = 2; fs::exists(target); ++n) target = live + "." + suffix + "-" + Stamp() + "-" + std::to_string(n);
+  DataAccess::CloseConnection();
+  // A journal or a write-ahead log belongs to its file: left behind, it would be played into
+  // the next one; the log's index is rebuilt from the log wherever it goes.
+  std::error_code ec;
   if (move) {
     fs::rename(live, target);
-    // A rollback journal belongs to its file: left behind, it would be played into the next.
-    std::error_code ec;
-    if (fs::exists(live + "-journal", ec)) fs::rename(live + "-journal", target + "-journal", ec);
+    for (const std::string& suffix : DatabaseCompanions())
+      if (fs::exists(live + suffix, ec)) fs::rename(live + suffix, target + suffix, ec);
   } else {
+    Settle(live);
     fs::copy_file(live, target);
-    std::error_code ec;
-    if (fs::exists(live + "-journal", ec)) fs::copy_file(live + "-journal", target + "-journal");
+    for (const std::string& suffix : DatabaseCompanions())
+      if (suffix != "-shm" && fs::exists(live + suffix, ec)) fs::copy_file(live + suffix, target + suffix);
   }
   return target;
 }
@@ -258,6 +278,7 @@ void KestrinDatabaseManager::InitializeDatabase() {
         recovered = true;
         break;
       case FileState::Empty:
+        DataAccess::CloseConnection();
         RemoveFile(live);
         break;
       case FileState::Missing:
@@ -282,6 +303,7 @@ void KestrinDatabaseManager::InitializeDatabase() {
       Rebuild();
     } catch (...) {
       RemoveFile(temporary);
+      DataAccess::CloseConnection();
       RemoveFile(live);
       throw;
     }
@@ -307,6 +329,7 @@ void KestrinDatabaseManager::BuildDatabase(const std::string& path) {
   // and whatever it held (foreign tables, another key) cannot get in the way.
   std::string building = path + ".building";
   RemoveFile(building);
+  DataAccess::CloseConnection();
   try {
     {
       Connection connection(building, Connection::Mode::CreateFile);
@@ -321,10 +344,12 @@ void KestrinDatabaseManager::BuildDatabase(const std::string& path) {
     RemoveFile(building);
     throw;
   }
-  // The old file's journal must not be played into the new file, and the builder's own
-  // (empty) journal has no file left to belong to.
-  fs::remove(path + "-journal", ec);
-  fs::remove(building + "-journal", ec);
+  // The old file's journal or log must not be played into the new file, and the builder's
+  // own (empty) ones have no file left to belong to.
+  for (const std::string& suffix : DatabaseCompanions()) {
+    fs::remove(path + suffix, ec);
+    fs::remove(building + suffix, ec);
+  }
 }
 
 void KestrinDatabaseManager::Rebuild() {
@@ -405,6 +430,11 @@ bool KestrinDatabaseManager::GetDatabaseFile() {
   DatabaseBytes.clear();
   bool ok = true;
   try {
+    // The saved game is the file's bytes: everything in the write-ahead log goes in first
+    // (never into a file that is empty: a log is no game on its own).
+    std::error_code ec;
+    if (!fs::is_regular_file(File(), ec) || fs::file_size(File(), ec) == 0) throw Error(File() + " is empty or missing.");
+    if (!Settle(File())) throw Error(File() + " could not be brought up to date from its log.");
     DatabaseBytes = ReadAll(File());
     if (DatabaseBytes.empty()) throw Error(File() + " is empty.");
   } catch (const std::exception& e) {
@@ -437,9 +467,10 @@ bool KestrinDatabaseManager::LoadDatabaseFile(const std::vector<uint8_t>& bytes)
     std::error_code ec;
     // A copy, not a move: until the rename below the live file stays where it is.
     if (fs::exists(live, ec)) LastBackupPath = KeepAside("before-restore", false);
-    fs::remove(live + "-journal", ec);
+    DataAccess::CloseConnection();
+    for (const std::string& suffix : DatabaseCompanions()) fs::remove(live + suffix, ec);
     fs::rename(incoming, live);
-    fs::remove(incoming + "-journal", ec);
+    for (const std::string& suffix : DatabaseCompanions()) fs::remove(incoming + suffix, ec);
     LogManager::Write("KestrinDatabaseManager: Saved game loaded; the previous file was kept as " + LastBackupPath +
                       ".");
     ok = true;

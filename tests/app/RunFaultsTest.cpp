@@ -57,6 +57,8 @@ TEST_F(RunFaults, OutputsAndNumbersThatWouldHarmOrMisleadAreRefused) {
   const Case cases[] = {
       {"--headless --frames 5 --dump-ui " + d + "/pwk.mzt", 2, "is the game's own pwk.mzt"},
       {"--headless --frames 5 --dump-ui " + d + "/pwk.mzt-journal", 2, "is the game's own pwk.mzt-journal"},
+      {"--headless --frames 5 --dump-ui " + d + "/pwk.mzt-wal", 2, "is the game's own pwk.mzt-wal"},
+      {"--frames 5 --screenshot " + d + "/pwk.mzt-shm", 2, "is the game's own pwk.mzt-shm"},
       {"--headless --frames 5 --dump-ui " + d + "/kestrin_session_log.txt", 2, "game's own kestrin_session_log.txt"},
       {"--headless --frames 5 --dump-ui " + d + "/kestrin.lock", 2, "is the game's own kestrin.lock"},
       {"--headless --frames 5 --dump-ui innocent.json", 2, "is the game's own pwk.mzt"},

@@ -1,4 +1,5 @@
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <functional>
@@ -261,6 +262,8 @@ TEST_F(DatabaseLifecycleTest, UnknownVersionResetsToTheLatestAndKeepsTheOldFile)
     Connection c(Live());
     c.Execute("UPDATE [Version] SET [Version] = '0.5.0';");
   }
+  // The file's bytes alone: the game's connection closed, its log copied into the file.
+  DataAccess::CloseConnection();
   auto old = ReadBytes(Live());
   Manager().UpdateToLatestVersion();
   ExpectLatestSchema();
@@ -321,7 +324,13 @@ TEST_F(DatabaseLifecycleTest, ACrashInsideAStepLeavesThePreviousVersion) {
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_GT(fs::file_size(Live() + "-journal"), 0u);
+  // The spilled pages are in the write-ahead log (or, for a file in rollback mode, the journal
+  // holds the pages they replaced).
+  const auto size = [](const std::string& file) {
+    std::error_code ec;
+    return fs::is_regular_file(file, ec) ? fs::file_size(file, ec) : 0u;
+  };
+  ASSERT_GT(size(Live() + "-wal") + size(Live() + "-journal"), 0u);
 
   Start();
   ExpectLatestSchema();
@@ -648,6 +657,34 @@ TEST_F(DatabaseLifecycleTest, AFileKeptAsideTakesItsJournalWithIt) {
     }
     ExpectLatestSchema();
   }
+}
+
+
+// The game keeps one connection open and writes through a write-ahead log: what the file's
+// bytes are taken for (a saved game's image, a reset's backup) still holds every write, on its
+// own, without the log beside it.
+TEST_F(DatabaseLifecycleTest, TheFilesBytesAloneHoldEveryWriteWhenTheyAreTakenOrKept) {
+  Start();
+  const std::string putts = "SELECT StatisticsValue FROM Statistics WHERE StatisticsName = 'THROWS_PUTTS';";
+  const std::string seeded = Scalar(putts);
+  const auto alone = [&](const std::vector<uint8_t>& bytes) {
+    const fs::path copy = dir / "alone" / KestrinDatabaseManager::FileName;
+    fs::remove_all(copy.parent_path());
+    fs::create_directories(copy.parent_path());
+    WriteBytes(copy, bytes);
+    Connection c(copy.string());
+    Statement s(c.Handle(), putts);
+    return s.Step() ? s.Text(0) : std::string("<none>");
+  };
+  DataAccess::SaveStatistic("THROWS_PUTTS", "12");
+  ASSERT_TRUE(Manager().GetDatabaseFile());
+  EXPECT_EQ(alone(Manager().DatabaseBytes), "12") << "the saved game's image lacks the last write";
+
+  DataAccess::SaveStatistic("THROWS_PUTTS", "34");
+  Manager().ResetKestrinDatabase();
+  ASSERT_FALSE(Manager().LastBackupPath.empty());
+  EXPECT_EQ(alone(ReadBytes(Manager().LastBackupPath)), "34") << "the reset's backup lacks the last write";
+  EXPECT_EQ(Scalar(putts), seeded) << "the reset file holds a write of the old one";
 }
 
 }  // namespace
