@@ -1,6 +1,8 @@
 #include "persistence/Database.h"
 
 #include <sqlcipher/sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "persistence/DatabaseKey.h"
 
@@ -90,6 +92,14 @@ std::string Statement::Text(int index) const {
 }
 
 Connection::Connection(const std::string& path, Mode mode, bool passphrase) {
+  // SQLite opens a file's journal, log and log index by name and follows a link there: one
+  // planted in the folder would have it write over whatever the link names.
+  if (mode != Mode::Memory)
+    for (const std::string& suffix : DatabaseCompanions()) {
+      struct stat companion {};
+      if (::lstat((path + suffix).c_str(), &companion) == 0 && S_ISLNK(companion.st_mode))
+        ::unlink((path + suffix).c_str());
+    }
   int flags = SQLITE_OPEN_READWRITE | (mode != Mode::ExistingFile ? SQLITE_OPEN_CREATE : 0);
   int rc = sqlite3_open_v2(mode == Mode::Memory ? ":memory:" : path.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {

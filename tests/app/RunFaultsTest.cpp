@@ -175,12 +175,17 @@ TEST_F(RunFaults, ABagWithNoDiscThatCanFlyStopsTheHoleWithAReason) {
 }
 
 TEST_F(RunFaults, ASessionLogThatIsALinkIsReplacedNotFollowed) {
-  std::ofstream(root / "precious.txt") << "keep me";
-  fs::remove(data / "kestrin_session_log.txt");
-  fs::create_symlink(root / "precious.txt", data / "kestrin_session_log.txt");
-  ASSERT_EQ(Game("--headless --frames 5").status, 0);
-  EXPECT_EQ(ReadText(root / "precious.txt"), "keep me");
-  EXPECT_FALSE(fs::is_symlink(data / "kestrin_session_log.txt"));
+  // The database's journal, log and log index are opened by name as well.
+  for (const std::string name :
+       {"kestrin_session_log.txt", "pwk.mzt-journal", "pwk.mzt-wal", "pwk.mzt-shm"}) {
+    SCOPED_TRACE(name);
+    std::ofstream(root / "precious.txt") << "keep me";
+    fs::remove(data / name);
+    fs::create_symlink(root / "precious.txt", data / name);
+    ASSERT_EQ(Game("--headless --frames 5").status, 0);
+    EXPECT_EQ(ReadText(root / "precious.txt"), "keep me");
+    EXPECT_FALSE(fs::is_symlink(data / name));
+  }
   EXPECT_EQ(ReadText(data / "kestrin_session_log.txt").rfind("Session Log: ", 0), 0u);
 }
 
