@@ -644,6 +644,7 @@ MenuScreens AddMenuScreens(World& world, MenuManager& menus) {
   auto* mainManager = mainObject->AddComponent<MainMenuManager>();
   auto* mainCanvas = k.Add<UiCanvas>("MainMenuCanvas", nullptr);
   mainCanvas->SortOrder = 20;
+  mainCanvas->FitReference = true;  // a phone held upright shows the whole layout, smaller
   mainManager->MainMenuCanvas = &mainCanvas->Object();
   BuildMainMenu(k, *mainManager, &mainCanvas->Object());
   menus.MainMenuManager = mainManager;
@@ -655,6 +656,7 @@ MenuScreens AddMenuScreens(World& world, MenuManager& menus) {
   auto* settings = panelsObject->AddComponent<SettingsPanels>();
   auto* canvas = k.Add<UiCanvas>("PlayMenuCanvas", nullptr);
   canvas->SortOrder = 10;
+  canvas->FitReference = true;
   SceneObject* c = &canvas->Object();
   auto* flow = k.Add<MenuFlowMapper>("MenuFlow", c);
   player->MenuFlow = flow;

@@ -131,6 +131,7 @@ MultiplayerManager* AddMultiplayerScreens(World& world) {
   Maker m{world};
   auto* canvas = world.CreateObject("MultiplayerCanvas")->AddComponent<UiCanvas>();
   canvas->SortOrder = 30;
+  canvas->FitReference = true;
   SceneObject* root = &canvas->Object();
   const vec2 centre{0.5f, 0.5f}, top{0.5f, 0}, bottom{0.5f, 1};
 

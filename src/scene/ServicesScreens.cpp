@@ -136,6 +136,7 @@ void AddServicesScreens(World& world) {
 
   auto* canvas = world.CreateObject("GameServicesCanvas")->AddComponent<UiCanvas>();
   canvas->SortOrder = 60;
+  canvas->FitReference = true;
   SceneObject* root = &canvas->Object();
   GameServicesUI& ui = manager->UI;
 
