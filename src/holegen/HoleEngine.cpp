@@ -514,9 +514,22 @@ void HoleEngine::FillAlphaMap(TerrainData& terrainData, const std::function<void
   terrainData.PrepareNormals(BuildWorkers());
   const TerrainData& heights = terrainData;
   auto rows = [&](int first, int last) {
-    std::vector<float> up(n);
+    const int count = last - first;
+    std::vector<float> zs(static_cast<size_t>(count)), ups(static_cast<size_t>(count) * n);
+    for (int z = first; z < last; ++z) zs[static_cast<size_t>(z - first)] = static_cast<float>(z) / denom;
+    heights.InterpolatedUpRows(xs.data(), static_cast<size_t>(n), zs.data(), zs.size(), ups.data());
+    std::vector<int> plainLayer(static_cast<size_t>(n));
     for (int z = first; z < last; ++z) {
-      heights.InterpolatedUps(xs.data(), static_cast<float>(z) / denom, n, up.data());
+      const float* __restrict up = &ups[static_cast<size_t>(z - first) * n];
+      // Which samples lie in a plain band (at most one holds), on vector lanes; -1 for none.
+      int* __restrict layer = plainLayer.data();
+      const int cols = n;  // a copy: a store through `layer` could otherwise change it
+      for (int x = 0; x < cols; ++x) layer[x] = -1;
+      for (const PlainBand& band : bands) {
+        const float lo = band.lo, hi = band.hi;
+        const int l = band.layer;
+        for (int x = 0; x < cols; ++x) layer[x] = (up[x] > lo) & (up[x] < hi) ? l : layer[x];
+      }
       for (int x = 0; x < n; ++x) {
         float* w = &weights[(static_cast<size_t>(z) * n + x) * 4];
         if (fairway && fairway->GetPixel(x, z).Grayscale() > 0.5f) {
@@ -524,11 +537,8 @@ void HoleEngine::FillAlphaMap(TerrainData& terrainData, const std::function<void
           continue;
         }
         const float c = up[x];
-        const PlainBand* plain = nullptr;
-        for (const PlainBand& band : bands)
-          if (c > band.lo && c < band.hi) plain = &band;
-        if (plain) {
-          w[plain->layer] = 1;
+        if (layer[x] >= 0) {
+          w[layer[x]] = 1;
           continue;
         }
         // As TerrainData::Steepness gives it.
