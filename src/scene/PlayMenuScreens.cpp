@@ -1,5 +1,6 @@
 #include "scene/PlayMenuScreens.h"
 
+#include "scene/Icons.h"
 #include "scene/MenuScreens.h"
 
 #include <functional>
@@ -241,8 +242,8 @@ PlayMenuManager* AddPlayMenuScreens(World& world, const MenuScreens& menus) {
   UiButton* play = s.Button("PlayButton", pageObject, "", {1, 1}, {320, 110}, {-24, -24}, {1, 1}, [m] { m->Field(); });
   play->Color = kPlayGreen;
   auto* playImage = s.Object("ThrowButtonImage", &play->Object())->AddComponent<UiImage>();
-  playImage->Place({0, 0.5f}, {56, 56}, {30, 0}, {0, 0.5f});
-  playImage->Circle = true;
+  playImage->Place({0, 0.5f}, {64, 64}, {26, 0}, {0, 0.5f});
+  playImage->Image = IconTexture(Icon::Play);
   playImage->RaycastTarget = false;
   UiText* playText =
       s.Text("ThrowButtonText", &play->Object(), "Play", 44, {0.5f, 0.5f}, {200, 100}, {30, 0}, {0.5f, 0.5f});
@@ -406,12 +407,13 @@ PlayMenuManager* AddPlayMenuScreens(World& world, const MenuScreens& menus) {
            [m] { m->CloseManualSeed(); });
 
   // The daily hole: today's hole for every player, and how the player's first go at it went.
-  SceneObject* daily = s.Modal("DailyHolePanel", pageObject, {700, 420}, "Daily Hole", &root);
+  SceneObject* daily = s.Modal("DailyHolePanel", pageObject, {700, 640}, "Daily Hole", &root);
   menu->DailyHolePanel = root;
   menu->DailyDateText = s.Text("DailyDateText", daily, "", 26, {0.5f, 0}, {620, 40}, {0, 84}, {0.5f, 0});
   menu->DailyCodeText = s.Text("DailyCodeText", daily, "", 40, {0.5f, 0}, {620, 56}, {0, 130}, {0.5f, 0});
   menu->DailyCodeText->Bold = true;
   menu->DailyResultText = s.Text("DailyResultText", daily, "", 28, {0.5f, 0}, {620, 44}, {0, 200}, {0.5f, 0});
+  menu->DailyTopText = s.Text("DailyTopText", daily, "", 22, {0.5f, 0}, {620, 290}, {0, 250}, {0.5f, 0});
   s.Button("PlayDailyHoleButton", daily, "Set up", {0.5f, 1}, {220, kRowHeight}, {-124, -20}, {0.5f, 1}, [m] {
      m->PlayDailyHole();
    })->Color = kPlayGreen;
@@ -494,10 +496,10 @@ PlayMenuManager* AddPlayMenuScreens(World& world, const MenuScreens& menus) {
   }
   auto* teeMark = s.Object("TeeLengthImage", cardCover)->AddComponent<UiImage>();
   teeMark->Place({0, 0}, {36, 36}, {700, 242}, {0, 0});
-  teeMark->Circle = true;
+  teeMark->Image = IconTexture(Icon::Tee);
   auto* basketMark = s.Object("BasketLengthImage", cardCover)->AddComponent<UiImage>();
   basketMark->Place({0, 0}, {36, 36}, {750, 242}, {0, 0});
-  basketMark->Circle = true;
+  basketMark->Image = IconTexture(Icon::Basket);
   scorecard->TeeLengthImage = teeMark;
   scorecard->BasketLengthImage = basketMark;
   scorecard->TipText = s.Text("TipText", cardCover, "", 22, {0.5f, 1}, {800, 90}, {-180, -16}, {0.5f, 1});
