@@ -354,6 +354,19 @@ void TerrainData::SetDetailResolution(int n, int perPatch) {
   Changed(detailVersion);
 }
 
+void TerrainData::SetDetailMaps(int n, int perPatch, std::vector<std::vector<int32_t>> layers) {
+  if (n < 1 || perPatch < 1) throw Error("A detail map needs a positive resolution and patch size.");
+  if (layers.size() != details.size())
+    throw Error("Grass needs " + std::to_string(details.size()) + " layers, got " + std::to_string(layers.size()) + ".");
+  for (const auto& counts : layers)
+    if (counts.size() != static_cast<size_t>(n) * n) throw Error("A grass layer must hold resolution x resolution counts.");
+  detailResolution = n;
+  detailPerPatch = perPatch;
+  Detail.ResolutionPerPatch = perPatch;
+  detailLayers = std::move(layers);
+  Changed(detailVersion);
+}
+
 void TerrainData::SetDetailLayer(int kind, std::vector<int32_t> counts) {
   if (kind < 0 || kind >= static_cast<int>(details.size())) throw Error("No grass kind " + std::to_string(kind) + ".");
   if (counts.size() != static_cast<size_t>(detailResolution) * detailResolution)

@@ -141,6 +141,9 @@ class TerrainData {
   int DetailResolution() const { return detailResolution; }
   // Counts [z][x] for one grass kind; the size must be resolution^2.
   void SetDetailLayer(int kind, std::vector<int32_t> counts);
+  // The resolution and every kind's counts at once (one per grass kind, each resolution^2);
+  // nothing changes when they do not fit.
+  void SetDetailMaps(int n, int perPatch, std::vector<std::vector<int32_t>> layers);
   const std::vector<int32_t>& DetailLayer(int kind) const { return detailLayers.at(kind); }
   DetailSettings Detail;
 

@@ -153,6 +153,19 @@ TEST_F(TerrainTest, LayersMustMatchTheirResolution) {
   d.SetDetailResolution(8, 8);
   EXPECT_THROW(d.SetDetailLayer(3, std::vector<int32_t>(64)), Error);
   EXPECT_THROW(d.SetDetailLayer(0, std::vector<int32_t>(10)), Error);
+  // Every kind at once: a wrong count of layers or a layer of the wrong size changes nothing.
+  std::vector<std::vector<int32_t>> grass(3, std::vector<int32_t>(4 * 4, 0));
+  grass[2][1 * 4 + 3] = 5;
+  const uint64_t before = d.DetailVersion();
+  EXPECT_THROW(d.SetDetailMaps(4, 2, std::vector<std::vector<int32_t>>(2, std::vector<int32_t>(16))), Error);
+  EXPECT_THROW(d.SetDetailMaps(4, 2, {grass[0], grass[1], std::vector<int32_t>(15)}), Error);
+  EXPECT_EQ(d.DetailResolution(), 8);
+  EXPECT_EQ(d.DetailVersion(), before);
+  d.SetDetailMaps(4, 2, grass);
+  EXPECT_EQ(d.DetailResolution(), 4);
+  EXPECT_EQ(d.Detail.ResolutionPerPatch, 2);
+  EXPECT_EQ(d.DetailLayer(2)[1 * 4 + 3], 5);
+  EXPECT_NE(d.DetailVersion(), before);
 }
 
 TEST_F(TerrainTest, TheColliderTakesNewHeightsOnlyWhenReEnabled) {
