@@ -12,7 +12,6 @@
 #include "menus/PlayMenuManager.h"
 #include "platform/Settings.h"
 #include "platform/World.h"
-#include "platform/render/Camera.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiImage.h"
@@ -106,15 +105,7 @@ PlayMenuManager* AddPlayMenuScreens(World& world, const MenuScreens& menus) {
   PlayMenuManager* m = menu;
   Screens s(world, *menu);
 
-  // The preview camera looks at the hole behind the panels.
-  // It is there only while the menu is open (the menu switches it), so no other view finds it.
-  auto* camera = world.CreateObject("PlayMenuPreviewCamera")->AddComponent<Camera>();
-  // Over the hole session's camera, which stays in the scene between holes.
-  camera->Depth = 20;
-  camera->FieldOfView = 55;
-  camera->FarClipPlane = 1500;
-  camera->Object().SetActive(false);
-  menu->PreviewCamera = camera;
+  // The preview looks at the hole through the scene's camera rig (CoreCameraManager).
 
   // The setup goes into the play-menu canvas of the menu flow: its page and its fly-by view.
   SceneObject* canvasObject = menus.PlayMenuCanvas;
