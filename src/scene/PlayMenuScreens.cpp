@@ -404,7 +404,8 @@ PlayMenuManager* AddPlayMenuScreens(World& world, const MenuScreens& menus) {
   menu->DailyCodeText = s.Text("DailyCodeText", daily, "", 40, {0.5f, 0}, {620, 56}, {0, 130}, {0.5f, 0});
   menu->DailyCodeText->Bold = true;
   menu->DailyResultText = s.Text("DailyResultText", daily, "", 28, {0.5f, 0}, {620, 44}, {0, 200}, {0.5f, 0});
-  menu->DailyTopText = s.Text("DailyTopText", daily, "", 22, {0.5f, 0}, {620, 290}, {0, 250}, {0.5f, 0});
+  menu->DailyTopText = s.Text("DailyTopText", daily, "", 22, {0.5f, 0}, {620, 290}, {0, 260}, {0.5f, 0});
+  menu->DailyTopText->Vertical = UiAlign::Start;
   s.Button("PlayDailyHoleButton", daily, "Set up", {0.5f, 1}, {220, kRowHeight}, {-124, -20}, {0.5f, 1}, [m] {
      m->PlayDailyHole();
    })->Color = kPlayGreen;
