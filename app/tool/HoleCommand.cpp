@@ -42,10 +42,15 @@ int Length(const std::string& name) {
   throw std::invalid_argument("a length is red, white, blue or gold, not '" + name + "'");
 }
 
-int ParseInt(const std::string& text, const char* what) {
-  auto v = ParseWholeNumber(text, INT32_MIN, INT32_MAX);
-  if (!v) throw std::invalid_argument(std::string(what) + " must be a whole number, not '" + text + "'");
-  return static_cast<int>(*v);
+// A number out of range is named as such, not as no number at all.
+int ParseInt(const std::string& text, const char* what, int low = INT32_MIN, int high = INT32_MAX) {
+  if (auto v = ParseWholeNumber(text, low, high)) return static_cast<int>(*v);
+  const size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
+  const bool digits = text.size() > sign && text.find_first_not_of("0123456789", sign) == std::string::npos;
+  if (digits)
+    throw std::invalid_argument(std::string(what) + " must be " + std::to_string(low) + " to " + std::to_string(high) +
+                                ", not '" + text + "'");
+  throw std::invalid_argument(std::string(what) + " must be a whole number, not '" + text + "'");
 }
 
 int RunHole(const std::vector<std::string>& args) {
@@ -69,11 +74,9 @@ int RunHole(const std::vector<std::string>& args) {
       else if (a == "--basket")
         basket = Length(value());
       else if (a == "--threads") {
-        threads = ParseInt(value(), "--threads");
-        if (threads < 1 || threads > 64) throw std::invalid_argument("--threads must be 1 to 64");
+        threads = ParseInt(value(), "--threads", 1, 64);
       } else if (a == "--repeat") {
-        repeat = ParseInt(value(), "--repeat");
-        if (repeat < 1 || repeat > 1000) throw std::invalid_argument("--repeat must be 1 to 1000");
+        repeat = ParseInt(value(), "--repeat", 1, 1000);
       } else if (a == "--real")
         real = true;
       else if (a == "--hole-id")

@@ -262,7 +262,8 @@ ReplayFile ReplayFile::Parse(const std::string& text) {
 
 ReplayFile ReplayFile::Read(const std::filesystem::path& file) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) Fail("there is no replay file " + file.string());
+  if (!std::filesystem::exists(file, ec)) Fail("there is no replay file " + file.string());
+  if (!std::filesystem::is_regular_file(file, ec)) Fail(file.string() + " is not a regular file");
   const uintmax_t size = std::filesystem::file_size(file, ec);
   if (ec) Fail("the replay " + file.string() + " cannot be read");
   if (size > MaxBytes) Fail("the replay " + file.string() + " is larger than any hole's replay");

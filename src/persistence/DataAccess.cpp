@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "core/LogManager.h"
@@ -711,7 +712,11 @@ RoundData DataAccess::GetRoundInProgress() {
       round.HoleThrows = IntOr(query, "HoleThrows", 0);
       round.CurrentTeeLength = IntOr(query, "TeeLength", 1);
       round.CurrentBasketLength = IntOr(query, "BasketLength", 1);
-      round.CurrentPosition = vec2(Decimal(query, "CurrentPositionX", 0), Decimal(query, "CurrentPositionZ", 0));
+      // A lie that is no number (a hand-edited or damaged file) is no place at all: the hole
+      // then starts again from its tee, not from the terrain's corner.
+      const float none = round.HoleThrows > 0 ? std::numeric_limits<float>::quiet_NaN() : 0.0f;
+      round.CurrentPosition =
+          vec2(Decimal(query, "CurrentPositionX", none), Decimal(query, "CurrentPositionZ", none));
     }
     return round;
   });

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <set>
 
 #include "DatabaseFixture.h"
@@ -148,6 +149,35 @@ TEST_F(DataAccessTest, PurchasesOpenExactlyTheirColumn) {
   EXPECT_THROW(DataAccess::PurchaseTee(2, 4), Error);
   EXPECT_THROW(DataAccess::PurchaseBasket(2, -1), Error);
   EXPECT_EQ(ReadBytes(Live()), before);
+}
+
+// A stored lie that is no number is read as no place (the hole session then restarts the hole
+// from its tee), never as the terrain's corner; with no throw made it is not needed.
+TEST_F(DataAccessTest, AStoredLieThatIsNoNumberIsReadAsNoPlace) {
+  RoundData round;
+  round.RoundId = DataAccess::GetNextRoundId();
+  round.CourseId = 3;
+  round.RoundStatus = 0;
+  round.HoleThrows = 2;
+  round.CurrentPosition = vec2(12.5f, -3.0f);
+  DataAccess::InsertRound(round);
+  for (const char* text : {"'nan'", "'abc'", "NULL", "''", "'1,5,'"}) {
+    for (int throws : {2, 0}) {
+      SCOPED_TRACE(std::string(text) + " after " + std::to_string(throws) + " throws");
+      {
+        Connection c(Live());
+        c.Execute(std::string("UPDATE Rounds SET CurrentPositionX = ") + text + ", HoleThrows = " +
+                  std::to_string(throws) + " WHERE RoundId = " + std::to_string(round.RoundId) + ";");
+      }
+      const vec2 lie = DataAccess::GetRoundInProgress().CurrentPosition;
+      if (throws > 0) {
+        EXPECT_TRUE(std::isnan(lie.x)) << lie.x;
+      } else {
+        EXPECT_EQ(lie.x, 0.0f);
+      }
+      EXPECT_EQ(lie.y, -3.0f);
+    }
+  }
 }
 
 TEST_F(DataAccessTest, RoundsAndHoleResultsAllocateAfterTheSentinels) {
