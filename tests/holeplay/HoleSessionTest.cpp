@@ -13,6 +13,8 @@
 #include "holeplay/ThrowBot.h"
 #include "holeplay/ThrowChoice.h"
 #include "input/SwipeInput.h"
+#include "platform/Terrain.h"
+#include "platform/TreeSolids.h"
 #include "platform/input/Gestures.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiText.h"
@@ -396,6 +398,45 @@ TEST_F(HoleSession, AtTheHoleResultsTheThrowerStandsBesideTheBasketInView) {
   EXPECT_LT(glm::length(flat(at - eye)), glm::length(flat(basket - eye)) + 1.0f) << "not behind the basket";
   // What was measured and recorded stays the lie tapped in from.
   EXPECT_EQ(session->ThrowerLie(), tappedFrom);
+}
+
+// Over every frame of bot holes in woods, the camera never sits inside a tree's crown, and
+// every tree between the camera and what it watches is drawn faded.
+TEST_F(HoleSession, TheCameraStaysOutOfCrownsAndTreesInItsWayFade) {
+  struct Case {
+    int seed, biome;
+  } cases[] = {{4242, 0}, {4242, 6}, {53235600, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "seed " << c.seed << " biome " << c.biome);
+    ASSERT_TRUE(Open(c.seed, c.biome));
+    auto* rig = dynamic_cast<CoreCameraRig*>(session->Camera);
+    ASSERT_NE(rig, nullptr);
+    Terrain& terrain = *HoleEngine::Instance()->HoleTerrain;
+    auto* bot = World::Get().CreateObject("Bot")->AddComponent<ThrowBot>();
+    std::FILE* out = std::tmpfile();
+    bot->Out = out;
+    bot->HoleSeed = c.seed;
+    bot->QuitWhenDone = false;
+    int frames = 0, inCrown = 0, blocked = 0, opaqueInTheWay = 0;
+    for (; frames < 20000 && !bot->Done(); ++frames) {
+      Frame();
+      const vec3 eye = rig->Camera->GetTransform().Position();
+      for (const TreeSolid& tree : TreeSolidsNear(terrain, eye, eye, 0))
+        if (tree.CrownContains(eye)) ++inCrown;
+      vec3 subject;
+      if (!rig->Camera->Subject(subject)) continue;
+      for (const TreeSolid& tree : TreeSolidsNear(terrain, eye, subject, 0)) {
+        if (!tree.Blocks(eye, subject)) continue;
+        ++blocked;
+        if (terrain.Data.TreeOpacity(tree.Index) >= 1.0f) ++opaqueInTheWay;
+      }
+    }
+    std::fclose(out);
+    ASSERT_TRUE(bot->Completed());
+    EXPECT_EQ(inCrown, 0) << "frames " << frames;
+    EXPECT_EQ(opaqueInTheWay, 0) << "of " << blocked << " trees in the way over " << frames << " frames";
+    World::Get().Destroy(&bot->Object());
+  }
 }
 
 TEST_F(HoleSession, TheBotPlaysAWholeHoleThroughThePlayersInputs) {
