@@ -8,6 +8,7 @@
 #include "equipment/CourseManager.h"
 #include "formulas/Utility.h"
 #include "holegen/HoleEngine.h"
+#include "holeplay/CodeCourse.h"
 #include "holeplay/HoleManager.h"
 #include "holeplay/ScorecardControl.h"
 #include "holegen/DailyHole.h"
@@ -170,7 +171,7 @@ void PlayMenuManager::PlayMenuLoad() {
   }
   if (resumed) {
     const RoundData& round = rounds->CurrentRound;
-    CurrentCourse = DataAccess::GetCourse(round.CourseId);
+    CurrentCourse = CodeCourse::Of(round);
     SetText(RoundInProgressCourseNameText, CurrentCourse->CourseName);
     if (ScorecardControl* card = RoundScorecard.Get()) {
       card->Reset();
@@ -267,6 +268,7 @@ void PlayMenuManager::CycleThrowMode() {
     RefreshCurrentCourse(true);
   } else if (rounds->CurrentThrowMode == ThrowMode::PracticeRound) {
     rounds->CurrentThrowMode = ThrowMode::QuickPlay;
+    if (rounds->CurrentRound.RoundId == -1) rounds->CurrentRound.CourseCode.clear();
     CurrentCourse = Course();
     BindBiomeData();
   }
@@ -281,9 +283,11 @@ void PlayMenuManager::RefreshCurrentCourse(bool refreshHoleEngine) {
     if (CurrentCourse) {
       round.CourseId = CurrentCourse->CourseId;
       round.Length = CurrentCourse->HoleCount;
+      // A fixed course chosen after a code's was set up plays that course, not the code.
+      if (CurrentCourse->CourseId != CodeCourse::CourseId) round.CourseCode.clear();
     }
   } else {
-    CurrentCourse = DataAccess::GetCourse(round.CourseId);
+    CurrentCourse = CodeCourse::Of(round);
   }
   if (!CurrentCourse) {
     // No course to show (the list is empty): nothing to name and nothing to play.
@@ -325,7 +329,9 @@ void PlayMenuManager::RefreshCurrentCourse(bool refreshHoleEngine) {
   SetText(CurrentCourseBasketValueText, LengthName(round.CurrentBasketLength));
   // Each pager writes the page text only in its own mode, so the box never shows the other's.
   if (rounds->CurrentThrowMode != ThrowMode::QuickPlay)
-    SetText(PagesLabelText, std::to_string(CurrentCourseIndex + 1) + " of " + std::to_string(Courses.size()));
+    SetText(PagesLabelText, course.CourseId == CodeCourse::CourseId
+                                ? std::string("My course")
+                                : std::to_string(CurrentCourseIndex + 1) + " of " + std::to_string(Courses.size()));
 
   if (course.Open) {
     Show(CurrentCourseNameText, true);

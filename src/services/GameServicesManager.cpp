@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "core/LogManager.h"
+#include "holeplay/CodeCourse.h"
 #include "persistence/KestrinDatabaseManager.h"
 #include "platform/Settings.h"
 #include "platform/SceneObject.h"
@@ -116,6 +117,8 @@ void GameServicesManager::SignedIn(const ServicesUser& user) {
   Authenticated = true;
   LogManager::Write("Authenticated: " + user.Name + " (" + user.Id + ")");
   SurveyManager::Instance()->Initialize();
+  // Course rounds finished while signed out (or whose posting failed) go to their boards now.
+  CodeCourse::PostPending(*this);
 }
 
 void GameServicesManager::SignOut() {
@@ -159,6 +162,26 @@ void GameServicesManager::SubmitLeaderboardScore(const std::string& leaderboardI
   GameServices::Provider().SubmitScore(leaderboardId, score, [this, live, line](const ServicesStatus& status) {
     LogManager::Write(status.ok ? "Successfully submitted score: " + line : "*** Failed to submit score: " + line);
     if (*live) --pendingReports;
+  });
+}
+
+void GameServicesManager::SubmitRoundScore(const std::string& leaderboardId, int64_t score,
+                                           const std::vector<std::string>& replayFiles,
+                                           std::function<void(bool)> done) {
+  if (!Authenticated) {
+    Authenticate();
+    if (done) done(false);
+    return;
+  }
+  std::string line = leaderboardId + ": " + std::to_string(score);
+  LogManager::Write("Submitting round score: " + line + " (" + std::to_string(replayFiles.size()) + " replays)");
+  ++pendingReports;
+  std::shared_ptr<bool> live = alive;
+  GameServices::Provider().SubmitScore(leaderboardId, score, [this, live, line, done](const ServicesStatus& status) {
+    LogManager::Write(status.ok ? "Successfully submitted score: " + line
+                                : "*** Failed to submit score: " + line + " (" + status.Name() + ")");
+    if (*live) --pendingReports;
+    if (done) done(status.ok);
   });
 }
 

@@ -58,6 +58,8 @@ class GameServicesManager : public Singleton<GameServicesManager>, public GameSe
   void Authenticate();
   void SignOut();
   void SubmitLeaderboardScore(const std::string& leaderboardId, int64_t score) override;
+  void SubmitRoundScore(const std::string& leaderboardId, int64_t score, const std::vector<std::string>& replayFiles,
+                        std::function<void(bool)> done) override;
   void UnlockAchievement(const std::string& achievementName) override;
   void ShowLeaderboards();
   void ShowAchievements();

@@ -1,0 +1,108 @@
+// A course from a code as a round sees it, its board's name, and the posting of finished code
+// rounds: a round the board takes is marked and its replays let go; one it does not take waits
+// with its replays for the next try, and one on its way is not sent twice.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "holeplay/CodeCourse.h"
+#include "holeplay/ReplayFile.h"
+#include "holeplay/RoundEngine.h"
+#include "persistence/DatabaseFixture.h"
+#include "progression/GameServicesLink.h"
+
+namespace kestrin::testing {
+namespace {
+
+struct Posting {
+  std::string board;
+  int64_t score;
+  std::vector<std::string> replays;
+  std::function<void(bool)> done;
+};
+
+class HeldLink : public GameServicesLink {
+ public:
+  void SubmitRoundScore(const std::string& board, int64_t score, const std::vector<std::string>& replays,
+                        std::function<void(bool)> done) override {
+    sent.push_back({board, score, replays, std::move(done)});
+  }
+  std::vector<Posting> sent;
+};
+
+CourseCode ThreeHoles() {
+  CourseCode code;
+  code.Name = "Three";
+  code.Holes = {{11, 0, TeeLength::White, BasketLength::White},
+                {22, 5, TeeLength::Blue, BasketLength::Gold},
+                {33, 7, TeeLength::Red, BasketLength::Blue}};
+  return code;
+}
+
+TEST(CodeCourse, TheCodesHolesInOrderAtTheirOwnLengths) {
+  const CourseCode code = ThreeHoles();
+  const Course course = CodeCourse::FromCode(code);
+  EXPECT_EQ(course.CourseName, "Three");
+  EXPECT_EQ(course.HoleCount, 3);
+  for (int n = 1; n <= 3; ++n) {
+    const HoleRequest request = CodeCourse::Request(code, n);
+    EXPECT_EQ(HoleCode::FromRequest(request), code.Holes[static_cast<size_t>(n - 1)]) << n;
+    EXPECT_EQ(request.Hole.HoleNumber, n);
+    RoundData round;
+    round.CourseCode = code.Text();
+    CodeCourse::UseHoleLengths(round, n);
+    EXPECT_EQ(round.CurrentTeeLength, static_cast<int>(code.Holes[static_cast<size_t>(n - 1)].Tee));
+    EXPECT_EQ(round.CurrentBasketLength, static_cast<int>(code.Holes[static_cast<size_t>(n - 1)].Basket));
+  }
+  // A round whose stored code does not read has no holes to play.
+  RoundData broken;
+  broken.CourseCode = "H2NOTACODE";
+  EXPECT_EQ(CodeCourse::Of(broken).HoleCount, 0);
+}
+
+TEST(CodeCourse, BoardsAreNamedByTheFnv1a64OfTheCanonicalText) {
+  // The published FNV-1a 64 values of "" and "a".
+  EXPECT_EQ(CodeCourse::BoardId(""), "kestrin.course.cbf29ce484222325");
+  EXPECT_EQ(CodeCourse::BoardId("a"), "kestrin.course.af63dc4c8601ec8c");
+  EXPECT_EQ(CodeCourse::DailyBoardId("2026-12-25"), "kestrin.daily.2026-12-25");
+}
+
+class CodeCoursePosting : public DatabaseFixture {};
+
+TEST_F(CodeCoursePosting, OnlyARoundTheBoardTookIsMarkedAndLetsItsReplaysGo) {
+  Start();
+  RoundEngine& rounds = *RoundEngine::Instance();
+  const CourseCode code = ThreeHoles();
+  CodeCourse::SetUpRound(rounds, code);
+  rounds.StartRound();
+  ReplayFile replay;
+  replay.Hole = code.Holes[0];
+  for (int hole = 1; hole <= 2; ++hole) CodeCourse::KeepRoundReplay(rounds.CurrentRound.RoundId, hole, replay);
+  rounds.HoleResults = {{0, rounds.CurrentRound.RoundId, 1, 3}, {1, rounds.CurrentRound.RoundId, 2, 4}};
+  rounds.FinishRound();
+  const int roundId = rounds.CurrentRound.RoundId;
+
+  HeldLink link;
+  CodeCourse::PostPending(link);
+  CodeCourse::PostPending(link);
+  ASSERT_EQ(link.sent.size(), 1u) << "a round on its way is not sent again";
+  EXPECT_EQ(link.sent[0].board, CodeCourse::BoardId(code.Text()));
+  EXPECT_EQ(link.sent[0].score, 7);
+  ASSERT_EQ(link.sent[0].replays.size(), 2u);
+  EXPECT_NE(link.sent[0].replays[1].find("hole-02"), std::string::npos);
+
+  link.sent[0].done(false);
+  ASSERT_EQ(DataAccess::GetUnpostedCodeRounds().size(), 1u);
+  EXPECT_EQ(CodeCourse::RoundReplays(roundId).size(), 2u) << "kept for the next try";
+  CodeCourse::PostPending(link);
+  ASSERT_EQ(link.sent.size(), 2u);
+  link.sent[1].done(true);
+  EXPECT_TRUE(DataAccess::GetUnpostedCodeRounds().empty());
+  EXPECT_TRUE(CodeCourse::RoundReplays(roundId).empty());
+  EXPECT_FALSE(fs::exists(CodeCourse::ReplayFolder(roundId)));
+  CodeCourse::PostPending(link);
+  EXPECT_EQ(link.sent.size(), 2u);
+}
+
+}  // namespace
+}  // namespace kestrin::testing
