@@ -22,13 +22,13 @@ int Grid::Hash(float x, float z) const {
 
 void Grid::Set(const Value& v) {
   int c = Hash(v->Position.x, v->Position.z);
-  if (auto old = cellsIndex.find(v->Id); old != cellsIndex.end() && old->second != c) {
+  if (auto [old, fresh] = cellsIndex.try_emplace(v->Id, c); !fresh && old->second != c) {
     if (auto cell = cells.find(old->second); cell != cells.end()) {
       cell->second.erase(v->Id);
       if (cell->second.empty()) cells.erase(cell);
     }
+    old->second = c;
   }
-  cellsIndex[v->Id] = c;
   objectIndex[v->Id] = v;
   cells[c][v->Id] = v;
 }

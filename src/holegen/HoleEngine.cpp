@@ -434,12 +434,15 @@ void HoleEngine::StageSurface() {
   }
   data.SetSize(
       vec3(static_cast<float>(TerrainSize), static_cast<float>(TerrainHeight), static_cast<float>(TerrainSize)));
-  FillAlphaMap(data);
   terrain.PixelError = PixelMapError;
   terrain.BaseMapDistance = BaseMapDistance;
   terrain.CastShadows = false;
-  terrain.SetColliderEnabled(false);
-  terrain.SetColliderEnabled(true);
+  // The collider copies the finished heights on this thread while the workers weigh the
+  // ground layers from the same heights; neither writes what the other reads.
+  FillAlphaMap(data, [&] {
+    terrain.SetColliderEnabled(false);
+    terrain.SetColliderEnabled(true);
+  });
 }
 
 namespace {
@@ -491,7 +494,7 @@ std::vector<PlainBand> PlainBands() {
 }
 }  // namespace
 
-void HoleEngine::FillAlphaMap(TerrainData& terrainData) {
+void HoleEngine::FillAlphaMap(TerrainData& terrainData, const std::function<void()>& alongside) {
   // The fairway jitter of the tree map draws from the shared generator next (see TreeMapper).
   Random::Shared().Reseed(0);
   const int n = AlphaMapSize;
@@ -506,7 +509,7 @@ void HoleEngine::FillAlphaMap(TerrainData& terrainData) {
   // are made before any band reads them.
   terrainData.PrepareNormals(BuildWorkers());
   const TerrainData& heights = terrainData;
-  InBands(n, [&](int first, int last) {
+  auto rows = [&](int first, int last) {
     std::vector<float> up(n);
     for (int z = first; z < last; ++z) {
       heights.InterpolatedUps(xs.data(), static_cast<float>(z) / denom, n, up.data());
@@ -533,7 +536,8 @@ void HoleEngine::FillAlphaMap(TerrainData& terrainData) {
         GroundWeights(s, w);
       }
     }
-  });
+  };
+  BuildWorkers().RunRows(n, rows, alongside);
   terrainData.SetAlphamapResolution(n);
   terrainData.SetAlphamaps(std::move(weights));
 }
@@ -708,19 +712,25 @@ void HoleEngine::RegisterTrees() {
   const Terrain& terrain = TerrainOrThrow();
   for (int k = 0; k < 3; ++k)
     if (!grids[k]) grids[k] = std::make_unique<Grid>(512, 7);
-  int running[3] = {0, 0, 0};
-  vec3 size = terrain.Data.Size(), origin = terrain.Position();
-  for (const TreeInstance& t : terrain.Data.TreeInstances()) {
-    int kind = std::clamp(t.PrototypeIndex, 0, 2);
-    auto v = std::make_shared<GridValue>();
-    v->Id = "tree_" + std::to_string(running[kind]++);
-    v->Position = t.Position * size + origin;
-    v->Rotation = t.Rotation;
-    v->HeightScale = t.HeightScale;
-    v->WidthScale = t.WidthScale;
-    v->entityType = static_cast<GridEntityType>(kind);
-    grids[kind]->Set(v);
-  }
+  const vec3 size = terrain.Data.Size(), origin = terrain.Position();
+  const std::vector<TreeInstance>& trees = terrain.Data.TreeInstances();
+  // Each kind has a grid of its own, numbered in the trees' order: the three are filled side
+  // by side.
+  BuildWorkers().Run(3, [&](int kind) {
+    Grid& grid = *grids[kind];
+    int running = 0;
+    for (const TreeInstance& t : trees) {
+      if (std::clamp(t.PrototypeIndex, 0, 2) != kind) continue;
+      auto v = std::make_shared<GridValue>();
+      v->Id = "tree_" + std::to_string(running++);
+      v->Position = t.Position * size + origin;
+      v->Rotation = t.Rotation;
+      v->HeightScale = t.HeightScale;
+      v->WidthScale = t.WidthScale;
+      v->entityType = static_cast<GridEntityType>(kind);
+      grid.Set(v);
+    }
+  });
 }
 
 void HoleEngine::StageGrass() { FillDetailMap(TerrainOrThrow(), 0, 0); }

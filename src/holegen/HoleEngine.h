@@ -154,7 +154,8 @@ class HoleEngine : public Singleton<HoleEngine> {
   void FillRealHeights();
   void FlattenArea(int centerX, int centerY, int r, bool checkWaterHeight);
   void Smooth();
-  void FillAlphaMap(TerrainData& terrainData);
+  // The ground layers' weights in bands; `alongside` runs on this thread meanwhile.
+  void FillAlphaMap(TerrainData& terrainData, const std::function<void()>& alongside = {});
   void FillTreeInstances();
   void FillRealTreeInstances();
   // Gives a tree cell's kind, or -1 for none, after the cell's own draws.
@@ -187,8 +188,9 @@ class HoleEngine : public Singleton<HoleEngine> {
   bool IsWoods(int x, int z) const;
 
   // The pool a build's pure bands run on, made for the current BuildThreads. Its workers only
-  // ever compute arrays from arrays the main thread has finished and does not touch until the
-  // band's Run returns: no scene object, terrain call, log line or generator is used on them.
+  // ever compute arrays (and the tree grids) from arrays the main thread has finished and does
+  // not touch until the band's Run returns: no scene object, terrain call, log line or shared
+  // generator is used on them.
   WorkerPool& BuildWorkers();
   // band(first, last) over rows [0, rows) cut into bands by the row count alone, on the pool.
   void InBands(int rows, const std::function<void(int first, int last)>& band);

@@ -103,13 +103,25 @@ void TreeMapper::SmoothColumn(int x) {
   const int* right = col + Height;  // not yet
   col[0] = settle(GetSurroundingWallCount(x, 0), col[0]);
   // Everything but the cell just above is known before the walk down the column starts: the
-  // left column is done, the right one and the cells below are as they were.
-  thread_local std::vector<int> known;
-  known.resize(static_cast<size_t>(Height));
-  for (int z = 1; z < Height - 1; ++z)
-    known[z] = left[z - 1] + left[z] + left[z + 1] + right[z - 1] + right[z] + right[z + 1] + col[z + 1];
+  // left column is done, the right one and the cells below are as they were. So each cell's
+  // outcome is known for either cell above, and settle grows with the count: the walk itself
+  // is then one select a cell, the outcome with a wood above or, without, the other.
+  const int h = Height;
+  thread_local std::vector<int> outcomes;  // with the cell above clear, then wooded
+  outcomes.resize(2 * static_cast<size_t>(h));
+  int* __restrict clear = outcomes.data();
+  int* __restrict wooded = clear + h;
+  const int* __restrict l = left;
+  const int* __restrict r = right;
+  const int* __restrict c = col;
+  // settle without a branch (the woods come and go too often to guess), so it runs on lanes.
+  for (int z = 1; z < h - 1; ++z) {
+    const int known = l[z - 1] + l[z] + l[z + 1] + r[z - 1] + r[z] + r[z + 1] + c[z + 1];
+    clear[z] = static_cast<int>(known > 4) | (static_cast<int>(known == 4) & c[z]);
+    wooded[z] = static_cast<int>(known > 3) | (static_cast<int>(known == 3) & c[z]);
+  }
   int above = col[0];
-  for (int z = 1; z < Height - 1; ++z) above = col[z] = settle(known[z] + above, col[z]);
+  for (int z = 1; z < h - 1; ++z) above = col[z] = clear[z] | (above & wooded[z]);
   col[Height - 1] = settle(GetSurroundingWallCount(x, Height - 1), col[Height - 1]);
 }
 
@@ -124,20 +136,20 @@ void TreeMapper::SmoothMapPasses(int passes) {
     return;
   }
   // Pass p may take column x once pass p - 1 has finished column x + 1: by then that pass has
-  // read column x for the last time and written what pass p reads on its right.
+  // read column x for the last time and written what pass p reads on its right. The passes are
+  // handed out in order, so the one waited for is always in a running thread's hands: a pool
+  // short of threads (or a busy machine) only runs fewer of them side by side.
   std::vector<std::atomic<int>> done(static_cast<size_t>(passes));
   for (auto& d : done) d.store(0);
-  Workers->RunTogether([&](int part) {
-    for (int p = part; p < passes; p += threads) {
-      for (int x = 0; x < Width; ++x) {
-        if (p > 0) {
-          const int need = std::min(x + 2, Width);
-          for (int spins = 0; done[p - 1].load(std::memory_order_acquire) < need; ++spins)
-            if (spins > 64) std::this_thread::yield();
-        }
-        SmoothColumn(x);
-        done[p].store(x + 1, std::memory_order_release);
+  Workers->Run(passes, [&](int p) {
+    for (int x = 0; x < Width; ++x) {
+      if (p > 0) {
+        const int need = std::min(x + 2, Width);
+        for (int spins = 0; done[p - 1].load(std::memory_order_acquire) < need; ++spins)
+          if (spins > 64) std::this_thread::yield();
       }
+      SmoothColumn(x);
+      done[p].store(x + 1, std::memory_order_release);
     }
   });
 }

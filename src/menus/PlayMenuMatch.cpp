@@ -60,7 +60,10 @@ void PlayMenuManager::OpenLobby() {
   }
   DataAccess::SaveOption("DISABLE_GAME_SERVICES", "False");
   OptionsManager::Instance()->DisableGameServices = false;
-  GameServicesManager::Instance()->Authenticate();
+  // The lobby opens once signed in; until then, and when the sign-in fails, the player reads why.
+  GameServicesManager::Instance()->WhenSignedIn("Head to Head", [this] {
+    if (UiElement* canvas = PlayMenuCanvas.Get(); canvas && canvas->Object().ActiveInHierarchy()) OpenLobby();
+  });
 }
 
 void PlayMenuManager::NewHoleRequested(const MatchHoleSettings& settings) {

@@ -255,6 +255,7 @@ void PlayerPanels::ClosePurchaseCurrencyPanel() {
 
 void PlayerPanels::ShowRewardedAd() {
   AdSuccess = false;
+  SetText(CoinsStatusText, "");
   Show(AdScreenPanel, true);
   AdsManager* ads = AdsManager::Instance();
   DropAdHandlers();
@@ -279,6 +280,11 @@ void PlayerPanels::RewardedAdEnded() {
     int watched = StatisticsManager::Instance()->Increment("VIDEOS_WATCHED");
     if (AchievementManager::ChecksEnabled()) AchievementManager::Instance()->CheckVideosWatchedAchievement(watched);
     RefreshPlayerData();
+  } else {
+    // A tap that brings no video says why instead of leaving the page as it was.
+    const std::string& why = AdsManager::Instance()->LastFailure;
+    SetText(CoinsStatusText, why.empty() ? "The video was closed before its end: no coins this time."
+                                         : "No video to watch right now. " + why);
   }
   Show(AdScreenPanel, false);
 }

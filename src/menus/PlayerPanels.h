@@ -66,6 +66,8 @@ class PlayerPanels : public Component {
   // Coins, FAQ and welcome pages.
   Handle<SceneObject> PlayMenuPanel, PurchaseCurrencyPanel, AdScreenPanel, KestrinFAQPanel, WelcomePanel1,
       WelcomePanel2;
+  // On the coins page: what came of the last video (none to watch, closed before its reward).
+  Handle<UiText> CoinsStatusText;
   bool AdSuccess = false;
 
   // Re-reads the player record into PlayerManager and binds every player text and the

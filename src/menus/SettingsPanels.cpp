@@ -48,8 +48,8 @@ void SettingsPanels::RefreshGameServicesButtons() {
   bool on = !Options().DisableGameServices;
   Show(DisableGameServicesButton, on);
   Show(EnableGameServicesButton, !on);
+  // Greyed while switched off, yet still pressed: a press says so and offers to switch them on.
   for (ServiceButton* b : {&AchievementsButton, &LeaderboardsButton, &SavedGamesButton}) {
-    if (UiButton* button = b->Button.Get()) button->Interactable = on;
     vec4 color = on ? EnabledColor : DisabledColor;
     if (UiImage* i = b->Image.Get()) i->Color = color;
     if (UiText* t = b->Text.Get()) t->Color = color;
@@ -70,12 +70,18 @@ void SettingsPanels::DisableGameServices(bool disableGameServices) {
 
 void SettingsPanels::ShowLeaderBoardsUI() {
   MenuSounds::Click();
-  GameServicesManager::Instance()->ShowLeaderboards();
+  if (Options().DisableGameServices)
+    Show(GameServicesConnectConfirmationPanel, true);
+  else
+    GameServicesManager::Instance()->ShowLeaderboards();
 }
 
 void SettingsPanels::ShowAchievementsUI() {
   MenuSounds::Click();
-  GameServicesManager::Instance()->ShowAchievements();
+  if (Options().DisableGameServices)
+    Show(GameServicesConnectConfirmationPanel, true);
+  else
+    GameServicesManager::Instance()->ShowAchievements();
 }
 
 void SettingsPanels::ShowSavedGamesUI() {
@@ -134,17 +140,15 @@ void SettingsPanels::RefreshGraphicsButton() {
 
 void SettingsPanels::OpenDisableTooltipsConfirmationPanel() {
   MenuSounds::Click();
-  // Asking to switch off tips that are already off reads as a fault: say where they go on.
   const bool on = OptionsManager::Instance()->ShowTooltips;
   if (SceneObject* panel = DisableTooltipsNotificationPanel.Get())
     if (Transform* box = panel->GetTransform().Find("Box")) {
       if (Transform* message = box->Find("Message"))
         if (auto* text = message->Object().GetComponent<UiText>())
-          text->SetText(on ? "Switch the tooltips off? The main menu's options switch them on again."
-                           : "The tooltips are off. The main menu's options switch them on again.");
-      if (Transform* yes = box->Find("YesButton")) yes->Object().SetActive(on);
-      if (Transform* no = box->Find("NoButton"))
-        if (auto* button = no->Object().GetComponent<UiButton>()) button->Label = on ? "Keep" : "OK";
+          text->SetText(on ? "Switch the tooltips off? This button switches them on again."
+                           : "The tooltips are off. Switch them on? Each tip shows once more.");
+      if (Transform* yes = box->Find("YesButton"))
+        if (auto* button = yes->Object().GetComponent<UiButton>()) button->Label = on ? "Switch Off" : "Switch On";
     }
   Show(DisableTooltipsNotificationPanel, true);
 }
@@ -154,9 +158,9 @@ void SettingsPanels::CloseDisableTooltipsConfirmationPanel() {
   Show(DisableTooltipsNotificationPanel, false);
 }
 
-void SettingsPanels::DisableTooltips() {
+void SettingsPanels::SwitchTooltips() {
   MenuSounds::Good();
-  MainMenuOptions::SetTooltips(false);
+  MainMenuOptions::SetTooltips(!OptionsManager::Instance()->ShowTooltips);
   Show(DisableTooltipsNotificationPanel, false);
 }
 

@@ -56,9 +56,11 @@ class SettingsPanels : public Component {
   void SaveControls();
 
   enum class Tooltip { GameMode, Biomes, Courses, TeePin };
+  // The settings' Tooltips button asks for the switch that applies: off while they show, on
+  // while they are off; the answer Yes makes it.
   void OpenDisableTooltipsConfirmationPanel();
   void CloseDisableTooltipsConfirmationPanel();
-  void DisableTooltips();
+  void SwitchTooltips();
   void OpenTooltip(Tooltip tooltip);
   // Marks the tooltip shown, so it stays closed until tooltips are switched on again.
   void CloseTooltip(Tooltip tooltip);

@@ -16,13 +16,18 @@ void WorkerPool::BandRows(int rows, int bands, int band, int& first, int& last) 
   last = static_cast<int>(n * (band + 1) / b);
 }
 
-void WorkerPool::RunRows(int rows, const std::function<void(int, int)>& band) {
+void WorkerPool::RunRows(int rows, const std::function<void(int, int)>& band) { RunRows(rows, band, {}); }
+
+void WorkerPool::RunRows(int rows, const std::function<void(int, int)>& band, const std::function<void()>& alongside) {
   const int bands = std::clamp((rows + 15) / 16, 1, 32);
-  Run(bands, [&](int k) {
-    int first = 0, last = 0;
-    BandRows(rows, bands, k, first, last);
-    if (first < last) band(first, last);
-  });
+  Run(
+      bands,
+      [&](int k) {
+        int first = 0, last = 0;
+        BandRows(rows, bands, k, first, last);
+        if (first < last) band(first, last);
+      },
+      alongside);
 }
 
 WorkerPool::WorkerPool(int threads) {
@@ -62,22 +67,30 @@ void WorkerPool::Work(int index) {
       wake.wait(lock, [&] { return stopping || generation != seen; });
       if (stopping) return;
       seen = generation;
+      // A worker woken after the caller has closed the job stays out of it: the bands are
+      // done already, and the caller does not wait for a thread the machine was slow to run.
+      if (!open) continue;
+      ++active;
+      ++joined;
     }
     Participate(index);
     {
       std::lock_guard<std::mutex> lock(mutex);
-      if (--busy == 0) done.notify_one();
+      --active;
     }
+    done.notify_one();
   }
 }
 
-void WorkerPool::Run(int bands, const std::function<void(int)>& band) {
-  if (bands <= 0) return;
-  if (workers.empty() || bands == 1) {
+void WorkerPool::Run(int bands, const std::function<void(int)>& band) { Run(bands, band, {}); }
+
+void WorkerPool::Run(int bands, const std::function<void(int)>& band, const std::function<void()>& alongside) {
+  if (workers.empty() || bands <= 1) {
+    if (alongside) alongside();
     for (int b = 0; b < bands; ++b) band(b);
     return;
   }
-  Dispatch(band, false, bands);
+  Dispatch(band, false, bands, alongside ? &alongside : nullptr);
 }
 
 void WorkerPool::RunTogether(const std::function<void(int)>& part) {
@@ -88,7 +101,8 @@ void WorkerPool::RunTogether(const std::function<void(int)>& part) {
   Dispatch(part, true, 0);
 }
 
-void WorkerPool::Dispatch(const std::function<void(int)>& work, bool allTogether, int bands) {
+void WorkerPool::Dispatch(const std::function<void(int)>& work, bool allTogether, int bands,
+                          const std::function<void()>* alongside) {
   {
     std::lock_guard<std::mutex> lock(mutex);
     job = &work;
@@ -96,13 +110,27 @@ void WorkerPool::Dispatch(const std::function<void(int)>& work, bool allTogether
     bandCount = bands;
     nextBand = 0;
     failure = nullptr;
-    busy = static_cast<int>(workers.size());
+    active = 0;
+    joined = 0;
+    open = true;
     ++generation;
   }
   wake.notify_all();
+  if (alongside) try {
+      (*alongside)();
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (!failure) failure = std::current_exception();
+      nextBand = bandCount;
+    }
   Participate(0);
   std::unique_lock<std::mutex> lock(mutex);
-  done.wait(lock, [&] { return busy == 0; });
+  // Bands: once the caller finds none left, every band is done or in the hands of a worker
+  // that joined, so only those are waited for. Parts: every worker must have run its own.
+  const int all = static_cast<int>(workers.size());
+  if (!together) open = false;
+  done.wait(lock, [&] { return active == 0 && (!together || joined == all); });
+  open = false;
   job = nullptr;
   if (failure) std::rethrow_exception(std::exchange(failure, nullptr));
 }

@@ -28,9 +28,15 @@ class WorkerPool {
 
   int Threads() const { return static_cast<int>(workers.size()) + 1; }
 
-  // band(i) for every i < bands, spread over the threads. The first exception a band throws
-  // is thrown again here once all have stopped.
+  // band(i) for every i < bands, spread over the threads. The bands are handed out in
+  // increasing order, so a band may wait on the progress of one before it: that one is already
+  // in a running thread's hands. The first exception a band throws is thrown again here once
+  // all have stopped.
   void Run(int bands, const std::function<void(int)>& band);
+  // The same, with the caller first running `alongside` (which may touch what the bands do not)
+  // while the workers start on the bands; then it joins them. With no workers: alongside, then
+  // the bands. An exception from it stops the bands like a band's own.
+  void Run(int bands, const std::function<void(int)>& band, const std::function<void()>& alongside);
   // part(i) for every i < Threads(), all at the same time, each on a thread of its own: for a
   // pipeline whose parts wait on each other's progress.
   void RunTogether(const std::function<void(int)>& part);
@@ -38,6 +44,7 @@ class WorkerPool {
   // band(first, last) over rows [0, rows), cut into bands of about 16 rows (at most 32 bands):
   // by the row count alone, never by the thread count.
   void RunRows(int rows, const std::function<void(int first, int last)>& band);
+  void RunRows(int rows, const std::function<void(int first, int last)>& band, const std::function<void()>& alongside);
 
   // The cores the machine has, between 1 and 8.
   static int DefaultThreads();
@@ -47,7 +54,8 @@ class WorkerPool {
  private:
   void Work(int index);
   // Hands `work` to every worker and the caller, then waits for all and rethrows a failure.
-  void Dispatch(const std::function<void(int)>& work, bool allTogether, int bands);
+  void Dispatch(const std::function<void(int)>& work, bool allTogether, int bands,
+                const std::function<void()>* alongside = nullptr);
   void Participate(int index);
 
   std::vector<std::thread> workers;
@@ -55,7 +63,9 @@ class WorkerPool {
   std::condition_variable wake, done;
   uint64_t generation = 0;
   bool stopping = false;
-  int busy = 0;
+  bool open = false;  // workers may still join the job in hand
+  int active = 0;     // workers inside the job
+  int joined = 0;     // workers that joined it
   // The job in hand.
   const std::function<void(int)>* job = nullptr;
   bool together = false;

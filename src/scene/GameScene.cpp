@@ -51,7 +51,10 @@ void AddMessageObjects(World& world) {
   flashText->Bold = true;
 
   SceneObject* panel = child("MessageUI", root);
-  panel->AddComponent<UiPanel>()->Place({0.5f, 0.86f}, {760, 110});
+  // Opaque, and above the bottom row of buttons that pages and the play menu keep there.
+  auto* panelBox = panel->AddComponent<UiPanel>();
+  panelBox->Place({0.5f, 0.74f}, {760, 110});
+  panelBox->Color = {0.10f, 0.13f, 0.16f, 1};
   auto* panelText = child("MessageUIText", panel)->AddComponent<UiText>();
   panelText->Stretch(16);
   panelText->FontSize = 30;

@@ -527,8 +527,8 @@ void BuildSettings(Kit& k, SceneObject* canvas, MenuFlowMapper& flow, SettingsPa
       "GameServicesConnect", canvas, "Game services are switched off. Switch them on?", "Switch On",
       [&s] { s.AcceptGameServicesConnect(); }, "Not Now", [&s] { s.CloseGameServicesConnect(); });
   s.DisableTooltipsNotificationPanel = k.Dialog(
-      "DisableTooltips", canvas, "Switch the tooltips off? The main menu's options switch them on again.", "Switch Off",
-      [&s] { s.DisableTooltips(); }, "Keep", [&s] { s.CloseDisableTooltipsConfirmationPanel(); });
+      "DisableTooltips", canvas, "Switch the tooltips off? This button switches them on again.", "Switch Off",
+      [&s] { s.SwitchTooltips(); }, "Keep", [&s] { s.CloseDisableTooltipsConfirmationPanel(); });
 
   struct Tip {
     const char* name;
@@ -592,8 +592,10 @@ void BuildInfoAndCoins(Kit& k, SceneObject* canvas, MenuFlowMapper& flow, Player
       "WatchVideoButton", coins, "Watch Video", 0, [&p] { p.ShowRewardedAd(); }, 190);
   flow.SurveyForCoinButton = k.ColumnButton(
       "SurveyButton", coins, "Take a Survey", 1, [&p] { p.ShowSurvey(); }, 190);
+  p.CoinsStatusText = k.Text("StatusText", coins, "", {0.5f, 0}, {900, 90}, {0, 400}, 26, {0.5f, 0});
   k.Back(coins, [&flow, &p] {
     flow.CloseGetCoinPanel();
+    if (UiText* status = p.CoinsStatusText.Get()) status->SetText("");
     p.RefreshPlayerData();
   });
   coins->SetActive(false);

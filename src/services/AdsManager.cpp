@@ -60,6 +60,7 @@ void AdsManager::InitializeAd() {
       }),
       v->OnFailedToLoad.Add([this](const std::string& message) {
         LogManager::Write("AdsManager: HandleRewardBasedVideoFailedToLoad event received with message: " + message);
+        LastFailure = message.empty() ? "The video did not load." : message;
         OnRewardedAdEnded.Raise();
       }),
       v->OnOpening.Add([] { LogManager::Write("AdsManager: HandleRewardBasedVideoOpened event received"); }),
@@ -85,9 +86,11 @@ void AdsManager::InitializeAd() {
 
 void AdsManager::RequestRewardBasedVideo() {
   InitializeAd();
+  LastFailure.clear();
   LogManager::Write("AdsManager: Requesting reward based video.");
   if (!video) {
     LogManager::Write("AdsManager: Reward based video ad is not ready yet.");
+    LastFailure = "There is no video service.";
     OnRewardedAdEnded.Raise();
     return;
   }

@@ -17,6 +17,8 @@ class RewardedVideoService;
 class AdsManager : public Singleton<AdsManager> {
  public:
   bool Initialized = false;
+  // Why the last request showed no video (no service, nothing to load); empty when it showed.
+  std::string LastFailure;
   Event<> OnRewardedAdSuccess;
   Event<> OnRewardedAdEnded;
 

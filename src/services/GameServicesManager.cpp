@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "core/LogManager.h"
+#include "core/MessageManager.h"
 #include "holeplay/CodeCourse.h"
 #include "persistence/KestrinDatabaseManager.h"
 #include "platform/Settings.h"
@@ -69,12 +70,14 @@ void GameServicesManager::Activate() {
   RefreshIndicators();
 }
 
-void GameServicesManager::Authenticate() {
+void GameServicesManager::Authenticate(std::function<void(bool)> done) {
+  if (done) waitingForSignIn.push_back(std::move(done));
   if (Authenticating) return;
   Authenticating = true;
   if (!PlatformActivated) Activate();
   if (Authenticated) {
     Authenticating = false;
+    SignInAnswered(true);
     return;
   }
   LogManager::Write("Authenticating Game Services.");
@@ -92,6 +95,29 @@ void GameServicesManager::Authenticate() {
     }
     RefreshIndicators();
     Authenticating = false;
+    SignInAnswered(Authenticated);
+  });
+}
+
+void GameServicesManager::SignInAnswered(bool signedIn) {
+  std::vector<std::function<void(bool)>> waiting;
+  waiting.swap(waitingForSignIn);
+  for (auto& done : waiting) done(signedIn);
+}
+
+void GameServicesManager::WhenSignedIn(const std::string& what, std::function<void()> then) {
+  if (Authenticated) {
+    then();
+    return;
+  }
+  MessageManager::Instance()->DisplayMessage("Signing in to the game services...");
+  std::shared_ptr<bool> live = alive;
+  Authenticate([live, what, then = std::move(then)](bool signedIn) {
+    if (!*live) return;
+    if (signedIn)
+      then();
+    else
+      MessageManager::Instance()->DisplayMessage(what + " cannot open: the game services cannot be reached now.");
   });
 }
 
@@ -103,6 +129,7 @@ Routine GameServicesManager::SignInWatchdog(int request) {
   Authenticating = false;
   LogManager::Write("Could not authenticate.");
   RefreshIndicators();
+  SignInAnswered(false);
 }
 
 void GameServicesManager::SignedIn(const ServicesUser& user) {
@@ -202,7 +229,7 @@ void GameServicesManager::UnlockAchievement(const std::string& achievementName) 
 
 void GameServicesManager::ShowLeaderboards() {
   if (!Authenticated) {
-    Authenticate();
+    WhenSignedIn("Leaderboards", [this] { ShowLeaderboards(); });
     return;
   }
   if (ProviderScreens* screens = Screens.Get()) screens->ShowLeaderboards();
@@ -210,7 +237,7 @@ void GameServicesManager::ShowLeaderboards() {
 
 void GameServicesManager::ShowAchievements() {
   if (!Authenticated) {
-    Authenticate();
+    WhenSignedIn("Achievements", [this] { ShowAchievements(); });
     return;
   }
   if (ProviderScreens* screens = Screens.Get()) screens->ShowAchievements();
@@ -218,7 +245,7 @@ void GameServicesManager::ShowAchievements() {
 
 void GameServicesManager::ShowSavedGames() {
   if (!Authenticated) {
-    Authenticate();
+    WhenSignedIn("Saved games", [this] { ShowSavedGames(); });
     return;
   }
   SetStatus("Showing Saved Game UI.");

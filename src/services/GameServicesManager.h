@@ -55,7 +55,12 @@ class GameServicesManager : public Singleton<GameServicesManager>, public GameSe
   // The current backend, for the match session's rooms and invitations.
   static GameServicesProvider& Provider() { return GameServices::Provider(); }
 
-  void Authenticate();
+  // Signs in unless signed in already; `done` hears whether the player is signed in once the
+  // answer (or the watchdog) has come, at once when signed in already.
+  void Authenticate(std::function<void(bool signedIn)> done = {});
+  // Runs `then` once signed in. Meanwhile the player reads that the sign-in runs, and a
+  // sign-in that fails says on screen that `what` cannot open without the game services.
+  void WhenSignedIn(const std::string& what, std::function<void()> then);
   void SignOut();
   void SubmitLeaderboardScore(const std::string& leaderboardId, int64_t score) override;
   void SubmitRoundScore(const std::string& leaderboardId, int64_t score, const std::vector<std::string>& replayFiles,
@@ -100,6 +105,7 @@ class GameServicesManager : public Singleton<GameServicesManager>, public GameSe
   void SetHeadline(const std::string& text);
   void ShowContinue(bool show);
   void SignedIn(const ServicesUser& user);
+  void SignInAnswered(bool signedIn);
   Routine SignInWatchdog(int request);
   Routine SaveGameData();
   Routine LoadGameData();
@@ -114,6 +120,7 @@ class GameServicesManager : public Singleton<GameServicesManager>, public GameSe
   bool fileRoutineRunning = false;
   int signInRequest = 0;
   int pendingReports = 0;
+  std::vector<std::function<void(bool)>> waitingForSignIn;
   // Callbacks that come after the manager has gone do nothing.
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

@@ -174,21 +174,32 @@ class PayingVideos : public RewardedVideoService {
     loaded = false;
     OnOpening.Raise();
     OnStarted.Raise();
-    OnRewarded.Raise(1, "coins");
+    if (pays) OnRewarded.Raise(1, "coins");
     OnClosed.Raise();
   }
+  bool pays = true;
 
  private:
   bool loaded = false;
 };
+
+std::shared_ptr<PayingVideos> ClosedEarly() {
+  auto videos = std::make_shared<PayingVideos>();
+  videos->pays = false;
+  return videos;
+}
 
 TEST_F(PlayerPanelsTest, RewardedVideosPayFiveCoinsOnlyWhenTheServiceRewards) {
   struct Case {
     const char* service;
     std::shared_ptr<RewardedVideoService> videos;
     int coins, watched;
+    const char* status;  // what the page says after the tap
   };
-  const std::vector<Case> cases = {{"null", nullptr, 0, 0}, {"paying", std::make_shared<PayingVideos>(), 5, 1}};
+  const std::vector<Case> cases = {
+      {"null", nullptr, 0, 0, "No video to watch right now. There is no advertising service on this device."},
+      {"paying", std::make_shared<PayingVideos>(), 5, 1, ""},
+      {"closed early", ClosedEarly(), 0, 0, "The video was closed before its end: no coins this time."}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.service);
     RewardedAds::Install(c.videos);
@@ -200,12 +211,14 @@ TEST_F(PlayerPanelsTest, RewardedVideosPayFiveCoinsOnlyWhenTheServiceRewards) {
     EXPECT_EQ(DataAccess::GetPlayerData().Money, money + c.coins);
     EXPECT_EQ(std::stoi(StoredStatistic("VIDEOS_WATCHED")), watched + c.watched);
     EXPECT_FALSE(player->AdSuccess);
+    EXPECT_EQ(Text("GetCoins/StatusText"), c.status);
     EXPECT_FALSE(Widget<UiButton>("GetCoins/SurveyButton")->IsInteractable()) << "no survey service, no survey";
     Press("GetCoins/BackButton");
+    EXPECT_EQ(Text("GetCoins/StatusText"), "") << "a new visit starts with no old news";
   }
 }
 
-TEST_F(PlayerPanelsTest, TheGameServicesSwitchIsStoredSignsOutOrInAndGreysTheButtons) {
+TEST_F(PlayerPanelsTest, TheGameServicesSwitchIsStoredSignsOutOrInAndGreyedButtonsSayTheServicesAreOff) {
   auto services = std::make_shared<RecordingGameServices>();
   services->signedIn = false;
   GameServices::Install(services);
@@ -218,10 +231,16 @@ TEST_F(PlayerPanelsTest, TheGameServicesSwitchIsStoredSignsOutOrInAndGreysTheBut
   EXPECT_EQ(StoredOption("DISABLE_GAME_SERVICES"), "True");
   EXPECT_TRUE(OptionsManager::Instance()->DisableGameServices);
   EXPECT_EQ(services->Ids("sign-out").size(), 1u);
+  // Greyed, yet a press says the services are off and offers to switch them on.
   for (const char* b : {"AchievementsButton", "LeaderboardsButton", "SavedGamesButton"}) {
-    EXPECT_FALSE(Widget<UiButton>(std::string("GameServices/") + b)->IsInteractable()) << b;
     EXPECT_EQ(Widget<UiText>(std::string("GameServices/") + b + "/Text")->Color, settings->DisabledColor) << b;
+    Press(std::string("GameServices/") + b);
+    EXPECT_TRUE(Shown("GameServicesConnect/Box/Message")) << b;
+    EXPECT_NE(Text("GameServicesConnect/Box/Message").find("switched off"), std::string::npos) << b;
+    Press("GameServicesConnect/Box/NoButton");
+    EXPECT_FALSE(Shown("GameServicesConnect")) << b;
   }
+  EXPECT_EQ(services->Ids("sign-in").size(), 0u) << "asking while off signs nobody in";
   EXPECT_TRUE(Shown("GameServices/EnableButton"));
 
   Press("GameServices/EnableButton");
@@ -270,13 +289,28 @@ TEST_F(PlayerPanelsTest, AClosedTooltipStaysClosedAndTheSettingsSwitchTurnsToolt
     EXPECT_EQ(StoredOption(key), "true");
     EXPECT_TRUE(OptionsManager::Instance()->*field);
   }
-  OptionsManager::Instance()->ShowTooltips = true;
+  // The settings' switch offers the action that applies in each state, and Yes makes it.
+  struct Switch {
+    bool before;
+    const char* question;
+    const char* yes;
+    const char* stored;
+  };
+  const Switch switches[] = {{true, "Switch the tooltips off?", "Switch Off", "false"},
+                             {false, "Switch them on?", "Switch On", "true"}};
   Press("Home/SettingsButton");
-  Press("Settings/TooltipsButton");
-  Press("DisableTooltips/YesButton");
-  EXPECT_EQ(StoredOption("SHOW_TOOLTIPS"), "false");
-  EXPECT_FALSE(OptionsManager::Instance()->ShowTooltips);
-  EXPECT_FALSE(Shown("DisableTooltips"));
+  for (const Switch& c : switches) {
+    SCOPED_TRACE(c.yes);
+    OptionsManager::Instance()->ShowTooltips = c.before;
+    Press("Settings/TooltipsButton");
+    EXPECT_NE(Text("DisableTooltips/Box/Message").find(c.question), std::string::npos)
+        << Text("DisableTooltips/Box/Message");
+    EXPECT_EQ(Text("DisableTooltips/Box/YesButton"), c.yes);
+    Press("DisableTooltips/YesButton");
+    EXPECT_EQ(StoredOption("SHOW_TOOLTIPS"), c.stored);
+    EXPECT_EQ(OptionsManager::Instance()->ShowTooltips, !c.before);
+    EXPECT_FALSE(Shown("DisableTooltips"));
+  }
 }
 
 }  // namespace

@@ -274,6 +274,50 @@ TEST_F(UiWidgets, InputFieldTypingFocusAndFilters) {
   EXPECT_FALSE(field->Focus());
 }
 
+TEST_F(UiWidgets, TheFirstTapOnAFieldSelectsItsTextSoTypingReplacesIt) {
+  auto* field = Make<UiInputField>("Name", &panel->Object());
+  field->Place({0, 0}, {400, 60}, {100, 100}, {0, 0});
+  auto* other = Make<UiInputField>("Other", &panel->Object());
+  other->Place({0, 0}, {400, 60}, {100, 300}, {0, 0});
+  const vec2 tap{200, 130}, away{200, 330};
+  // Each case: the text before, the taps on the field (a tap away in between when `leaveFirst`),
+  // what is typed (an empty string is one Backspace), and the text after.
+  struct Case {
+    const char* name;
+    const char* before;
+    int taps;
+    bool leaveFirst;
+    const char* typed;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"first tap replaces", "Player", 1, false, "Ana", "Ana"},
+      {"second tap puts the caret at the end", "Player", 2, false, "s", "Players"},
+      {"backspace on the selection clears it", "Player", 1, false, "", ""},
+      {"a new visit selects again", "Player", 1, true, "Bo", "Bo"},
+      {"an empty field just takes the text", "", 1, false, "Cy", "Cy"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    field->SetText(c.before);
+    if (c.leaveFirst) {
+      Ui::Tap(tap);
+      Ui::Tap(away);
+      ASSERT_TRUE(other->IsFocused());
+    }
+    for (int i = 0; i < c.taps; ++i) Ui::Tap(tap);
+    ASSERT_TRUE(field->IsFocused());
+    EXPECT_EQ(field->AllSelected(), c.taps == 1 && *c.before) << "selection after the taps";
+    if (*c.typed)
+      Ui::TextInput(c.typed);
+    else
+      Ui::Key(UiKey::Backspace);
+    EXPECT_EQ(field->Text(), c.after);
+    EXPECT_FALSE(field->AllSelected());
+    Ui::Key(UiKey::Enter);
+  }
+}
+
 TEST_F(UiWidgets, ScrollViewStacksRowsAndADragScrollsInsteadOfPressing) {
   auto* view = Make<UiScrollView>("List", &panel->Object());
   view->Place({0, 0}, {400, 300}, {100, 100}, {0, 0});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -60,5 +61,54 @@ TEST(WorkerPoolTest, BandsCoverTheRowsWithoutGapOrOverlap) {
       }
       EXPECT_EQ(next, rows);
     }
+  }
+}
+
+// Bands are handed out in order, so a band that waits for the one before it to finish always
+// finds it in a running thread's hands, however few threads the pool has (a pipeline of passes
+// relies on it). A wait that runs out marks a failure instead of hanging.
+TEST(WorkerPoolTest, ABandMayWaitOnTheBandBeforeIt) {
+  for (int threads : {1, 2, 3, 8}) {
+    SCOPED_TRACE(threads);
+    WorkerPool pool(threads);
+    constexpr int kBands = 12;
+    std::vector<std::atomic<int>> finished(kBands);
+    std::atomic<bool> stuck{false};
+    pool.Run(kBands, [&](int b) {
+      if (b > 0) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!finished[static_cast<size_t>(b - 1)].load() && !stuck.load())
+          if (std::chrono::steady_clock::now() > giveUp) stuck = true;
+      }
+      finished[static_cast<size_t>(b)] = 1;
+    });
+    EXPECT_FALSE(stuck.load());
+  }
+}
+
+// The work beside the bands runs once, on the caller's thread, and every band still runs; a
+// failure in it reaches the caller after the bands stop, and the pool goes on.
+TEST(WorkerPoolTest, WorkAlongsideTheBandsRunsOnTheCallersThread) {
+  for (int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    WorkerPool pool(threads);
+    std::vector<std::atomic<int>> runs(40);
+    int beside = 0;
+    std::thread::id where;
+    pool.Run(
+        40, [&](int b) { ++runs[static_cast<size_t>(b)]; },
+        [&] {
+          ++beside;
+          where = std::this_thread::get_id();
+        });
+    EXPECT_EQ(beside, 1);
+    EXPECT_EQ(where, std::this_thread::get_id());
+    for (auto& r : runs) EXPECT_EQ(r.load(), 1);
+    EXPECT_THROW(pool.Run(
+                     8, [](int) {}, [] { throw std::runtime_error("beside"); }),
+                 std::runtime_error);
+    std::atomic<int> sum{0};
+    pool.RunRows(100, [&](int first, int last) { sum += last - first; }, [] {});
+    EXPECT_EQ(sum.load(), 100);
   }
 }

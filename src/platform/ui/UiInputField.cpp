@@ -40,7 +40,10 @@ std::string UiInputField::Filter(const std::string& utf8, size_t startCount) con
   return out;
 }
 
-void UiInputField::SetTextWithoutNotify(const std::string& value) { text = Filter(value, 0); }
+void UiInputField::SetTextWithoutNotify(const std::string& value) {
+  text = Filter(value, 0);
+  allSelected = false;
+}
 
 void UiInputField::SetText(const std::string& value) {
   std::string before = text;
@@ -52,15 +55,27 @@ bool UiInputField::IsFocused() const { return Ui::Focused() == this; }
 
 bool UiInputField::Focus() {
   if (!IsInteractable()) return false;
-  if (UiInputField* other = Ui::Focused(); other && other != this) other->EndEdit();
+  if (IsFocused()) return true;
+  if (UiInputField* other = Ui::Focused()) other->EndEdit();
   Ui::SetFocused(this);
+  allSelected = !text.empty();
   return true;
+}
+
+void UiInputField::Click() {
+  if (IsFocused())
+    allSelected = false;
+  else
+    Focus();
 }
 
 bool UiInputField::Type(const std::string& utf8) {
   if (!IsFocused() || !IsInteractable()) return false;
-  std::string add = Filter(utf8, CodePoints(text));
+  const bool replace = allSelected;
+  std::string add = Filter(utf8, replace ? 0 : CodePoints(text));
   if (add.empty()) return true;
+  allSelected = false;
+  if (replace) text.clear();
   text += add;
   OnValueChanged.Raise(text);
   return true;
@@ -68,6 +83,12 @@ bool UiInputField::Type(const std::string& utf8) {
 
 void UiInputField::Backspace() {
   if (!IsFocused() || text.empty()) return;
+  if (allSelected) {
+    allSelected = false;
+    text.clear();
+    OnValueChanged.Raise(text);
+    return;
+  }
   size_t end = text.size();
   while (end > 0 && Continuation(static_cast<unsigned char>(text[end - 1]))) --end;
   text.erase(end > 0 ? end - 1 : 0);
@@ -76,6 +97,7 @@ void UiInputField::Backspace() {
 
 void UiInputField::EndEdit() {
   if (!IsFocused()) return;
+  allSelected = false;
   Ui::SetFocused(nullptr);
   OnEndEdit.Raise(text);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// A one-line text field. A click focuses it; typed text goes to the focused field; Enter,
-// a click elsewhere or hiding the field ends the edit (OnEndEdit). Integer fields take digits
+// A one-line text field. A click focuses it and selects what it holds, so typing replaces the
+// old text (a second click puts the caret at the end); typed text goes to the focused field;
+// Enter, a click elsewhere or hiding the field ends the edit (OnEndEdit). Integer fields take digits
 // and a leading minus only, so a typed seed is always a number.
 #include <string>
 
@@ -32,19 +33,23 @@ class UiInputField : public UiSelectable {
   void SetText(const std::string& value);
   void SetTextWithoutNotify(const std::string& value);
   bool IsFocused() const;
-  // Focuses the field for typing (refused unless it can be used).
+  // The whole text is selected: the next character typed replaces it, Backspace clears it.
+  bool AllSelected() const { return allSelected && IsFocused(); }
+  // Focuses the field for typing (refused unless it can be used); a field that was not
+  // focused yet selects its text.
   bool Focus();
   // Typing into the focused field: as the player would type, refused unless focused.
   bool Type(const std::string& utf8);
   void Backspace();
   void EndEdit();
 
-  void Click() override { Focus(); }
+  void Click() override;
   void OnDisable() override;
 
  private:
   std::string Filter(const std::string& utf8, size_t startCount) const;
   std::string text;
+  bool allSelected = false;
 };
 
 }  // namespace kestrin

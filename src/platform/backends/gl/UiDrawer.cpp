@@ -285,9 +285,15 @@ void DrawElement(ImDrawList* dl, const UiLaidOut& laid) {
     bool empty = field->Text().empty();
     const std::string& shown = empty ? field->Placeholder : field->Text();
     dl->PushClipRect(V(inner.Min), V(inner.Max), true);
+    if (field->AllSelected()) {  // the selection the next key replaces
+      float w = regular->CalcTextSizeA(field->FontSize * s, FLT_MAX, 0, field->Text().c_str()).x;
+      float hgt = field->FontSize * s * 0.7f;
+      dl->AddRectFilled(ImVec2(inner.Min.x - 2, r.Center().y - hgt), ImVec2(inner.Min.x + w + 2, r.Center().y + hgt),
+                        Col(vec4(0.55f, 0.78f, 0.95f, 1), alpha * dim), 3 * s);
+    }
     DrawTextBox(dl, regular, field->FontSize * s, shown, inner, empty ? field->PlaceholderColor : field->TextColor,
                 alpha * dim, UiAlign::Start, UiAlign::Center, false);
-    if (field->IsFocused() && std::fmod(Time::Now(), 1.0) < 0.6) {
+    if (field->IsFocused() && !field->AllSelected() && std::fmod(Time::Now(), 1.0) < 0.6) {
       float w = empty ? 0 : regular->CalcTextSizeA(field->FontSize * s, FLT_MAX, 0, field->Text().c_str()).x;
       float x = std::min(inner.Min.x + w + 2, inner.Max.x - 2);
       float hgt = field->FontSize * s * 0.6f;
