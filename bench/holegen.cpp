@@ -101,6 +101,30 @@ void BM_NoiseFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_NoiseFloor)->Arg(3)->Arg(5)->Iterations(20)->Unit(benchmark::kMillisecond);
 
+// The same values as the heights now make them: rows over columns made once.
+void BM_NoiseRows(benchmark::State& state) {
+  const int layers = static_cast<int>(state.range(0));
+  std::vector<float> xs[5], out(kSide);
+  std::vector<PerlinNoiseColumns> columns;
+  for (int k = 0; k < layers; ++k) {
+    for (int i = 0; i < kSide; ++i) xs[k].push_back((kOffsets[k] + kStep * static_cast<float>(i)) * kScales[k]);
+    columns.emplace_back(xs[k].data(), xs[k].size());
+  }
+  for (auto _ : state) {
+    float sum = 0;
+    PerlinNoiseColumns::RowCache cache[5];
+    for (int j = 0; j < kSide; ++j) {
+      const float Z = kStep * static_cast<float>(j);
+      for (int k = 0; k < layers; ++k) {
+        columns[k].Row((kOffsets[k] + Z) * kScales[k], out.data(), cache[k]);
+        for (float v : out) sum += v;
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_NoiseRows)->Arg(3)->Iterations(20)->Unit(benchmark::kMillisecond);
+
 // The same values one call at a time, for comparison.
 void BM_NoiseOneAtATime(benchmark::State& state) {
   const int layers = static_cast<int>(state.range(0));
@@ -127,6 +151,9 @@ int main(int argc, char** argv) {
   if (m.count("BM_NoiseFloor/3") && m.count("BM_NoiseFloor/5")) {
     const double floor3 = m["BM_NoiseFloor/3"], floor5 = m["BM_NoiseFloor/5"];
     std::printf("\nnoise floor (one thread): 3 layers %.2f ms, 5 layers %.2f ms\n", floor3, floor5);
+    if (m.count("BM_NoiseRows/3"))
+      std::printf("noise in rows over shared columns (as the heights make it), 3 layers %.2f ms: %.2f of the floor\n",
+                  m["BM_NoiseRows/3"], m["BM_NoiseRows/3"] / floor3);
     if (m.count("BM_NoiseOneAtATime/3"))
       std::printf("noise one call at a time, 3 layers %.2f ms: %.2f times the batch floor\n", m["BM_NoiseOneAtATime/3"],
                   m["BM_NoiseOneAtATime/3"] / floor3);

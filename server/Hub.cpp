@@ -69,6 +69,13 @@ struct Hub::Fatal {
   std::string code, message;
 };
 
+struct Hub::Submission {
+  std::string board;
+  int64_t score = 0;
+  const BoardFamily* family = nullptr;
+  std::string suffix;
+};
+
 struct Hub::Conn {
   ConnId id = 0;
   bool greeted = false, dead = false;
@@ -79,6 +86,14 @@ struct Hub::Conn {
   json commitId;
   std::string commitName, commitDescription;
   size_t commitSize = 0;
+  // A leaderboard.submit waiting for its replays' bytes, and one being checked.
+  struct Upload {
+    json id, request;
+    std::vector<size_t> sizes;
+    std::vector<std::vector<uint8_t>> bodies;
+  };
+  std::optional<Upload> upload;
+  bool verifying = false;
   // The simulated video.
   enum class Video { None, Loading, Loaded, Showing } video = Video::None;
   uint64_t videoSeq = 0;
@@ -110,8 +125,8 @@ struct Hub::Invitation {
   int64_t created = 0;
 };
 
-Hub::Hub(Store& s, ServerConfig c, Outbox& o, bool dev, HubLimits l)
-    : store(s), accounts(s), config(std::move(c)), outbox(o), insecureDev(dev), limits(l) {
+Hub::Hub(Store& s, ServerConfig c, Outbox& o, bool dev, HubLimits l, ReplayVerifier* v)
+    : store(s), accounts(s), config(std::move(c)), outbox(o), insecureDev(dev), limits(l), verifier(v) {
   handlers = {
       {"hello", {&Hub::Hello, false}},
       {"signIn", {&Hub::SignIn, false}},
@@ -146,7 +161,7 @@ Hub::Hub(Store& s, ServerConfig c, Outbox& o, bool dev, HubLimits l)
   };
 }
 
-Hub::~Hub() = default;
+Hub::~Hub() { *alive = false; }
 
 // ---- fields ----
 
@@ -207,6 +222,10 @@ void Hub::Closed(ConnId id) {
 size_t Hub::NextReadLimit(ConnId id) const {
   auto it = conns.find(id);
   if (it != conns.end() && it->second->expectingBody) return it->second->commitSize;
+  if (it != conns.end() && it->second->upload) {
+    auto& u = *it->second->upload;
+    return u.sizes[u.bodies.size()];
+  }
   return limits.maxMessage;
 }
 
@@ -235,6 +254,7 @@ void Hub::Fail(Conn& c, const Fatal& f, const json* id) {
   outbox.Log("closing connection " + std::to_string(c.id) + ": " + f.message);
   c.dead = true;
   c.expectingBody = false;
+  c.upload.reset();
   LeaveRoom(c, "disconnected");
   outbox.Close(c.id, f.close, f.message);
 }
@@ -248,6 +268,11 @@ void Hub::Text(ConnId id, std::string_view text) {
     json commitId = c.commitId;
     return Fail(c, Fatal{kCloseProtocol, "bad_request", "The saved game's bytes were expected as a binary message."},
                 &commitId);
+  }
+  if (c.upload) {
+    json submitId = c.upload->id;
+    return Fail(c, Fatal{kCloseProtocol, "bad_request", "The replays' bytes were expected as binary messages."},
+                &submitId);
   }
   if (TooDeep(text, limits.maxDepth))
     return Fail(c, Fatal{kClosePolicy, "bad_request", "The message is nested too deeply."}, nullptr);
@@ -272,7 +297,7 @@ void Hub::Text(ConnId id, std::string_view text) {
   After after;
   try {
     json result = (this->*(h->second.first))(c, req, after);
-    if (c.expectingBody) return;  // the reply follows the body
+    if (c.expectingBody || c.upload) return;  // the reply follows the body
     Reply(c, reqId, result);
   } catch (const Refusal& r) {
     Refuse(c, reqId, r.code, r.message);
@@ -292,6 +317,16 @@ void Hub::Binary(ConnId id, std::vector<uint8_t> bytes) {
   auto it = conns.find(id);
   if (it == conns.end() || it->second->dead) return;
   Conn& c = *it->second;
+  if (c.upload) {
+    auto& u = *c.upload;
+    if (bytes.size() != u.sizes[u.bodies.size()]) {
+      json submitId = u.id;
+      return Fail(c, Fatal{kCloseProtocol, "bad_request", "A replay's bytes differ from the announced size."}, &submitId);
+    }
+    u.bodies.push_back(std::move(bytes));
+    if (u.bodies.size() == u.sizes.size()) FinishUpload(c);
+    return;
+  }
   if (!c.expectingBody)
     return Fail(c, Fatal{kCloseProtocol, "bad_request", "No saved game's bytes were announced."}, nullptr);
   if (bytes.size() != c.commitSize) {
@@ -325,6 +360,9 @@ json Hub::Hello(Conn& c, const json& req, After&) {
           {"maxMessage", limits.maxMessage},
           {"maxSavedGame", limits.maxSavedGame},
           {"devSignIn", insecureDev},
+          {"maxReplays", config.maxReplays},
+          {"maxReplayBytes", config.maxReplayBytes},
+          {"verifiesReplays", verifier != nullptr},
           {"ops", ops}};
 }
 
@@ -383,21 +421,153 @@ std::string CheckedId(const std::optional<std::string>& id, const std::vector<st
     throw Refusal{refusal_.first, refusal_.second};                \
   }
 
-json Hub::BoardList(Conn&, const json&, After&) { return {{"boards", config.leaderboards}}; }
+json Hub::BoardList(Conn&, const json&, After&) {
+  json families = json::array();
+  for (auto& f : config.boardFamilies)
+    families.push_back({{"prefix", f.prefix}, {"kind", ToString(f.kind)}, {"requireReplay", f.requireReplay}});
+  return {{"boards", config.leaderboards}, {"families", families}};
+}
 
-json Hub::BoardSubmit(Conn& c, const json& req, After&) {
+namespace {
+// A configured board or a well-formed id of a family; refusals otherwise.
+BoardLookup FindBoard(const ServerConfig& config, const std::string& id) {
+  BoardLookup found = LookUpBoard(config, id);
+  if (found.result == BoardLookup::Result::Malformed)
+    throw std::make_pair(std::string("invalid_name"), std::string("That is not a valid leaderboard id."));
+  if (found.result == BoardLookup::Result::Unknown)
+    throw std::make_pair(std::string("not_found"), std::string("There is no leaderboard with that id."));
+  return found;
+}
+}  // namespace
+
+#define FIND_BOARD(var, field)                                     \
+  BoardLookup var;                                                 \
+  try {                                                            \
+    var = FindBoard(config, *field);                               \
+  } catch (const std::pair<std::string, std::string>& refusal_) {  \
+    throw Refusal{refusal_.first, refusal_.second};                \
+  }
+
+Hub::Submission Hub::PrepareSubmit(Conn& c, const json& req, bool withReplays) {
   STR_FIELD(boardField, req, "board", true);
   INT_FIELD(score, req, "score", true);
-  CHECKED_ID(board, boardField, config.leaderboards, "leaderboard");
+  FIND_BOARD(found, boardField);
   if (*score <= -kMaxId) throw Refusal{"bad_request", "The score is out of range."};
-  auto r = store.SubmitScore(board, c.player->row, *score, outbox.Now());
+  Submission s{*boardField, *score, found.family, found.suffix};
+  CheckFamily(s, c.player->row);
+  if (s.family && s.family->requireReplay && !withReplays)
+    throw Refusal{"replay_required", "This leaderboard takes only scores that come with their replays."};
+  return s;
+}
+
+void Hub::CheckFamily(const Submission& s, int64_t player) {
+  if (!s.family) return;
+  if (s.family->kind == BoardFamily::Kind::Daily) {
+    int64_t today = outbox.Now() / 86'400'000;
+    int64_t day = *DayNumber(s.suffix);
+    if (day < today - s.family->dayWindow || day > today + s.family->dayWindow)
+      throw Refusal{"board_closed", "That day's leaderboard takes no scores now."};
+  }
+  if (s.family->maxBoardsPerPlayer > 0 && !store.Own(s.board, player) &&
+      store.BoardsOf(player, s.family->prefix) >= s.family->maxBoardsPerPlayer)
+    throw Refusal{"too_many_boards", "You have scores on as many of these leaderboards as one player may."};
+}
+
+json Hub::StoreScore(const Submission& s, int64_t player) {
+  auto r = store.SubmitScore(s.board, player, s.score, outbox.Now());
   return {{"best", r.best}, {"improved", r.improved}};
+}
+
+json Hub::BoardSubmit(Conn& c, const json& req, After&) {
+  // The replays' sizes decide first whether bodies follow, so a refusal never leaves one unread.
+  if (const json* list = Field(req, "replays")) {
+    if (!list->is_array()) KESTRIN_FIELD_TYPE_ERROR("replays", "a list of sizes");
+    if (list->empty() || list->size() > static_cast<size_t>(config.maxReplays))
+      throw Fatal{kClosePolicy, "bad_request",
+                  "A submission carries 1 to " + std::to_string(config.maxReplays) + " replays."};
+    Conn::Upload u{req.at("id"), req, {}, {}};
+    for (const json& size : *list) {
+      if (!size.is_number_integer() || size.get<int64_t>() < 1)
+        throw Fatal{kClosePolicy, "bad_request", "A replay's size is a positive integer."};
+      if (size.is_number_unsigned() ? size.get<uint64_t>() > uint64_t(config.maxReplayBytes)
+                                    : size.get<int64_t>() > config.maxReplayBytes)
+        throw Fatal{kCloseTooBig, "too_large", "A replay is at most " + std::to_string(config.maxReplayBytes) + " bytes."};
+      u.sizes.push_back(size.get<size_t>());
+    }
+    c.upload = std::move(u);
+    return json::object();
+  }
+  return StoreScore(PrepareSubmit(c, req, false), c.player->row);
+}
+
+void Hub::FinishUpload(Conn& c) {
+  Conn::Upload u = std::move(*c.upload);
+  c.upload.reset();
+  Submission s;
+  try {
+    s = PrepareSubmit(c, u.request, true);
+    if (!verifier && s.family && s.family->requireReplay)
+      throw Refusal{"verification_unavailable", "This server cannot check replays, and this leaderboard needs them checked."};
+    if (!verifier) return Reply(c, u.id, StoreScore(s, c.player->row));
+    if (c.verifying) throw Refusal{"busy", "A submission of this connection is being checked; wait for its reply."};
+  } catch (const Refusal& r) {
+    return Refuse(c, u.id, r.code, r.message);
+  } catch (const Fatal& f) {
+    return Fail(c, f, &u.id);
+  } catch (const std::exception& e) {
+    outbox.Log(std::string("leaderboard.submit failed: ") + e.what());
+    return Refuse(c, u.id, "internal", "The server could not do that; nothing was changed.");
+  }
+  c.verifying = true;
+  std::weak_ptr<bool> live = alive;
+  verifier->Verify(std::move(u.bodies), [this, live, conn = c.id, id = u.id, player = c.player->row, s](ReplayCheck check) {
+    // The hub is only touched on its own thread; a hub that has gone is left alone.
+    if (!live.lock()) return;
+    outbox.Post([this, live, conn, id, player, s, check] {
+      if (auto a = live.lock(); a && *a) FinishVerified(conn, id, player, s, check);
+    });
+  });
+}
+
+void Hub::FinishVerified(ConnId connId, const json& id, int64_t player, const Submission& s, const ReplayCheck& check) {
+  auto it = conns.find(connId);
+  Conn* c = it != conns.end() && !it->second->dead ? it->second.get() : nullptr;
+  if (c) c->verifying = false;
+  auto refuse = [&](const std::string& code, const std::string& message) {
+    outbox.Log("submission to " + s.board + " refused (" + code + "): " + message);
+    if (c) Refuse(*c, id, code, message);
+  };
+  switch (check.result) {
+    case ReplayCheck::Result::Refused:
+      return refuse("replay_invalid", check.message.empty() ? "A replay does not reproduce its throws." : check.message);
+    case ReplayCheck::Result::Failed:
+      outbox.Log("checking replays failed: " + check.message);
+      return refuse("verification_unavailable", "The replays could not be checked now; nothing was stored.");
+    case ReplayCheck::Result::Busy:
+      return refuse("busy", "Too many submissions are being checked; try again soon.");
+    case ReplayCheck::Result::Reproduced:
+      break;
+  }
+  if (check.score != s.score)
+    return refuse("score_mismatch", "The replays reproduce " + std::to_string(check.score) + " throws, not the claimed " +
+                                        std::to_string(s.score) + ".");
+  try {
+    CheckFamily(s, player);
+    json result = StoreScore(s, player);
+    if (c) Reply(*c, id, result);
+  } catch (const Refusal& r) {
+    refuse(r.code, r.message);
+  } catch (const std::exception& e) {
+    outbox.Log(std::string("leaderboard.submit failed: ") + e.what());
+    if (c) Refuse(*c, id, "internal", "The server could not do that; nothing was changed.");
+  }
 }
 
 json Hub::BoardTop(Conn& c, const json& req, After&) {
   STR_FIELD(boardField, req, "board", true);
   INT_FIELD(limit, req, "limit", false);
-  CHECKED_ID(board, boardField, config.leaderboards, "leaderboard");
+  FIND_BOARD(found, boardField);
+  const std::string& board = *boardField;
   int n = static_cast<int>(limit.value_or(10));
   if (limit && (*limit < 1 || *limit > 100)) throw Refusal{"bad_request", "The limit is 1 to 100."};
   auto entry = [](const ScoreEntry& e) {

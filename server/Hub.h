@@ -34,6 +34,30 @@ class Outbox {
   virtual int64_t Now() = 0;
   // The handler's log: connections, sign-ins and refusals; never a token or a body.
   virtual void Log(const std::string& line) { (void)line; }
+  // Runs `task` on the hub's thread soon; callable from any thread where the outbox's After
+  // is (the server's outbox is; a test's single-threaded one needs only its own thread).
+  virtual void Post(std::function<void()> task) { After(0, std::move(task)); }
+};
+
+// What checking a submission's replays came to.
+struct ReplayCheck {
+  enum class Result {
+    Reproduced,  // every replay played: `score` is the sum of their scores
+    Refused,     // a replay does not reproduce, or cannot be played: `message` says which
+    Failed,      // the check itself could not run (time limit, checker fault): nothing is known
+    Busy,        // too many checks are waiting
+  };
+  Result result = Result::Failed;
+  int64_t score = 0;
+  std::string message;  // one sentence for people; never a path of the server's
+};
+
+// Plays a submission's replays again (kestrin-services --verify-with).
+class ReplayVerifier {
+ public:
+  virtual ~ReplayVerifier() = default;
+  // `done` runs exactly once, on any thread.
+  virtual void Verify(std::vector<std::vector<uint8_t>> replays, std::function<void(ReplayCheck)> done) = 0;
 };
 
 struct HubLimits {
@@ -50,7 +74,9 @@ constexpr int kProtocolVersion = 1;
 
 class Hub {
  public:
-  Hub(Store& store, ServerConfig config, Outbox& outbox, bool insecureDev, HubLimits limits = {});
+  // Without a verifier, replays are taken unchecked and boards that require them refuse scores.
+  Hub(Store& store, ServerConfig config, Outbox& outbox, bool insecureDev, HubLimits limits = {},
+      ReplayVerifier* verifier = nullptr);
   ~Hub();
 
   void Opened(ConnId conn);
@@ -68,6 +94,7 @@ class Hub {
   struct Invitation;
   struct Refusal;
   struct Fatal;
+  struct Submission;
   using After = std::vector<std::function<void()>>;
   using Handler = nlohmann::json (Hub::*)(Conn&, const nlohmann::json&, After&);
 
@@ -76,6 +103,11 @@ class Hub {
   void Reply(Conn& c, const nlohmann::json& id, const nlohmann::json& result);
   void Refuse(Conn& c, const nlohmann::json& id, const std::string& code, const std::string& message);
   void FinishCommit(Conn& c, std::vector<uint8_t> bytes);
+  Submission PrepareSubmit(Conn& c, const nlohmann::json& req, bool withReplays);
+  void CheckFamily(const Submission& s, int64_t player);
+  nlohmann::json StoreScore(const Submission& s, int64_t player);
+  void FinishUpload(Conn& c);
+  void FinishVerified(ConnId conn, const nlohmann::json& id, int64_t player, const Submission& s, const ReplayCheck& check);
   void LeaveRoom(Conn& c, const std::string& status);
   void Connect(Room& room);
   nlohmann::json Participants(const Room& room) const;
@@ -122,6 +154,9 @@ class Hub {
   Outbox& outbox;
   bool insecureDev;
   HubLimits limits;
+  ReplayVerifier* verifier;
+  // Checks that answer after the hub has gone do nothing.
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
   std::map<std::string, std::pair<Handler, bool>> handlers;  // op -> handler, needs sign-in
   std::map<ConnId, std::unique_ptr<Conn>> conns;
   std::map<std::string, std::unique_ptr<Room>> rooms;

@@ -63,6 +63,8 @@ struct Server::Impl : Outbox {
   asio::io_context io;
   std::unique_ptr<asio::ssl::context> tls;
   tcp::acceptor acceptor{io};
+  // Before the hub: its checks end before the hub goes, and after the io they post into.
+  std::unique_ptr<CommandVerifier> verifier;
   std::unique_ptr<SqliteStore> store;
   std::unique_ptr<Hub> hub;
   std::map<ConnId, std::weak_ptr<SessionBase>> sessions;
@@ -87,6 +89,7 @@ struct Server::Impl : Outbox {
       if (!ec) task();
     });
   }
+  void Post(std::function<void()> task) override { asio::post(io, std::move(task)); }
   int64_t Now() override {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
@@ -300,7 +303,8 @@ Server::Server(ServerOptions options) : impl(std::make_unique<Impl>()) {
   if (!std::filesystem::is_directory(s.options.dataDir))
     throw std::runtime_error("the data folder " + s.options.dataDir + " is not a folder that can be made");
   s.store = std::make_unique<SqliteStore>(SqliteStore::FileIn(s.options.dataDir));
-  s.hub = std::make_unique<Hub>(*s.store, s.options.config, s, s.options.insecureDev, s.options.limits);
+  if (!s.options.verify.command.empty()) s.verifier = std::make_unique<CommandVerifier>(s.options.verify);
+  s.hub = std::make_unique<Hub>(*s.store, s.options.config, s, s.options.insecureDev, s.options.limits, s.verifier.get());
 
   tcp::endpoint endpoint(address, port);
   s.acceptor.open(endpoint.protocol());
@@ -319,6 +323,7 @@ Server::Server(ServerOptions options) : impl(std::make_unique<Impl>()) {
     std::filesystem::rename(tmp, s.options.portFile, fsError);
     if (fsError) throw std::runtime_error("cannot write the port file " + s.options.portFile + ": " + fsError.message());
   }
+  if (s.verifier) s.Log("replays are checked by " + s.options.verify.command.front());
   if (s.options.insecureDev) s.Log("WARNING: --insecure-dev: anyone can sign in by name alone");
   s.Log("listening on " + host + ":" + std::to_string(s.port) + (s.tls ? " (TLS)" : ""));
   s.Accept();

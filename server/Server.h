@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "server/CommandVerifier.h"
 #include "server/Hub.h"
 #include "server/ServerConfig.h"
 
@@ -22,6 +23,8 @@ struct ServerOptions {
   ServerConfig config;
   std::string portFile;               // written with the bound port once listening
   HubLimits limits;
+  // Replays are checked by this program when its command is given (--verify-with).
+  VerifyOptions verify;
   size_t maxQueuedBytes = 16 * 1024 * 1024;  // a client that reads no faster is cut off
   // Where the server's log lines go (connections, sign-ins, refusals; never a token).
   std::function<void(const std::string&)> log;

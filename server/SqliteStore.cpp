@@ -234,6 +234,13 @@ std::vector<std::string> SqliteStore::BoardsWithScores() {
   return out;
 }
 
+int64_t SqliteStore::BoardsOf(int64_t player, const std::string& prefix) {
+  // A plain comparison of the start: LIKE would read '_' in a prefix as a wildcard.
+  Statement s(db, "SELECT COUNT(*) FROM Scores WHERE Player = ? AND substr(Board, 1, ?) = ?");
+  s.Bind(1, player).Bind(2, static_cast<int64_t>(prefix.size())).Bind(3, prefix).Step();
+  return s.Int(0);
+}
+
 std::pair<int64_t, bool> SqliteStore::Unlock(int64_t player, const std::string& achievement, int64_t at) {
   Transaction t(*this);
   Statement put(db, "INSERT OR IGNORE INTO Achievements(Player, Achievement, At) VALUES(?, ?, ?)");

@@ -26,6 +26,7 @@ class SqliteStore : public Store {
   std::optional<ScoreEntry> Own(const std::string& board, int64_t player) override;
   int64_t BoardSize(const std::string& board) override;
   std::vector<std::string> BoardsWithScores() override;
+  int64_t BoardsOf(int64_t player, const std::string& prefix) override;
   std::pair<int64_t, bool> Unlock(int64_t player, const std::string& achievement, int64_t at) override;
   std::vector<std::pair<std::string, int64_t>> Unlocked(int64_t player) override;
   std::vector<SavedGameMeta> SavedGames(int64_t player, int limit) override;

@@ -61,6 +61,8 @@ class Store {
   virtual std::optional<ScoreEntry> Own(const std::string& board, int64_t player) = 0;
   virtual int64_t BoardSize(const std::string& board) = 0;
   virtual std::vector<std::string> BoardsWithScores() = 0;
+  // The boards whose id starts with `prefix` that hold a score of the player.
+  virtual int64_t BoardsOf(int64_t player, const std::string& prefix) = 0;
 
   // The time of the first unlock, and whether this call made it.
   virtual std::pair<int64_t, bool> Unlock(int64_t player, const std::string& achievement, int64_t at) = 0;

@@ -30,6 +30,7 @@ const char* kUsage =
     "Usage:\n"
     "  kestrin-services [serve] [--data-dir D] [--listen ADDR:PORT] [--port-file F] [--config F]\n"
     "                   [--tls-cert PEM --tls-key PEM] [--insecure-dev]\n"
+    "                   [--verify-with CMD [--verify-jobs N] [--verify-timeout SECONDS]]\n"
     "  kestrin-services add-player NAME --token-file F [--data-dir D]\n"
     "  kestrin-services dump [--data-dir D]\n"
     "  kestrin-services top BOARD [--limit N] [--data-dir D]\n"
@@ -39,6 +40,11 @@ const char* kUsage =
     "  --port-file F       write the port there once listening\n"
     "  --config F          leaderboards, achievements, videos and surveys (docs/services-protocol.md)\n"
     "  --insecure-dev      sign anyone in by name alone, for tests and development\n"
+    "  --verify-with CMD   check every replay a submission carries with CMD FILE: CMD is split on blanks\n"
+    "                      (a program path and fixed arguments, no shell), e.g. \"kestrin-tool replay verify\"\n"
+    "                      given as a path; it prints {\"throws\": N} or exits 1 to refuse the replay\n"
+    "  --verify-jobs N     checks run at once (default 2, 1 to 64)\n"
+    "  --verify-timeout S  seconds one replay's check may take (default 60, 1 to 3600)\n"
     "  --data-dir D        the store's folder (default: $XDG_DATA_HOME/kestrin-services)\n";
 
 struct Usage {
@@ -95,6 +101,21 @@ int Serve(const std::map<std::string, std::string>& flags, const std::string& da
   if (flags.count("--config")) options.config = ServerConfig::Load(flags.at("--config"));
   options.insecureDev = flags.count("--insecure-dev") > 0;
   options.log = LogLine;
+  auto number = [&](const char* flag, int low, int high, int fallback) {
+    if (!flags.count(flag)) return fallback;
+    const std::string& text = flags.at(flag);
+    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoi(text) < low || std::stoi(text) > high)
+      throw Usage{std::string(flag) + " takes " + std::to_string(low) + " to " + std::to_string(high)};
+    return std::stoi(text);
+  };
+  if (flags.count("--verify-with")) {
+    options.verify.command = kestrin::server::SplitCommand(flags.at("--verify-with"));
+    options.verify.parallel = number("--verify-jobs", 1, 64, 2);
+    options.verify.timeoutMs = number("--verify-timeout", 1, 3600, 60) * 1000;
+  } else if (flags.count("--verify-jobs") || flags.count("--verify-timeout")) {
+    throw Usage{"--verify-jobs and --verify-timeout go with --verify-with"};
+  }
   // Signals wait for this thread alone; the server's own thread never sees them.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
@@ -196,7 +217,8 @@ int main(int argc, char** argv) {
   }
   try {
     static const std::vector<std::string> valued = {"--data-dir", "--listen", "--port-file", "--config", "--tls-cert",
-                                                    "--tls-key", "--token-file", "--limit"};
+                                                    "--tls-key", "--token-file", "--limit", "--verify-with",
+                                                    "--verify-jobs", "--verify-timeout"};
     std::map<std::string, std::string> flags;
     std::vector<std::string> args;
     for (size_t i = 0; i < words.size(); ++i) {

@@ -326,16 +326,21 @@ void HoleEngine::FillHeights(int /*tileX*/, int /*tileZ*/) {
                        {u[5], u[6], b.TertiaryPerlinScale, {}},
                        {u[11], u[12], b.TertiaryBlendPerlinScale, {}}};
     const bool used[5] = {true, second, secondBlend, third, thirdBlend};
+    std::vector<PerlinNoiseColumns> columns;
+    columns.reserve(5);
     for (int k = 0; k < 5; ++k) {
-      if (!used[k]) continue;
       Layer& l = layers[k];
-      l.xs.resize(n);
-      for (int i = 0; i < n; ++i) l.xs[i] = (l.ox + step * static_cast<float>(i)) * l.scale;
+      if (used[k]) {
+        l.xs.resize(n);
+        for (int i = 0; i < n; ++i) l.xs[i] = (l.ox + step * static_cast<float>(i)) * l.scale;
+      }
+      columns.emplace_back(l.xs.data(), l.xs.size());
     }
     // Rows in bands: a row's samples are a pure function of its index, so any band may run on
     // any thread.
     auto rows = [&](int first, int last) {
-      std::vector<float> ys(n), out[5];
+      std::vector<float> out[5];
+      PerlinNoiseColumns::RowCache cache[5];
       for (int k = 0; k < 5; ++k)
         if (used[k]) out[k].resize(n);
       for (int j = first; j < last; ++j) {
@@ -343,8 +348,7 @@ void HoleEngine::FillHeights(int /*tileX*/, int /*tileZ*/) {
         for (int k = 0; k < 5; ++k) {
           if (!used[k]) continue;
           const Layer& l = layers[k];
-          std::fill(ys.begin(), ys.end(), (l.oz + Z) * l.scale);
-          PerlinNoise(l.xs.data(), ys.data(), out[k].data(), n);
+          columns[k].Row((l.oz + Z) * l.scale, out[k].data(), cache[k]);
         }
         float* row = &htmap[static_cast<size_t>(j) * n];
         for (int i = 0; i < n; ++i) {

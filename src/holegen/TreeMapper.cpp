@@ -42,17 +42,32 @@ void TreeMapper::RandomFillMap(int min, int max) {
   const int inner = std::max(Height - 2, 0);
   auto drawsBefore = [&](int x) { return static_cast<uint64_t>(std::clamp(x - 1, 0, std::max(Width - 2, 0))) * inner; };
   const Random start = rand;
+  const int h = Height, fill = RandomFillPercent;
+  auto edge = [&](int x) { return x == 0 || x == Width - 1 || h < 3; };
   InRows(Width, [&](int first, int last) {
-    Random r = start;
-    r.Advance(2 * drawsBefore(first));  // a Next is two raw draws
-    for (int x = first; x < last; ++x)
-      for (int z = 0; z < Height; ++z) {
-        int& cell = map[static_cast<size_t>(x) * Height + z];
-        if (x == 0 || x == Width - 1 || z == 0 || z == Height - 1)
-          cell = 1;
-        else
-          cell = r.Next(0, 100) < RandomFillPercent ? 1 : 0;
+    // Four inner columns at a time, each from its own copy of the generator: four chains of
+    // draws side by side instead of one long one. The edges and a band's last few go alone.
+    for (int x = first; x < last;) {
+      if (!(x + 4 <= last && !edge(x) && !edge(x + 3))) {
+        Random r = start;
+        r.Advance(2 * drawsBefore(x));
+        int* col = &map[static_cast<size_t>(x) * h];
+        for (int z = 0; z < h; ++z)
+          col[z] = edge(x) || z == 0 || z == h - 1 ? 1 : (r.Next(0, 100) < fill ? 1 : 0);
+        ++x;
+        continue;
       }
+      Random r[4] = {start, start, start, start};
+      int* col[4];
+      for (int i = 0; i < 4; ++i) {
+        r[i].Advance(2 * drawsBefore(x + i));  // a Next is two raw draws
+        col[i] = &map[static_cast<size_t>(x + i) * h];
+        col[i][0] = col[i][h - 1] = 1;
+      }
+      for (int z = 1; z < h - 1; ++z)
+        for (int i = 0; i < 4; ++i) col[i][z] = r[i].Next(0, 100) < fill ? 1 : 0;
+      x += 4;
+    }
   });
   rand.Advance(2 * drawsBefore(Width));
   if (!DrawActualFairways) {

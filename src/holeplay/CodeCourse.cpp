@@ -15,6 +15,7 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "progression/GameServicesLink.h"
+#include "progression/ServiceBoards.h"
 
 namespace kestrin::CodeCourse {
 
@@ -85,19 +86,6 @@ void SetUpRound(RoundEngine& rounds, const CourseCode& code) {
   UseHoleLengths(round, 1);
 }
 
-std::string BoardId(const std::string& canonicalText) {
-  uint64_t h = 0xcbf29ce484222325ull;
-  for (unsigned char c : canonicalText) {
-    h ^= c;
-    h *= 0x100000001b3ull;
-  }
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016" PRIx64, h);
-  return std::string("kestrin.course.") + hex;
-}
-
-std::string DailyBoardId(const std::string& day) { return "kestrin.daily." + day; }
-
 std::string ReplayFolder(int roundId) {
   return (ReplayRecorder::Folder() / "rounds" / std::to_string(roundId)).string();
 }
@@ -144,20 +132,22 @@ void PostPending(GameServicesLink& services) {
   }
   for (const RoundData& round : waiting) {
     if (!OnTheirWay().insert(round.RoundId).second) continue;
-    const std::string board = BoardId(round.CourseCode);
+    const std::string board = ServiceBoards::Course(round.CourseCode);
     const int roundId = round.RoundId;
     const std::vector<std::string> replays = RoundReplays(roundId);
     LogManager::Write("CodeCourse: posting round " + std::to_string(roundId) + " (" + std::to_string(round.RoundScore) +
                       " throws, " + std::to_string(replays.size()) + " replays) to " + board + ".");
-    services.SubmitRoundScore(board, round.RoundScore, replays, [roundId, board](bool ok) {
+    services.SubmitRoundScore(board, round.RoundScore, replays, [roundId, board](GameServicesLink::Posting posting) {
       OnTheirWay().erase(roundId);
-      if (!ok) {
-        LogManager::Write("CodeCourse: " + board + " did not take round " + std::to_string(roundId) +
+      if (posting == GameServicesLink::Posting::Failed) {
+        LogManager::Write("CodeCourse: round " + std::to_string(roundId) + " did not reach " + board +
                           "; it is posted again later.");
         return;
       }
+      const bool refused = posting == GameServicesLink::Posting::Refused;
+      if (refused) LogManager::Write("CodeCourse: " + board + " refused round " + std::to_string(roundId) + ".");
       try {
-        DataAccess::MarkRoundPosted(roundId);
+        DataAccess::MarkRoundPosted(roundId, refused);
       } catch (const std::exception&) {
         return;
       }

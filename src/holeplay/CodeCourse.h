@@ -38,12 +38,6 @@ void UseHoleLengths(RoundData& round, int number);
 // Sets up a fresh, not yet stored round of the course (its first hole next).
 void SetUpRound(RoundEngine& rounds, const CourseCode& code);
 
-// The course's board: "kestrin.course." and 16 lowercase hex digits of the 64-bit FNV-1a hash
-// of the code's canonical text.
-std::string BoardId(const std::string& canonicalText);
-// The day's board of the daily hole: "kestrin.daily.YYYY-MM-DD".
-std::string DailyBoardId(const std::string& day);
-
 // Where a code round's hole replays wait until its score is posted: replays/rounds/<RoundId>.
 std::string ReplayFolder(int roundId);
 // The replays kept for the round, in hole order.
@@ -51,8 +45,9 @@ std::vector<std::string> RoundReplays(int roundId);
 // Keeps the replay of a hole of a code round for its posting (hole-NN.kreplay).
 void KeepRoundReplay(int roundId, int holeNumber, const ReplayFile& replay);
 
-// Posts every finished code round not yet on its board; a round the board takes is marked
-// posted and its replays let go. A round already on its way is not sent twice.
+// Posts every finished code round not yet on its board (ServiceBoards::Course of its code) with
+// its holes' replays; a round the board takes, or refuses for good, is marked and its replays
+// let go. A round already on its way is not sent twice.
 void PostPending(GameServicesLink& services);
 
 }  // namespace CodeCourse

@@ -22,7 +22,6 @@ class RoundData {
   int CurrentBasketLength = 1;  // BasketLength::White
   // A round of a course from a code: the code's canonical text; empty for the fixed courses.
   std::string CourseCode;
-  bool Posted = false;  // a finished code round's score has reached the course's board
 
   std::string ToString() const { return "[RoundData] - RoundId: " + std::to_string(RoundId); }
 };

@@ -591,7 +591,7 @@ int DataAccess::InsertRound(const RoundData& round) {
         .Bind(8, FormatDecimal(round.CurrentPosition.x))
         .Bind(9, FormatDecimal(round.CurrentPosition.y))
         .Bind(10, round.CourseCode)
-        .Bind(11, round.Posted ? 1 : 0)
+        .Bind(11, 0)  // not posted yet
         .Run();
   });
   return 0;
@@ -601,7 +601,7 @@ namespace {
 void UpdateRoundOn(Connection& c, const RoundData& round) {
   Statement update(c.Handle(),
                    "UPDATE [Rounds] SET RoundStatus = ?1, RoundScore = ?2, HoleThrows = ?3, CurrentPositionX = ?4, "
-                   "CurrentPositionZ = ?5, TeeLength = ?7, BasketLength = ?8, Posted = ?9 WHERE RoundId = ?6;");
+                   "CurrentPositionZ = ?5, TeeLength = ?7, BasketLength = ?8 WHERE RoundId = ?6;");
   // The lengths are written too: a code round plays each hole at that hole's own.
   update.Bind(1, round.RoundStatus)
       .Bind(2, round.RoundScore)
@@ -611,7 +611,6 @@ void UpdateRoundOn(Connection& c, const RoundData& round) {
       .Bind(6, round.RoundId)
       .Bind(7, round.CurrentTeeLength)
       .Bind(8, round.CurrentBasketLength)
-      .Bind(9, round.Posted ? 1 : 0)
       .Run();
 }
 
@@ -866,10 +865,10 @@ std::vector<RoundData> DataAccess::GetUnpostedCodeRounds() {
   });
 }
 
-void DataAccess::MarkRoundPosted(int roundId) {
+void DataAccess::MarkRoundPosted(int roundId, bool refused) {
   WithConnection("MarkRoundPosted", [&](Connection& c) {
-    Statement mark(c.Handle(), "UPDATE [Rounds] SET Posted = 1 WHERE RoundId = ?1;");
-    mark.Bind(1, roundId).Run();
+    Statement mark(c.Handle(), "UPDATE [Rounds] SET Posted = ?2 WHERE RoundId = ?1;");
+    mark.Bind(1, roundId).Bind(2, refused ? 2 : 1).Run();
   });
 }
 

@@ -151,12 +151,54 @@ KESTRIN_LANE void NoiseLanes(const float* xs, const float* ys, float* out) {
   r = (r + 1.0f) * 0.5f;
   std::memcpy(out, &r, sizeof r);
 }
+// A row of the same arithmetic as NoiseLanes, with what depends on the column alone loaded
+// and the row's own values broadcast.
+template <int N>
+KESTRIN_LANE void RowLanes(const float* xf, const float* xg, const float* u, const uint32_t* hashes, float yfs,
+                           float ygs, float vs, float* out) {
+  using F = typename Lanes<N>::F;
+  using I = typename Lanes<N>::I;
+  F x, g, w;
+  I packed;
+  std::memcpy(&x, xf, sizeof x);
+  std::memcpy(&g, xg, sizeof g);
+  std::memcpy(&w, u, sizeof w);
+  std::memcpy(&packed, hashes, sizeof packed);
+  const F yf = F{} + yfs, yg = F{} + ygs, v = F{} + vs;
+  const I aa = packed & 255, ba = (packed >> 8) & 255, ab = (packed >> 16) & 255, bb = (packed >> 24) & 255;
+  F g0, g1, x1, x2, r;
+  Grad<F, I>(aa, x, yf, g0);
+  Grad<F, I>(ba, g, yf, g1);
+  Lerp(g0, g1, w, x1);
+  Grad<F, I>(ab, x, yg, g0);
+  Grad<F, I>(bb, g, yg, g1);
+  Lerp(g0, g1, w, x2);
+  Lerp(x1, x2, v, r);
+  r = (r + 1.0f) * 0.5f;
+  std::memcpy(out, &r, sizeof r);
+}
+
+template <int N>
+KESTRIN_LANE void RowBlocks(size_t padded, const float* xf, const float* xg, const float* u, const uint32_t* hashes,
+                            float yf, float yg, float v, float* out) {
+  for (size_t i = 0; i < padded; i += N) RowLanes<N>(xf + i, xg + i, u + i, hashes + i, yf, yg, v, out + i);
+}
 #undef KESTRIN_LANE
+
+void Row4(size_t padded, const float* xf, const float* xg, const float* u, const uint32_t* hashes, float yf, float yg,
+          float v, float* out) {
+  RowBlocks<4>(padded, xf, xg, u, hashes, yf, yg, v, out);
+}
 
 void Noise4(const float* xs, const float* ys, float* out) { NoiseLanes<4>(xs, ys, out); }
 
 #if defined(__x86_64__)
 [[gnu::target("avx2")]] void Noise8(const float* xs, const float* ys, float* out) { NoiseLanes<8>(xs, ys, out); }
+
+[[gnu::target("avx2")]] void Row8(size_t padded, const float* xf, const float* xg, const float* u,
+                                  const uint32_t* hashes, float yf, float yg, float v, float* out) {
+  RowBlocks<8>(padded, xf, xg, u, hashes, yf, yg, v, out);
+}
 
 bool HaveAvx2() {
   static const bool have = [] {
@@ -195,6 +237,64 @@ void PerlinNoise(const float* xs, const float* ys, float* out, size_t count) {
   std::memcpy(y, ys + i, (count - i) * sizeof(float));
   Noise4(x, y, r);
   std::memcpy(out + i, r, (count - i) * sizeof(float));
+}
+
+PerlinNoiseColumns::PerlinNoiseColumns(const float* columns, size_t n)
+    : count(n), padded((n + 7) / 8 * 8), xs(columns, columns + n) {
+  xf.assign(padded, 0.0f);
+  xg.assign(padded, 0.0f);
+  u.assign(padded, 0.0f);
+  cell.assign(padded, 0);
+  bool used[256] = {};
+  for (size_t i = 0; i < n; ++i) {
+    const float x = xs[i];
+    if (!(std::fabs(x) < kLaneLimit)) lanes = false;  // far out or NaN: rows go one at a time
+    if (!lanes) continue;
+    // As the lanes make them: within the limit floor is exact and -0 stays -0.
+    const float fx = std::floor(x);
+    cell[i] = static_cast<int32_t>(fx) & 255;
+    xf[i] = x - fx;
+    xg[i] = xf[i] - 1.0f;
+    u[i] = Fade(xf[i]);
+    used[cell[i]] = true;
+  }
+  for (int c = 0; c < 256; ++c)
+    if (used[c]) cells.push_back(c);
+}
+
+void PerlinNoiseColumns::Row(float y, float* out, RowCache& cache) const {
+  if (count == 0) return;
+  if (!lanes || !(std::fabs(y) < kLaneLimit)) {
+    for (size_t i = 0; i < count; ++i) out[i] = PerlinNoise(xs[i], y);
+    return;
+  }
+  const float fy = std::floor(y);
+  const int yi = static_cast<int32_t>(fy) & 255;
+  if (cache.latticeRow != yi || cache.hashes.size() != padded) {
+    uint32_t corners[256];
+    for (int c : cells) {
+      const int a = kPerm2[c] + yi, b = kPerm2[c + 1] + yi;
+      corners[c] = static_cast<uint32_t>(kPerm2[a]) | static_cast<uint32_t>(kPerm2[b]) << 8 |
+                   static_cast<uint32_t>(kPerm2[a + 1]) << 16 | static_cast<uint32_t>(kPerm2[b + 1]) << 24;
+    }
+    cache.hashes.assign(padded, 0);
+    for (size_t i = 0; i < count; ++i) cache.hashes[i] = corners[cell[i]];
+    cache.latticeRow = yi;
+  }
+  const float yf = y - fy, yg = yf - 1.0f, v = Fade(yf);
+  float* target = out;
+  thread_local std::vector<float> whole;
+  if (padded != count) {  // the last lanes run past the row: they land in a scratch row
+    whole.resize(padded);
+    target = whole.data();
+  }
+#if defined(__x86_64__)
+  if (HaveAvx2())
+    Row8(padded, xf.data(), xg.data(), u.data(), cache.hashes.data(), yf, yg, v, target);
+  else
+#endif
+    Row4(padded, xf.data(), xg.data(), u.data(), cache.hashes.data(), yf, yg, v, target);
+  if (target != out) std::memcpy(out, target, count * sizeof(float));
 }
 
 }  // namespace kestrin

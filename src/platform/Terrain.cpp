@@ -96,6 +96,26 @@ vec3 TerrainData::SampleNormal(int x, int z) const {
   return UnitOrZero(vec3(-dhdx, 1.0f, -dhdz));
 }
 
+namespace {
+// The inner samples' unit normals of a row, as quotients and lengths. A function of its own, so
+// the loop stays on vector lanes (eight where the processor has AVX2; division and square root
+// are exact either way, so the bits do not depend on the lanes).
+[[gnu::target_clones("avx2", "default"), gnu::noinline]] void UnitRow(
+    const float* __restrict row, const float* __restrict up, const float* __restrict down, int n, float height,
+    float spanX, float spanZ, float* __restrict ox, float* __restrict oy, float* __restrict oz,
+    float* __restrict ol) {
+  for (int x = 1; x < n - 1; ++x) {
+    const float vx = -((row[x + 1] - row[x - 1]) * height / spanX);
+    const float vz = -((up[x] - down[x]) * height / spanZ);
+    const float m = std::sqrt(vx * vx + 1.0f * 1.0f + vz * vz);
+    ox[x] = vx / m;
+    oy[x] = 1.0f / m;
+    oz[x] = vz / m;
+    ol[x] = m;
+  }
+}
+}  // namespace
+
 void TerrainData::NormalRows(int first, int last) const {
   const int n = resolution;
   const float stepX = size.x / static_cast<float>(n - 1), stepZ = size.z / static_cast<float>(n - 1);
@@ -109,22 +129,11 @@ void TerrainData::NormalRows(int first, int last) const {
       for (int x = 0; x < n; ++x) out[x] = SampleNormal(x, z);
       continue;
     }
-    const float* row = &heights[static_cast<size_t>(z) * n];
-    const float* up = row + n;
-    const float* down = row - n;
+    const float* rowAt = &heights[static_cast<size_t>(z) * n];
     out[0] = SampleNormal(0, z);
     // UnitOrZero spelled out over the row in plain loops the compiler puts on vector lanes:
     // the quotients first, then the rare zero (a flat 1 upwards never is one).
-    float *ox = qx.data(), *oy = qy.data(), *oz = qz.data(), *ol = lens.data();
-    for (int x = 1; x < n - 1; ++x) {
-      const float vx = -((row[x + 1] - row[x - 1]) * height / spanX);
-      const float vz = -((up[x] - down[x]) * height / spanZ);
-      const float m = std::sqrt(vx * vx + 1.0f * 1.0f + vz * vz);
-      ox[x] = vx / m;
-      oy[x] = 1.0f / m;
-      oz[x] = vz / m;
-      ol[x] = m;
-    }
+    UnitRow(rowAt, rowAt + n, rowAt - n, n, height, spanX, spanZ, qx.data(), qy.data(), qz.data(), lens.data());
     for (int x = 1; x < n - 1; ++x)
       out[x] = lens[x] > 1e-5f ? vec3(qx[x], qy[x], qz[x]) : Vec3::Zero;
     out[n - 1] = SampleNormal(n - 1, z);

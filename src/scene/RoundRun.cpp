@@ -8,6 +8,7 @@
 #include "holegen/HoleDigest.h"
 #include "holegen/HoleEngine.h"
 #include "holeplay/CodeCourse.h"
+#include "progression/ServiceBoards.h"
 #include "holeplay/HoleManager.h"
 #include "holeplay/HoleScoring.h"
 #include "holeplay/RoundEngine.h"
@@ -165,7 +166,7 @@ class RoundRun : public Component {
       std::fprintf(Options.Out,
                    "{\"round\": \"course\", \"code\": \"%s\", \"board\": \"%s\", \"holes\": %d, \"score\": %d, "
                    "\"par\": %d, \"text\": \"%s\", \"posted\": %s}\n",
-                   Options.CourseCode.c_str(), CodeCourse::BoardId(Options.CourseCode).c_str(), holesPlayed, totalThrows,
+                   Options.CourseCode.c_str(), ServiceBoards::Course(Options.CourseCode).c_str(), holesPlayed, totalThrows,
                    par, Utility::RoundScoreString(totalThrows, par).c_str(), posted > 0 ? "true" : "false");
     else if (Options.Practice)
       std::fprintf(Options.Out,

@@ -1,6 +1,8 @@
 #include "services/GameServicesManager.h"
 
 #include <ctime>
+#include <fstream>
+#include <iterator>
 
 #include "core/LogManager.h"
 #include "core/MessageManager.h"
@@ -194,22 +196,61 @@ void GameServicesManager::SubmitLeaderboardScore(const std::string& leaderboardI
 
 void GameServicesManager::SubmitRoundScore(const std::string& leaderboardId, int64_t score,
                                            const std::vector<std::string>& replayFiles,
-                                           std::function<void(bool)> done) {
+                                           std::function<void(Posting)> done) {
+  std::vector<std::vector<uint8_t>> replays;
+  for (const std::string& file : replayFiles) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A replay that cannot be read is left out: the server judges the score by the rest.
+    if (in.bad() || bytes.empty()) {
+      LogManager::Write("GameServicesManager: the replay " + file + " cannot be read; it is left out.");
+      continue;
+    }
+    replays.push_back(std::move(bytes));
+  }
+  SubmitProvenScore(leaderboardId, score, std::move(replays), [done](const ServicesStatus& status) {
+    if (!done) return;
+    // What the board answers about the score itself stays so at any later try.
+    const bool final = status.code == "replay_required" || status.code == "replay_invalid" ||
+                       status.code == "score_mismatch" || status.code == "too_many_boards";
+    done(status.ok ? Posting::Taken : final ? Posting::Refused : Posting::Failed);
+  });
+}
+
+void GameServicesManager::SubmitProvenScore(const std::string& leaderboardId, int64_t score,
+                                            std::vector<std::vector<uint8_t>> replays) {
+  SubmitProvenScore(leaderboardId, score, std::move(replays), {});
+}
+
+void GameServicesManager::SubmitProvenScore(const std::string& leaderboardId, int64_t score,
+                                            std::vector<std::vector<uint8_t>> replays,
+                                            std::function<void(const ServicesStatus&)> done) {
   if (!Authenticated) {
     Authenticate();
-    if (done) done(false);
+    if (done) done(ServicesStatus::Failure("not_signed_in", "Not signed in to the game services."));
     return;
   }
-  std::string line = leaderboardId + ": " + std::to_string(score);
-  LogManager::Write("Submitting round score: " + line + " (" + std::to_string(replayFiles.size()) + " replays)");
+  std::string line = leaderboardId + ": " + std::to_string(score) + " with " + std::to_string(replays.size()) + " replays";
+  LogManager::Write("Submitting proven score: " + line);
   ++pendingReports;
   std::shared_ptr<bool> live = alive;
-  GameServices::Provider().SubmitScore(leaderboardId, score, [this, live, line, done](const ServicesStatus& status) {
-    LogManager::Write(status.ok ? "Successfully submitted score: " + line
-                                : "*** Failed to submit score: " + line + " (" + status.Name() + ")");
-    if (*live) --pendingReports;
-    if (done) done(status.ok);
-  });
+  GameServices::Provider().SubmitScoreWithReplays(
+      leaderboardId, score, std::move(replays), [this, live, line, done](const ServicesStatus& status) {
+        LogManager::Write(status.ok ? "Successfully submitted score: " + line
+                                    : "*** Failed to submit score: " + line + " (" + status.Name() + ")");
+        if (*live) --pendingReports;
+        if (done) done(status);
+      });
+}
+
+void GameServicesManager::LoadTopScores(const std::string& leaderboardId, int limit,
+                                        std::function<void(const ServicesStatus&, const LeaderboardPage&)> done) {
+  if (!Authenticated) {
+    Authenticate();
+    if (done) done(ServicesStatus::Failure("not_signed_in", "Not signed in to the game services."), {});
+    return;
+  }
+  GameServices::Provider().LoadTopScores(leaderboardId, limit, std::move(done));
 }
 
 void GameServicesManager::UnlockAchievement(const std::string& achievementName) {

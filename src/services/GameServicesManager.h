@@ -64,7 +64,15 @@ class GameServicesManager : public Singleton<GameServicesManager>, public GameSe
   void SignOut();
   void SubmitLeaderboardScore(const std::string& leaderboardId, int64_t score) override;
   void SubmitRoundScore(const std::string& leaderboardId, int64_t score, const std::vector<std::string>& replayFiles,
-                        std::function<void(bool)> done) override;
+                        std::function<void(Posting)> done) override;
+  void SubmitProvenScore(const std::string& leaderboardId, int64_t score,
+                         std::vector<std::vector<uint8_t>> replays) override;
+  // The same, with the provider's answer (a refused proof says why in its code).
+  void SubmitProvenScore(const std::string& leaderboardId, int64_t score, std::vector<std::vector<uint8_t>> replays,
+                         std::function<void(const ServicesStatus&)> done);
+  // A board's best scores; while signed out a sign-in starts and `done` gets "not_signed_in".
+  void LoadTopScores(const std::string& leaderboardId, int limit,
+                     std::function<void(const ServicesStatus&, const LeaderboardPage&)> done);
   void UnlockAchievement(const std::string& achievementName) override;
   void ShowLeaderboards();
   void ShowAchievements();

@@ -39,6 +39,11 @@ server::ServerConfig EmbeddedConfig() {
       std::string id = Settings::Get(std::string("achievement_") + family + "_" + std::to_string(level));
       if (!id.empty()) config.achievements.push_back(id);
     }
+  // Course and daily boards come with their first score. The embedded server checks no
+  // replays (it serves this player alone), so it takes scores without them, and any day's: a
+  // day set by `daily_date` may lie far from the clock.
+  config.boardFamilies.push_back({server::BoardFamily::Kind::Course, "kestrin.course.", false, 0, 0});
+  config.boardFamilies.push_back({server::BoardFamily::Kind::Daily, "kestrin.daily.", false, 0, 366});
   config.video.loadDelayMs = std::stoi(Settings::Get("services_video_load_delay_ms", "500"));
   config.video.stepDelayMs = std::stoi(Settings::Get("services_video_step_delay_ms", "100"));
   config.video.mode = Settings::Get("services_video_mode", "complete");

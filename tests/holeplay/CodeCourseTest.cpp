@@ -1,6 +1,6 @@
-// A course from a code as a round sees it, its board's name, and the posting of finished code
-// rounds: a round the board takes is marked and its replays let go; one it does not take waits
-// with its replays for the next try, and one on its way is not sent twice.
+// A course from a code as a round sees it, and the posting of finished code rounds: a round the
+// board takes (or refuses for good) is marked and its replays let go; one that did not reach it
+// waits with its replays for the next try, and one on its way is not sent twice.
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "holeplay/RoundEngine.h"
 #include "persistence/DatabaseFixture.h"
 #include "progression/GameServicesLink.h"
+#include "progression/ServiceBoards.h"
 
 namespace kestrin::testing {
 namespace {
@@ -18,13 +19,13 @@ struct Posting {
   std::string board;
   int64_t score;
   std::vector<std::string> replays;
-  std::function<void(bool)> done;
+  std::function<void(GameServicesLink::Posting)> done;
 };
 
 class HeldLink : public GameServicesLink {
  public:
   void SubmitRoundScore(const std::string& board, int64_t score, const std::vector<std::string>& replays,
-                        std::function<void(bool)> done) override {
+                        std::function<void(Posting)> done) override {
     sent.push_back({board, score, replays, std::move(done)});
   }
   std::vector<Posting> sent;
@@ -60,48 +61,49 @@ TEST(CodeCourse, TheCodesHolesInOrderAtTheirOwnLengths) {
   EXPECT_EQ(CodeCourse::Of(broken).HoleCount, 0);
 }
 
-TEST(CodeCourse, BoardsAreNamedByTheFnv1a64OfTheCanonicalText) {
-  // The published FNV-1a 64 values of "" and "a".
-  EXPECT_EQ(CodeCourse::BoardId(""), "kestrin.course.cbf29ce484222325");
-  EXPECT_EQ(CodeCourse::BoardId("a"), "kestrin.course.af63dc4c8601ec8c");
-  EXPECT_EQ(CodeCourse::DailyBoardId("2026-12-25"), "kestrin.daily.2026-12-25");
-}
-
 class CodeCoursePosting : public DatabaseFixture {};
 
-TEST_F(CodeCoursePosting, OnlyARoundTheBoardTookIsMarkedAndLetsItsReplaysGo) {
-  Start();
-  RoundEngine& rounds = *RoundEngine::Instance();
+TEST_F(CodeCoursePosting, ARoundIsPostedUntilTheBoardTakesOrRefusesItAndOnlyThenLetsItsReplaysGo) {
+  using Posting = GameServicesLink::Posting;
   const CourseCode code = ThreeHoles();
-  CodeCourse::SetUpRound(rounds, code);
-  rounds.StartRound();
-  ReplayFile replay;
-  replay.Hole = code.Holes[0];
-  for (int hole = 1; hole <= 2; ++hole) CodeCourse::KeepRoundReplay(rounds.CurrentRound.RoundId, hole, replay);
-  rounds.HoleResults = {{0, rounds.CurrentRound.RoundId, 1, 3}, {1, rounds.CurrentRound.RoundId, 2, 4}};
-  rounds.FinishRound();
-  const int roundId = rounds.CurrentRound.RoundId;
+  for (Posting last : {Posting::Taken, Posting::Refused}) {
+    SCOPED_TRACE(last == Posting::Taken ? "taken" : "refused");
+    World::Get().Reset();
+    fs::remove_all(dir / "data");
+    fs::create_directories(dir / "data");
+    Start();
+    RoundEngine& rounds = *RoundEngine::Instance();
+    CodeCourse::SetUpRound(rounds, code);
+    rounds.StartRound();
+    const int roundId = rounds.CurrentRound.RoundId;
+    ReplayFile replay;
+    replay.Hole = code.Holes[0];
+    for (int hole = 1; hole <= 2; ++hole) CodeCourse::KeepRoundReplay(roundId, hole, replay);
+    rounds.HoleResults = {{0, roundId, 1, 3}, {1, roundId, 2, 4}};
+    rounds.FinishRound();
 
-  HeldLink link;
-  CodeCourse::PostPending(link);
-  CodeCourse::PostPending(link);
-  ASSERT_EQ(link.sent.size(), 1u) << "a round on its way is not sent again";
-  EXPECT_EQ(link.sent[0].board, CodeCourse::BoardId(code.Text()));
-  EXPECT_EQ(link.sent[0].score, 7);
-  ASSERT_EQ(link.sent[0].replays.size(), 2u);
-  EXPECT_NE(link.sent[0].replays[1].find("hole-02"), std::string::npos);
+    HeldLink link;
+    CodeCourse::PostPending(link);
+    CodeCourse::PostPending(link);
+    ASSERT_EQ(link.sent.size(), 1u) << "a round on its way is not sent again";
+    EXPECT_EQ(link.sent[0].board, ServiceBoards::Course(code.Text()));
+    EXPECT_EQ(link.sent[0].score, 7);
+    ASSERT_EQ(link.sent[0].replays.size(), 2u);
+    EXPECT_NE(link.sent[0].replays[1].find("hole-02"), std::string::npos);
 
-  link.sent[0].done(false);
-  ASSERT_EQ(DataAccess::GetUnpostedCodeRounds().size(), 1u);
-  EXPECT_EQ(CodeCourse::RoundReplays(roundId).size(), 2u) << "kept for the next try";
-  CodeCourse::PostPending(link);
-  ASSERT_EQ(link.sent.size(), 2u);
-  link.sent[1].done(true);
-  EXPECT_TRUE(DataAccess::GetUnpostedCodeRounds().empty());
-  EXPECT_TRUE(CodeCourse::RoundReplays(roundId).empty());
-  EXPECT_FALSE(fs::exists(CodeCourse::ReplayFolder(roundId)));
-  CodeCourse::PostPending(link);
-  EXPECT_EQ(link.sent.size(), 2u);
+    link.sent[0].done(Posting::Failed);
+    ASSERT_EQ(DataAccess::GetUnpostedCodeRounds().size(), 1u);
+    EXPECT_EQ(CodeCourse::RoundReplays(roundId).size(), 2u) << "kept for the next try";
+    CodeCourse::PostPending(link);
+    ASSERT_EQ(link.sent.size(), 2u);
+    link.sent[1].done(last);
+    EXPECT_TRUE(DataAccess::GetUnpostedCodeRounds().empty());
+    EXPECT_EQ(Scalar("SELECT Posted FROM Rounds WHERE RoundId = " + std::to_string(roundId) + ";"),
+              last == Posting::Taken ? "1" : "2");
+    EXPECT_FALSE(fs::exists(CodeCourse::ReplayFolder(roundId)));
+    CodeCourse::PostPending(link);
+    EXPECT_EQ(link.sent.size(), 2u);
+  }
 }
 
 }  // namespace

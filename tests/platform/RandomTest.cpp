@@ -120,6 +120,46 @@ TEST(Noise, ManyAtOnceGiveTheSameBitsAsOneAtATime) {
   for (int i = 0; i < 8; ++i) EXPECT_EQ(bits(out[i]), bits(PerlinNoise(xs[i], ys[i]))) << i;
 }
 
+// Rows over shared columns are how the heights read each layer: the same bits as one call at a
+// time, row after row (a lattice row kept, then left), for every count and wherever the
+// columns or the row lie (far out falls back to single calls).
+TEST(Noise, RowsOverSharedColumnsGiveTheSameBitsAsOneAtATime) {
+  struct Case {
+    const char* name;
+    float x0, dx, y0, dy;
+  } cases[] = {
+      {"heights-like", (1234.5f + 0.0f) * 0.0025f, 0.0025f * (512.0f / 513.0f), 44.25f, 0.0025f * 0.998f},
+      {"fine steps", 8765.25f * 0.4f, 0.4f * 0.998f, -0.75f, 0.4f * 0.998f},
+      {"across zero", -3.3f, 0.37f, 2.9f, -0.41f},
+      {"on the lattice", -6.0f, 1.0f, -0.0f, 1.0f},
+      {"signed zero", -0.0f, 0.0f, -0.0f, 0.0f},
+      {"near the lane limit", 1073741000.0f, 128.0f, -1073741000.0f, -128.0f},
+      {"far columns", 3.5e9f, 1.0e9f, 0.5f, 0.3f},
+      {"far rows", 0.5f, 0.3f, -7.0e10f, 3.0e9f},
+  };
+  auto bits = [](float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (size_t count : {size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{513}}) {
+      std::vector<float> xs(count), out(count);
+      for (size_t i = 0; i < count; ++i) xs[i] = c.x0 + c.dx * static_cast<float>(i);
+      const PerlinNoiseColumns columns(xs.data(), count);
+      ASSERT_EQ(columns.Count(), count);
+      PerlinNoiseColumns::RowCache cache;
+      for (int j = 0; j < 40; ++j) {
+        const float y = c.y0 + c.dy * static_cast<float>(j);
+        columns.Row(y, out.data(), cache);
+        for (size_t i = 0; i < count; ++i)
+          ASSERT_EQ(bits(out[i]), bits(PerlinNoise(xs[i], y))) << "count " << count << ", row " << j << ", item " << i;
+      }
+    }
+  }
+}
+
 // A jump lands exactly where the same number of draws in order would, whatever the length.
 TEST(RandomTest, AdvanceMatchesDrawingInOrder) {
   for (int32_t seed : {0, -7, 53235600, INT32_MIN}) {

@@ -204,6 +204,24 @@ void ClientGameServices::SubmitScore(const std::string& id, int64_t score, Statu
   });
 }
 
+void ClientGameServices::SubmitScoreWithReplays(const std::string& id, int64_t score,
+                                                std::vector<std::vector<uint8_t>> replays, StatusCallback done) {
+  if (replays.empty()) return SubmitScore(id, score, std::move(done));
+  Debug("leaderboard.submit " + id + " with " + std::to_string(replays.size()) + " replays");
+  json sizes = json::array();
+  for (auto& r : replays) {
+    if (r.empty()) {
+      if (done) done(ServicesStatus::Failure("bad_request", "A replay cannot be empty."));
+      return;
+    }
+    sizes.push_back(r.size());
+  }
+  connection->RequestWithBodies("leaderboard.submit", {{"board", id}, {"score", score}, {"replays", sizes}},
+                                std::move(replays), ReplayTimeout, [done](const ServicesReply& r) {
+                                  if (done) done(StatusOf(r));
+                                });
+}
+
 void ClientGameServices::LoadTopScores(const std::string& id, int limit, TopScoresCallback done) {
   Debug("leaderboard.top " + id);
   connection->Request("leaderboard.top", {{"board", id}, {"limit", std::clamp(limit, 1, 100)}},

@@ -29,6 +29,10 @@ class ClientGameServices : public GameServicesProvider {
   void SignOut(StatusCallback done) override;
   void SubmitScore(const std::string& leaderboardId, int64_t score, StatusCallback done) override;
   void LoadTopScores(const std::string& leaderboardId, int limit, TopScoresCallback done) override;
+  void SubmitScoreWithReplays(const std::string& leaderboardId, int64_t score, std::vector<std::vector<uint8_t>> replays,
+                              StatusCallback done) override;
+  // Seconds a submission with replays waits for its reply (the server plays them first).
+  double ReplayTimeout = 180.0;
   void UnlockAchievement(const std::string& achievementId, StatusCallback done) override;
   void LoadAchievements(AchievementsCallback done) override;
   void ListSavedGames(SavedGamesCallback done) override;

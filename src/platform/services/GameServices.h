@@ -139,6 +139,15 @@ class GameServicesProvider {
   // Keeps each player's lowest score.
   virtual void SubmitScore(const std::string& leaderboardId, int64_t score, StatusCallback done) = 0;
   virtual void LoadTopScores(const std::string& leaderboardId, int limit, TopScoresCallback done) = 0;
+  // As SubmitScore, with the replays that prove the score (each one replay file's bytes; a
+  // course round's holes in order). A board that requires replays refuses a score without
+  // them; a checking server refuses one the replays do not reproduce ("replay_invalid",
+  // "score_mismatch"). A backend that cannot carry replays submits the score alone.
+  virtual void SubmitScoreWithReplays(const std::string& leaderboardId, int64_t score,
+                                      std::vector<std::vector<uint8_t>> replays, StatusCallback done) {
+    (void)replays;
+    SubmitScore(leaderboardId, score, std::move(done));
+  }
 
   // Reports the achievement as 100 % complete; again is no change.
   virtual void UnlockAchievement(const std::string& achievementId, StatusCallback done) = 0;

@@ -132,6 +132,7 @@ struct ServicesConnection::Impl : std::enable_shared_from_this<ServicesConnectio
     std::string op;
     json fields;
     std::vector<uint8_t> body;
+    std::vector<std::vector<uint8_t>> bodies;  // sent as they are, after the request
     ReplyHandler handler;
     Clock::time_point deadline;
     bool answered = false;  // timed out: a late reply is read and dropped
@@ -347,6 +348,9 @@ struct ServicesConnection::Impl : std::enable_shared_from_this<ServicesConnectio
     if (!p.body.empty()) Queue(false, std::string(p.body.begin(), p.body.end()));
     p.body.clear();
     p.body.shrink_to_fit();
+    for (auto& b : p.bodies) Queue(false, std::string(b.begin(), b.end()));
+    p.bodies.clear();
+    p.bodies.shrink_to_fit();
     sent.emplace(id, std::move(p));
   }
 
@@ -518,6 +522,17 @@ void ServicesConnection::Request(const std::string& op, json fields, ReplyHandle
   p.body = std::move(body);
   p.handler = std::move(onReply);
   p.deadline = Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(impl->options.requestTimeout * 1000));
+  asio::post(impl->io, [i = impl, p = std::move(p)]() mutable { i->Submit(std::move(p)); });
+}
+
+void ServicesConnection::RequestWithBodies(const std::string& op, json fields, std::vector<std::vector<uint8_t>> bodies,
+                                           double timeout, ReplyHandler onReply) {
+  Impl::Pending p;
+  p.op = op;
+  p.fields = std::move(fields);
+  p.bodies = std::move(bodies);
+  p.handler = std::move(onReply);
+  p.deadline = Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(timeout * 1000));
   asio::post(impl->io, [i = impl, p = std::move(p)]() mutable { i->Submit(std::move(p)); });
 }
 

@@ -66,6 +66,11 @@ class ServicesConnection {
   // field is filled in here.
   void Request(const std::string& op, nlohmann::json fields, ReplyHandler onReply,
                std::vector<uint8_t> body = {});
+  // Sends the request, then each of `bodies` as one binary message, in order (the fields
+  // announce their sizes, as leaderboard.submit's `replays`); fails with "timeout" after
+  // `timeout` seconds instead of the connection's request time-out.
+  void RequestWithBodies(const std::string& op, nlohmann::json fields, std::vector<std::vector<uint8_t>> bodies,
+                         double timeout, ReplyHandler onReply);
 
   // Delivers every reply, push and state change that has arrived, in arrival order. What a
   // callback queues is delivered at a later Poll().
