@@ -138,7 +138,8 @@ class DataAccess {
   static CodeCourseBest GetCodeCourseBest(const std::string& courseCode);
   // Finished code rounds whose score has not reached the course's board yet, oldest first.
   static std::vector<RoundData> GetUnpostedCodeRounds();
-  static void MarkRoundPosted(int roundId);
+  // The board took the round's score, or refused it for good (Posted 1 or 2): no more tries.
+  static void MarkRoundPosted(int roundId, bool refused = false);
 };
 
 }  // namespace kestrin

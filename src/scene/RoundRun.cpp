@@ -1,5 +1,6 @@
 #include "scene/RoundRun.h"
 
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -224,9 +225,14 @@ class RoundRun : public Component {
         const int roundId = RoundEngine::Instance()->CurrentRound.RoundId;
         if (Options.CourseCode.empty()) ReportRound();
         // Posted as a player would (a code round posts itself as it finishes), then given the
-        // time its answer needs (at most 10 s).
+        // time its answer needs: at most 10 s of play, or of the clock for a code round, whose
+        // replays a checking server plays through first (up to two minutes).
         Press("SubmitScore");
-        for (int frame = 0; services->PendingReports() > 0 && frame < 600; ++frame) co_await NextFrame();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        for (int frame = 0; services->PendingReports() > 0 &&
+                            (Options.CourseCode.empty() ? frame < 600 : std::chrono::steady_clock::now() < deadline);
+             ++frame)
+          co_await NextFrame();
         if (!Options.CourseCode.empty()) {
           bool posted = true;
           for (const RoundData& r : DataAccess::GetUnpostedCodeRounds()) posted = posted && r.RoundId != roundId;

@@ -15,7 +15,7 @@
 namespace kestrin::testing {
 namespace {
 
-struct Posting {
+struct Sent {
   std::string board;
   int64_t score;
   std::vector<std::string> replays;
@@ -28,7 +28,7 @@ class HeldLink : public GameServicesLink {
                         std::function<void(Posting)> done) override {
     sent.push_back({board, score, replays, std::move(done)});
   }
-  std::vector<Posting> sent;
+  std::vector<Sent> sent;
 };
 
 CourseCode ThreeHoles() {
