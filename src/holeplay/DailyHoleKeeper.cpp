@@ -3,8 +3,12 @@
 #include "core/LogManager.h"
 #include "holegen/DailyHole.h"
 #include "holeplay/HoleManager.h"
+#include "holeplay/ReplayRecorder.h"
 #include "persistence/DataAccess.h"
 #include "platform/Log.h"
+#include "platform/SceneObject.h"
+#include "progression/GameServicesLink.h"
+#include "progression/ServiceBoards.h"
 
 namespace kestrin {
 
@@ -33,9 +37,21 @@ void DailyHoleKeeper::Holed() {
     return;
   }
   if (DailyHole::For(today).Text() != code) return;
-  if (DataAccess::SaveFirstDailyResult({today.Text(), code, s->HoleThrows()}))
-    LogManager::Write("DailyHole: the first finish of " + today.Text() + " kept: " + std::to_string(s->HoleThrows()) +
-                      " throws.");
+  if (!DataAccess::SaveFirstDailyResult({today.Text(), code, s->HoleThrows()})) return;
+  LogManager::Write("DailyHole: the first finish of " + today.Text() + " kept: " + std::to_string(s->HoleThrows()) +
+                    " throws.");
+  if (!Services) return;
+  // The recorder, on the same object and told of the results first, has this hole's replay.
+  std::vector<std::vector<uint8_t>> replays;
+  if (auto* recorder = Object().GetComponent<ReplayRecorder>()) {
+    const auto& last = recorder->LastRecording();
+    if (last && last->Hole.Text() == code && last->Score() == s->HoleThrows()) {
+      const std::string text = last->Text();
+      replays.emplace_back(text.begin(), text.end());
+    }
+  }
+  if (replays.empty()) LogManager::Write("DailyHole: no replay of the hole to prove the score with.");
+  Services->SubmitProvenScore(ServiceBoards::Daily(today.Text()), s->HoleThrows(), std::move(replays));
 }
 
 }  // namespace kestrin

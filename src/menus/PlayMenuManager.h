@@ -22,6 +22,7 @@
 #include "platform/Math.h"
 #include "platform/Random.h"
 #include "platform/Routine.h"
+#include "platform/services/GameServices.h"
 
 namespace kestrin {
 
@@ -110,6 +111,8 @@ class PlayMenuManager : public Singleton<PlayMenuManager> {
   Handle<UiText> CurrentHoleCodeText;  // the code of the hole on show
   Handle<UiElement> DailyHolePanel;
   Handle<UiText> DailyDateText, DailyCodeText, DailyResultText;
+  // The day's board: its top ten, as the services answer.
+  Handle<UiText> DailyTopText;
   Handle<UiElement> PlayButton;
   Handle<UiButton> ThrowButton;
   Handle<UiText> ThrowButtonText;
@@ -177,6 +180,9 @@ class PlayMenuManager : public Singleton<PlayMenuManager> {
   void UseHoleCode(const HoleCode& code);
   // The daily hole's panel: today's hole and the player's first result of the day.
   void OpenDailyHole();
+  // Asks the services for the day's top ten; the text says so while it waits or when it fails.
+  void ShowDailyTopTen(const std::string& day);
+  static std::string TopTenText(const LeaderboardPage& page);
   void CloseDailyHole();
   // Quick play on today's hole, set up behind the panel.
   void PlayDailyHole();

@@ -6,6 +6,8 @@
 #include "holegen/DailyHole.h"
 #include "holegen/HoleCode.h"
 #include "persistence/DataAccess.h"
+#include "progression/ServiceBoards.h"
+#include "services/GameServicesManager.h"
 #include "holeplay/RoundEngine.h"
 #include "platform/Clipboard.h"
 #include "menus/PlayMenuManager.h"
@@ -114,6 +116,30 @@ void PlayMenuManager::OpenDailyHole() {
                                         (result->Throws == 1 ? " throw" : " throws")
                                   : "Not played yet today");
   Show(DailyHolePanel, true);
+  ShowDailyTopTen(today.Text());
+}
+
+std::string PlayMenuManager::TopTenText(const LeaderboardPage& page) {
+  if (page.Entries.empty()) return "Nobody has finished it yet today.";
+  std::string text = "Today's top ten";
+  for (const LeaderboardEntry& e : page.Entries) {
+    if (e.Rank > 10) break;
+    text += "\n" + std::to_string(e.Rank) + ". " + e.Name + " - " + std::to_string(e.Score) +
+            (e.Score == 1 ? " throw" : " throws");
+  }
+  return text;
+}
+
+void PlayMenuManager::ShowDailyTopTen(const std::string& day) {
+  GameServicesManager* services = GameServicesManager::Instance();
+  if (!services) return;
+  SetText(DailyTopText, "Loading today's top ten...");
+  Handle<UiText> top = DailyTopText;
+  services->LoadTopScores(ServiceBoards::Daily(day), 10, [top](const ServicesStatus& status, const LeaderboardPage& page) {
+    UiText* text = top.Get();
+    if (!text) return;
+    text->Value = status.ok ? TopTenText(page) : "The top ten cannot be shown now (" + status.Name() + ").";
+  });
 }
 
 void PlayMenuManager::CloseDailyHole() {

@@ -656,7 +656,7 @@ HoleManager* AddHoleSession(World& world) {
     if (rounds->CurrentThrowMode == ThrowMode::PracticeRound && CodeCourse::IsCodeRound(rounds->CurrentRound))
       CodeCourse::KeepRoundReplay(rounds->CurrentRound.RoundId, rounds->CurrentHoleResult.HoleNumber, replay);
   });
-  managerObject->AddComponent<DailyHoleKeeper>();
+  managerObject->AddComponent<DailyHoleKeeper>()->Services = GameServicesManager::Instance();
   managerObject->SetActive(true);
   return session;
 }

@@ -406,12 +406,13 @@ PlayMenuManager* AddPlayMenuScreens(World& world, const MenuScreens& menus) {
            [m] { m->CloseManualSeed(); });
 
   // The daily hole: today's hole for every player, and how the player's first go at it went.
-  SceneObject* daily = s.Modal("DailyHolePanel", pageObject, {700, 420}, "Daily Hole", &root);
+  SceneObject* daily = s.Modal("DailyHolePanel", pageObject, {700, 640}, "Daily Hole", &root);
   menu->DailyHolePanel = root;
   menu->DailyDateText = s.Text("DailyDateText", daily, "", 26, {0.5f, 0}, {620, 40}, {0, 84}, {0.5f, 0});
   menu->DailyCodeText = s.Text("DailyCodeText", daily, "", 40, {0.5f, 0}, {620, 56}, {0, 130}, {0.5f, 0});
   menu->DailyCodeText->Bold = true;
   menu->DailyResultText = s.Text("DailyResultText", daily, "", 28, {0.5f, 0}, {620, 44}, {0, 200}, {0.5f, 0});
+  menu->DailyTopText = s.Text("DailyTopText", daily, "", 22, {0.5f, 0}, {620, 290}, {0, 250}, {0.5f, 0});
   s.Button("PlayDailyHoleButton", daily, "Set up", {0.5f, 1}, {220, kRowHeight}, {-124, -20}, {0.5f, 1}, [m] {
      m->PlayDailyHole();
    })->Color = kPlayGreen;

@@ -105,6 +105,10 @@ void GameServicesManager::SignInAnswered(bool signedIn) {
   std::vector<std::function<void(bool)>> waiting;
   waiting.swap(waitingForSignIn);
   for (auto& done : waiting) done(signedIn);
+  if (!signedIn) return DropWaitingProofs();
+  auto proofs = std::move(waitingProofs);
+  waitingProofs.clear();
+  for (auto& w : proofs) SubmitProvenScore(w.board, w.score, std::move(w.replays), std::move(w.done));
 }
 
 void GameServicesManager::WhenSignedIn(const std::string& what, std::function<void()> then) {
@@ -121,6 +125,15 @@ void GameServicesManager::WhenSignedIn(const std::string& what, std::function<vo
     else
       MessageManager::Instance()->DisplayMessage(what + " cannot open: the game services cannot be reached now.");
   });
+}
+
+void GameServicesManager::DropWaitingProofs() {
+  auto waiting = std::move(waitingProofs);
+  waitingProofs.clear();
+  for (auto& w : waiting) {
+    LogManager::Write("*** Failed to submit score: " + w.board + " (not signed in)");
+    if (w.done) w.done(ServicesStatus::Failure("not_signed_in", "Not signed in to the game services."));
+  }
 }
 
 Routine GameServicesManager::SignInWatchdog(int request) {
@@ -226,8 +239,15 @@ void GameServicesManager::SubmitProvenScore(const std::string& leaderboardId, in
                                             std::vector<std::vector<uint8_t>> replays,
                                             std::function<void(const ServicesStatus&)> done) {
   if (!Authenticated) {
+    // A played round or day's first go is not lost to a sign-in still under way.
+    if (waitingProofs.size() >= MaxWaitingProofs) {
+      auto oldest = std::move(waitingProofs.front());
+      waitingProofs.erase(waitingProofs.begin());
+      LogManager::Write("*** Dropped a proven score waiting for sign-in: " + oldest.board);
+      if (oldest.done) oldest.done(ServicesStatus::Failure("not_signed_in", "Not signed in to the game services."));
+    }
+    waitingProofs.push_back({leaderboardId, score, std::move(replays), std::move(done)});
     Authenticate();
-    if (done) done(ServicesStatus::Failure("not_signed_in", "Not signed in to the game services."));
     return;
   }
   std::string line = leaderboardId + ": " + std::to_string(score) + " with " + std::to_string(replays.size()) + " replays";

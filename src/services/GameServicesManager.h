@@ -1,7 +1,8 @@
 #pragma once
 // The game's one door to the game-services provider: sign-in and sign-out, round scores,
 // achievement unlocks, the provider's screens, and the whole database kept as a cloud saved
-// game. Calls made while signed out start a sign-in and are dropped. Invitations are handed on
+// game. Calls made while signed out start a sign-in and are dropped, except proven scores: a
+// few of those wait for the sign-in and go once it succeeds. Invitations are handed on
 // through OnInvitationReceived to the match session above.
 #include <cstdint>
 #include <ctime>
@@ -70,6 +71,8 @@ class GameServicesManager : public Singleton<GameServicesManager>, public GameSe
   // The same, with the provider's answer (a refused proof says why in its code).
   void SubmitProvenScore(const std::string& leaderboardId, int64_t score, std::vector<std::vector<uint8_t>> replays,
                          std::function<void(const ServicesStatus&)> done);
+  // Proven scores that wait for a sign-in at most; the oldest gives way.
+  static constexpr size_t MaxWaitingProofs = 8;
   // A board's best scores; while signed out a sign-in starts and `done` gets "not_signed_in".
   void LoadTopScores(const std::string& leaderboardId, int limit,
                      std::function<void(const ServicesStatus&, const LeaderboardPage&)> done);
@@ -127,6 +130,15 @@ class GameServicesManager : public Singleton<GameServicesManager>, public GameSe
   std::vector<uint8_t> databaseBytes;
   bool fileRoutineRunning = false;
   int signInRequest = 0;
+  struct WaitingProof {
+    std::string board;
+    int64_t score = 0;
+    std::vector<std::vector<uint8_t>> replays;
+    std::function<void(const ServicesStatus&)> done;
+  };
+  std::vector<WaitingProof> waitingProofs;
+  // The sign-in failed or was given up: the waiting proofs are dropped.
+  void DropWaitingProofs();
   int pendingReports = 0;
   std::vector<std::function<void(bool)>> waitingForSignIn;
   // Callbacks that come after the manager has gone do nothing.

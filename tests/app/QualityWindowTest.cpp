@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "holegen/HoleEngine.h"
 #include "holeplay/HoleManager.h"
 #include "platform/FrameLoop.h"
 #include "platform/WindowBackend.h"
@@ -109,4 +110,18 @@ TEST_F(QualityWindow, LowDrawsTheSameTreesWithLessDetailAtTheWindowsSize) {
   EXPECT_EQ(again.stats.triangles, high.stats.triangles);
   EXPECT_EQ(again.stats.grass, high.stats.grass);
   EXPECT_EQ(again.stats.width, high.stats.width);
+}
+
+// The ground outside the view is left out at every quality: from behind the thrower only part
+// of the hole's grid is drawn, but never none of it.
+TEST_F(QualityWindow, TheGroundOutsideTheViewIsNotDrawn) {
+  const int n = HoleEngine::Instance()->HeightMapSize;
+  const long long full = 2LL * (n - 1) * (n - 1), coarse = 2LL * ((n - 1) / 2) * ((n - 1) / 2);
+  Shot high = Draw(GraphicsQuality::High);
+  Shot low = Draw(GraphicsQuality::Low);
+  EXPECT_GT(high.stats.groundTriangles, full / 20);
+  EXPECT_LT(high.stats.groundTriangles, full);
+  EXPECT_GT(low.stats.groundTriangles, coarse / 20);
+  EXPECT_LT(low.stats.groundTriangles, coarse);
+  EXPECT_LE(high.stats.groundTriangles, high.stats.triangles);
 }

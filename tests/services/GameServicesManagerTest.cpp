@@ -122,6 +122,31 @@ TEST_F(GameServicesManagerTest, SignedOutUnlocksAndScoresStartASignInAndAreDropp
   EXPECT_EQ(provider->calls.back().value, 54);
 }
 
+TEST_F(GameServicesManagerTest, AProvenScoreWaitsForTheSignInAndGoesWithItsReplays) {
+  provider->hold = true;
+  std::vector<std::string> answers;
+  auto note = [&](const ServicesStatus& s) { answers.push_back(s.Name()); };
+  manager->SubmitProvenScore("kestrin.daily.2026-12-25", 3, {{1, 2, 3}, {0, 4}}, note);
+  EXPECT_TRUE(provider->Ids("proven-score").empty()) << "sent before the sign-in";
+  provider->Deliver();  // the sign-in
+  ASSERT_TRUE(manager->Authenticated);
+  ASSERT_EQ(provider->Ids("proven-score"), std::vector<std::string>{"kestrin.daily.2026-12-25"});
+  EXPECT_EQ(provider->calls.back().value, 3);
+  EXPECT_EQ(provider->replays[0], (std::vector<std::vector<uint8_t>>{{1, 2, 3}, {0, 4}}));
+  EXPECT_EQ(manager->PendingReports(), 1);
+  provider->Deliver();  // the score's answer
+  EXPECT_EQ(answers, std::vector<std::string>{"Success"});
+  EXPECT_EQ(manager->PendingReports(), 0);
+
+  // A sign-in that fails answers the waiting scores instead of keeping them for ever.
+  manager->SignOut();
+  provider->hold = false;
+  provider->failWith["sign-in"] = "sign_in_failed";
+  manager->SubmitProvenScore("kestrin.daily.2026-12-25", 2, {{9}}, note);
+  EXPECT_EQ(answers, (std::vector<std::string>{"Success", "not_signed_in"}));
+  EXPECT_EQ(provider->Ids("proven-score").size(), 1u);
+}
+
 TEST_F(GameServicesManagerTest, EverySignInReplacesTheInvitationHandlerInsteadOfAddingOne) {
   int delivered = 0;
   manager->OnInvitationReceived.Add([&](const Invitation&, bool) { ++delivered; });

@@ -68,9 +68,21 @@ class RecordingGameServices : public GameServicesProvider {
       if (done) done(s);
     });
   }
+  // The replays of each proven score, in call order.
+  std::vector<std::vector<std::vector<uint8_t>>> replays;
+  void SubmitScoreWithReplays(const std::string& id, int64_t score, std::vector<std::vector<uint8_t>> proof,
+                              StatusCallback done) override {
+    calls.push_back({"proven-score", id, score});
+    replays.push_back(std::move(proof));
+    Answer("proven-score", [done](const ServicesStatus& s) {
+      if (done) done(s);
+    });
+  }
+  // What LoadTopScores answers.
+  LeaderboardPage topPage;
   void LoadTopScores(const std::string& id, int, TopScoresCallback done) override {
     calls.push_back({"top", id, 0});
-    LeaderboardPage page;
+    LeaderboardPage page = topPage;
     Answer("top", [done, page](const ServicesStatus& s) { done(s, page); });
   }
   void UnlockAchievement(const std::string& id, StatusCallback done) override {

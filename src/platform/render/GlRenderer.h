@@ -15,6 +15,7 @@ namespace kestrin {
 struct GlFrameStats {
   int drawCalls = 0;
   long long triangles = 0;
+  long long groundTriangles = 0;  // of them, the ground's (what of it is in view)
   int trees = 0;
   int plainTrees = 0;  // of them, drawn as plain shapes beyond the tree detail distance
   int grass = 0;

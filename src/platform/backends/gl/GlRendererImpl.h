@@ -77,12 +77,23 @@ struct InstanceBatch {
 // The six planes of a view-projection's frustum (normals inwards).
 std::array<vec4, 6> FrustumPlanes(const mat4& vp);
 bool SphereVisible(const std::array<vec4, 6>& planes, vec4 s);
+// Whether any of the box from `lo` to `hi` may be inside the planes (a box near a corner of
+// the view may pass though outside it; one inside never fails).
+bool BoxVisible(const std::array<vec4, 6>& planes, vec3 lo, vec3 hi);
+
+// A square of the ground's triangles in its index buffer, with the box around them (terrain
+// space), so the ground outside the view is not drawn.
+struct GroundChunk {
+  int first = 0, count = 0;  // indices
+  vec3 lo{0}, hi{0};
+};
 
 struct GpuTerrain {
   GLuint vao = 0, vbo = 0, ebo = 0, alpha = 0;
   int indexCount = 0;
   GLuint coarseEbo = 0;  // every second sample, for the lower qualities
   int coarseIndexCount = 0;
+  std::vector<GroundChunk> chunks, coarseChunks;
   // The terrain data's versions these copies were made from (0: none yet).
   uint64_t heightsVersion = 0, alphasVersion = 0, treesVersion = 0, detailVersion = 0;
   std::vector<std::shared_ptr<Texture>> layers;
@@ -129,6 +140,8 @@ struct GlRenderer::Impl {
   mat4 shadowMatrix{1};
   bool shadowsOn = false;
   GLuint white = 0, macro = 0;
+  std::vector<GLsizei> counts;             // the ground's ranges in view, this frame
+  std::vector<const void*> offsets;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Texture*, GpuTexture> textures;
   std::unordered_map<const Terrain*, GpuTerrain> terrains;

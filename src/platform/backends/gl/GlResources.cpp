@@ -117,6 +117,15 @@ bool SphereVisible(const std::array<vec4, 6>& planes, vec4 s) {
   return true;
 }
 
+bool BoxVisible(const std::array<vec4, 6>& planes, vec3 lo, vec3 hi) {
+  for (const vec4& q : planes) {
+    // The box's corner farthest along the plane's normal.
+    const vec3 far(q.x >= 0 ? hi.x : lo.x, q.y >= 0 ? hi.y : lo.y, q.z >= 0 ? hi.z : lo.z);
+    if (glm::dot(vec3(q), far) + q.w < 0) return false;
+  }
+  return true;
+}
+
 void SetStaticInstanceAttributes() {
   glVertexAttrib4f(4, 1, 0, 0, 0);
   glVertexAttrib4f(5, 0, 1, 0, 0);

@@ -105,22 +105,44 @@ void GlRenderer::Impl::UpdateGround(const Terrain& t, GpuTerrain& g) {
         std::memcpy(o, v, sizeof v);
       }
     // The full grid, and a coarse one over every second sample of the same vertices (the edge
-    // samples always among them) for the lower qualities.
-    auto grid = [n](int step) {
+    // samples always among them) for the lower qualities. Each is laid out in squares of
+    // kChunk samples a side, square after square, with the box each covers.
+    constexpr int kChunk = 32;
+    auto grid = [&](int step, std::vector<GroundChunk>& chunks) {
       std::vector<int> at;
       for (int i = 0; i < n - 1; i += step) at.push_back(i);
       at.push_back(n - 1);
-      std::vector<uint32_t> idx;
-      idx.reserve((at.size() - 1) * (at.size() - 1) * 6);
-      for (size_t zi = 0; zi + 1 < at.size(); ++zi)
-        for (size_t xi = 0; xi + 1 < at.size(); ++xi) {
+      const int cells = static_cast<int>(at.size()) - 1;
+      const int side = (n - 2) / kChunk + 1;  // squares a side
+      std::vector<std::vector<uint32_t>> parts(static_cast<size_t>(side) * side);
+      for (int zi = 0; zi < cells; ++zi)
+        for (int xi = 0; xi < cells; ++xi) {
           uint32_t a = at[zi] * n + at[xi], b = at[zi] * n + at[xi + 1], c = at[zi + 1] * n + at[xi],
                    e = at[zi + 1] * n + at[xi + 1];
-          idx.insert(idx.end(), {a, c, b, b, c, e});  // clockwise seen from above
+          auto& part = parts[static_cast<size_t>(at[zi] / kChunk) * side + at[xi] / kChunk];
+          part.insert(part.end(), {a, c, b, b, c, e});  // clockwise seen from above
         }
+      std::vector<uint32_t> idx;
+      idx.reserve(static_cast<size_t>(cells) * cells * 6);
+      chunks.clear();
+      for (const auto& part : parts) {
+        if (part.empty()) continue;
+        GroundChunk ch;
+        ch.first = static_cast<int>(idx.size());
+        ch.count = static_cast<int>(part.size());
+        ch.lo = vec3(1e30f);
+        ch.hi = vec3(-1e30f);
+        for (uint32_t v : part) {
+          const float* p = &data[static_cast<size_t>(v) * 8];
+          ch.lo = glm::min(ch.lo, vec3(p[0], p[1], p[2]));
+          ch.hi = glm::max(ch.hi, vec3(p[0], p[1], p[2]));
+        }
+        idx.insert(idx.end(), part.begin(), part.end());
+        chunks.push_back(ch);
+      }
       return idx;
     };
-    std::vector<uint32_t> idx = grid(1), coarse = grid(2);
+    std::vector<uint32_t> idx = grid(1, g.chunks), coarse = grid(2, g.coarseChunks);
     if (!g.vao) {
       glGenVertexArrays(1, &g.vao);
       glGenBuffers(1, &g.vbo);
@@ -187,6 +209,7 @@ void GlRenderer::Impl::UpdateGround(const Terrain& t, GpuTerrain& g) {
 void GlRenderer::Impl::TerrainPass(const DrawList& f, const SkyLight& light, const mat4& vp, GlFrameStats& stats) {
   glUseProgram(terrain.id);
   SetMat(terrain, "uViewProj", vp);
+  const auto planes = FrustumPlanes(vp);
   LightUniforms(terrain, f, light);
   glEnable(GL_CULL_FACE);
   for (const Terrain* t : f.Terrains) {
@@ -209,10 +232,30 @@ void GlRenderer::Impl::TerrainPass(const DrawList& f, const SkyLight& light, con
     glBindVertexArray(g.vao);
     const bool coarse = RenderSettings::QualityPresetInUse().TerrainStep > 1 && g.coarseIndexCount > 0;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, coarse ? g.coarseEbo : g.ebo);
-    const int count = coarse ? g.coarseIndexCount : g.indexCount;
-    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+    // Only the squares whose boxes reach into the view, neighbours joined into one range, all
+    // in one call.
+    const vec3 origin = t->Position();
+    counts.clear();
+    offsets.clear();
+    long long indices = 0;
+    for (const GroundChunk& ch : coarse ? g.coarseChunks : g.chunks) {
+      if (!BoxVisible(planes, ch.lo + origin, ch.hi + origin)) continue;
+      const auto at = reinterpret_cast<const void*>(static_cast<size_t>(ch.first) * 4);
+      if (!offsets.empty() && static_cast<const char*>(offsets.back()) + static_cast<size_t>(counts.back()) * 4 ==
+                                  static_cast<const char*>(at))
+        counts.back() += ch.count;
+      else {
+        counts.push_back(ch.count);
+        offsets.push_back(at);
+      }
+      indices += ch.count;
+    }
+    if (counts.empty()) continue;
+    glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, offsets.data(),
+                        static_cast<GLsizei>(counts.size()));
     ++stats.drawCalls;
-    stats.triangles += count / 3;
+    stats.triangles += indices / 3;
+    stats.groundTriangles += indices / 3;
   }
 }
 
