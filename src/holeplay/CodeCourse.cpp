@@ -29,6 +29,9 @@ Course FromCode(const CourseCode& code) {
   course.CourseName = code.Name;
   course.BiomeTypeId = code.Holes.empty() ? -1 : code.Holes.front().BiomeTypeId;
   course.Open = true;
+  // The code names each hole's lengths: they are open to whoever has the code.
+  course.TeeRedOpen = course.TeeWhiteOpen = course.TeeBlueOpen = course.TeeGoldOpen = true;
+  course.BasketRedOpen = course.BasketWhiteOpen = course.BasketBlueOpen = course.BasketGoldOpen = true;
   course.HoleCount = static_cast<int>(code.Holes.size());
   for (size_t i = 0; i < code.Holes.size(); ++i) {
     Hole hole;

@@ -1,6 +1,7 @@
 #include "scene/PlayMenuScreens.h"
 
 #include "scene/MenuScreens.h"
+#include "scene/MyCoursesScreens.h"
 
 #include <functional>
 #include <string>
@@ -523,6 +524,9 @@ PlayMenuManager* AddPlayMenuScreens(World& world, const MenuScreens& menus) {
   // The disc shop pays from the same purse as the unlocks.
   for (DiscsUI* row : world.FindObjectsOfType<DiscsUI>(true))
     if (!row->Wallet.Player) row->Wallet = PlayMenuManager::Wallet();
+
+  // My Courses keeps to its own screens, over everything on the page.
+  AddMyCoursesScreens(world, pageObject);
 
   // Hidden until KestrinCore opens the menu.
   canvasObject->SetActive(false);
