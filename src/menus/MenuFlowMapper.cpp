@@ -42,10 +42,15 @@ void MenuFlowMapper::CloseAudioPanel() { Swap(AudioPanel, SettingsPanel); }
 void MenuFlowMapper::OpenControlsPanel() { Swap(SettingsPanel, ControlsPanel); }
 void MenuFlowMapper::CloseControlsPanel() { Swap(ControlsPanel, SettingsPanel); }
 
+// The coins page opens from the summary bar over the home screen, whose buttons it hides.
 void MenuFlowMapper::OpenGetCoinPanel() {
+  Show(MainMenuPanel, false);
   Show(GetCoinPanel, true);
   if (UiSelectable* survey = SurveyForCoinButton.Get()) survey->Interactable = SurveyManager::Instance()->IsSurveyAvailable();
 }
-void MenuFlowMapper::CloseGetCoinPanel() { Show(GetCoinPanel, false); }
+void MenuFlowMapper::CloseGetCoinPanel() {
+  Show(GetCoinPanel, false);
+  Show(MainMenuPanel, true);
+}
 
 }  // namespace kestrin

@@ -309,7 +309,7 @@ Screen MakeScreen(const char* name, SceneObject* canvas, const char* title) {
   SceneObject* panel = Child(name, canvas);
   auto* background = panel->AddComponent<UiPanel>();
   background->Stretch(0);
-  background->Color = vec4(0.05f, 0.06f, 0.07f, 0.97f);
+  background->Color = vec4(0.05f, 0.06f, 0.07f, 1);  // a screen over another hides it whole
   background->CornerRadius = 0;
   Screen s{panel, nullptr, nullptr, nullptr, nullptr};
   s.back = Button("BackButton", panel, "\u2190 Back", {24, 18}, {170, 60}, vec4(0.25f, 0.28f, 0.31f, 1));

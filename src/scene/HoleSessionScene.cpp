@@ -44,6 +44,7 @@
 #include "scene/CoreCameraRig.h"
 #include "scene/EquipmentScreens.h"
 #include "scene/GameScene.h"
+#include "scene/Icons.h"
 #include "scene/ScorecardWidget.h"
 #include "services/GameServicesManager.h"
 #include "startup/KestrinCore.h"
@@ -142,10 +143,25 @@ struct Builder {
     screen.Buttons.push_back(b);
     return b;
   }
+  // Makes the panel `o` a sheet over the hole: lifted above the rest of the canvas, on an
+  // opaque card of its own size, with the screen around it shaded and its taps held.
+  void Sheet(SceneObject* o, float cornerRadius = 18) {
+    auto* p = o->GetComponent<UiPanel>();
+    p->Color.a = 0;
+    p->OnTop = true;
+    auto* shade = Object("Shade", o)->AddComponent<UiImage>();
+    shade->Stretch(-4000);
+    shade->Color = {0, 0, 0, 0.5f};
+    auto* card = Object("Card", o)->AddComponent<UiImage>();
+    card->Stretch(0);
+    card->Color = {0.07f, 0.09f, 0.11f, 1};
+    card->CornerRadius = cornerRadius;
+  }
   // A centred dialog with a title, a body and a row of buttons (handler, label).
   SceneObject* Dialog(const std::string& name, SceneObject* parent, const std::string& title, const std::string& body,
                       std::initializer_list<std::pair<const char*, const char*>> buttons) {
-    SceneObject* d = Panel(name, parent, {0.5f, 0.5f}, {720, 400}, {0, 0}, {0.5f, 0.5f}, 0.94f);
+    SceneObject* d = Panel(name, parent, {0.5f, 0.5f}, {720, 400}, {0, 0}, {0.5f, 0.5f});
+    Sheet(d);
     auto* t = Text("Title", d, {0.5f, 0}, {680, 60}, {0, 20}, {0.5f, 0}, 34, title);
     t->Bold = true;
     auto* b = Text("Body", d, {0.5f, 0}, {660, 200}, {0, 90}, {0.5f, 0}, 24, body);
@@ -338,15 +354,15 @@ HoleManager* AddHoleSession(World& world) {
   // Under the number: the hole's name, and the tee and basket lengths as colour marks.
   s.HoleNameText = b.Text("HoleNameText", header, {0, 0}, {260, 26}, {16, 64}, {0, 0}, 20);
   s.HoleNameText->Horizontal = UiAlign::Start;
-  auto mark = [&](const char* name, float x) {
+  auto mark = [&](const char* name, float x, Icon icon) {
     auto* m = b.Object(name, header)->AddComponent<UiImage>();
     m->Place({0, 0}, {22, 22}, {x, 66}, {0, 0});
-    m->Circle = true;
+    m->Image = IconTexture(icon);
     m->RaycastTarget = false;
     return m;
   };
-  s.TeeLengthImage = mark("TeeLengthImage", 280);
-  s.BasketLengthImage = mark("BasketLengthImage", 308);
+  s.TeeLengthImage = mark("TeeLengthImage", 280, Icon::Tee);
+  s.BasketLengthImage = mark("BasketLengthImage", 308, Icon::Basket);
   SceneObject* windInfo = b.Panel("WindInfo", header, {0.5f, 0}, {200, 64}, {10, 0}, {0.5f, 0});
   s.WindInfo = windInfo;
   s.WindDirectionText = b.Text("WindLabel", windInfo, {0, 0.5f}, {96, 56}, {0, 0}, {0, 0.5f}, 18, "Wind");
@@ -416,7 +432,8 @@ HoleManager* AddHoleSession(World& world) {
   s.Buttons.push_back(activeDisc->Object().GetComponent<UiButton>());
   session->ActiveDiscControl = activeDisc;
   s.PreThrowMenuButton = &b.Button("OpenPreThrowMenu", "Menu", pre, topLeft, {140, 70}, {20, 84}, topLeft)->Object();
-  SceneObject* preMenu = b.Panel("PreThrowMenu", pre, topLeft, {300, 450}, {20, 84}, topLeft, 0.9f);
+  SceneObject* preMenu = b.Panel("PreThrowMenu", pre, topLeft, {300, 450}, {20, 84}, topLeft);
+  b.Sheet(preMenu);  // above the sliders and tips made after it
   s.PreThrowMenu = preMenu;
   b.Button("QuitHole", "Restart hole", preMenu, {0.5f, 0}, {260, 70}, {0, 20}, {0.5f, 0});
   b.Button("OpenHelpPanel1", "Help", preMenu, {0.5f, 0}, {260, 70}, {0, 105}, {0.5f, 0});

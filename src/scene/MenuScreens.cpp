@@ -1,6 +1,7 @@
 #include "scene/MenuScreens.h"
 
 #include "scene/EquipmentScreens.h"
+#include "scene/Icons.h"
 
 #include <functional>
 #include <string>
@@ -86,7 +87,9 @@ class Kit {
     dim->Color = kDim;
     dim->CornerRadius = 0;
     dim->Stretch(0);
+    dim->OnTop = true;  // above every page of the canvas, whichever was made later
     auto* box = Add<UiPanel>("Box", &dim->Object());
+    box->Color = kPageColor;
     box->Place({0.5f, 0.5f}, {720, 340});
     Text("Message", &box->Object(), message, {0.5f, 0}, {660, 150}, {0, 24}, 36, {0.5f, 0});
     if (!yes.empty())
@@ -198,8 +201,9 @@ void BuildMainMenu(Kit& k, MainMenuManager& m, SceneObject* canvas) {
       "DatabaseButton", options, "Database", 2, [&m] { m.OpenDatabase(); }, 100);
   k.ColumnButton(
       "TooltipsButton", options, "Tooltips", 3, [&m] { m.OpenToggleTooltipsConfirmation(); }, 100);
-  k.ColumnButton(
-       "ResetButton", options, "Reset Game", 4, [&m] { m.OpenResetConfirmation(); }, 100)
+  // The page's two ways out share its bottom row, clear of the column.
+  k.Button("ResetButton", options, "Reset Game", {1, 1}, {240, 84}, {-24, -24}, [&m] { m.OpenResetConfirmation(); },
+           {1, 1})
       ->Color = kBackColor;
   k.Back(options, [&m] { m.CloseOptions(); });
   m.OptionsMenuPanel = options;
@@ -335,7 +339,7 @@ void BuildPlayer(Kit& k, SceneObject* canvas, MenuFlowMapper& flow, PlayerPanels
   flow.PlayerMenuPanel = player;
 
   // The profile editor over the player page.
-  SceneObject* edit = k.Page("EditPlayer", canvas, "Edit Profile", {1000, 640});
+  SceneObject* edit = k.Page("EditPlayer", canvas, "Edit Profile");  // covers the player page whole
   auto* name = k.Add<UiInputField>("NameInput", edit);
   name->Place({0.5f, 0}, {600, 72}, {0, 100}, {0.5f, 0});
   name->CharacterLimit = 24;
@@ -499,23 +503,24 @@ void BuildSettings(Kit& k, SceneObject* canvas, MenuFlowMapper& flow, SettingsPa
   flow.ControlsPanel = controls;
 
   SceneObject* services = k.Page("GameServices", canvas, "Game Services");
-  auto serviceButton = [&](const char* name, const char* label, int n, Action a, SettingsPanels::ServiceButton& out) {
+  auto serviceButton = [&](const char* name, const char* label, int n, Action a, SettingsPanels::ServiceButton& out,
+                           Icon shown) {
     auto* b = k.ColumnButton(name, services, "", n, std::move(a));
     b->Color = {0.16f, 0.30f, 0.42f, 1};
     auto* icon = k.Add<UiImage>("Image", &b->Object());
-    icon->Place({0, 0.5f}, {40, 40}, {24, 0}, {0, 0.5f});
-    icon->Circle = true;
+    icon->Place({0, 0.5f}, {56, 56}, {18, 0}, {0, 0.5f});
+    icon->Image = IconTexture(shown);
     icon->RaycastTarget = false;
     out.Button = b;
     out.Image = icon;
     out.Text = k.Text("Text", &b->Object(), label, {0.5f, 0.5f}, {300, 70}, {20, 0}, 30, {0.5f, 0.5f});
   };
   serviceButton(
-      "AchievementsButton", "Achievements", 0, [&s] { s.ShowAchievementsUI(); }, s.AchievementsButton);
+      "AchievementsButton", "Achievements", 0, [&s] { s.ShowAchievementsUI(); }, s.AchievementsButton, Icon::Achievements);
   serviceButton(
-      "LeaderboardsButton", "Leaderboards", 1, [&s] { s.ShowLeaderBoardsUI(); }, s.LeaderboardsButton);
+      "LeaderboardsButton", "Leaderboards", 1, [&s] { s.ShowLeaderBoardsUI(); }, s.LeaderboardsButton, Icon::Leaderboards);
   serviceButton(
-      "SavedGamesButton", "Saved Games", 2, [&s] { s.ShowSavedGamesUI(); }, s.SavedGamesButton);
+      "SavedGamesButton", "Saved Games", 2, [&s] { s.ShowSavedGamesUI(); }, s.SavedGamesButton, Icon::SavedGames);
   s.DisableGameServicesButton =
       &k.ColumnButton("DisableButton", services, "Switch Off", 3, [&s] { s.DisableGameServices(true); })->Object();
   s.EnableGameServicesButton =
@@ -586,13 +591,15 @@ void BuildInfoAndCoins(Kit& k, SceneObject* canvas, MenuFlowMapper& flow, Player
   welcome2->SetActive(false);
   p.WelcomePanel2 = welcome2;
 
-  SceneObject* coins = k.Page("GetCoins", canvas, "Get Coins");
+  // Under the summary bar, which stays to show the coins a video pays.
+  SceneObject* coins = k.Page("GetCoins", canvas, "Get Coins", {1232, 576});
+  coins->GetComponent<UiPanel>()->Place({0.5f, 1}, {1232, 576}, {0, -16}, {0.5f, 1});
   k.Text("Text", coins, "Watch a short video for 5 coins.", {0.5f, 0}, {900, 60}, {0, 100}, 30, {0.5f, 0});
   k.ColumnButton(
       "WatchVideoButton", coins, "Watch Video", 0, [&p] { p.ShowRewardedAd(); }, 190);
   flow.SurveyForCoinButton = k.ColumnButton(
       "SurveyButton", coins, "Take a Survey", 1, [&p] { p.ShowSurvey(); }, 190);
-  p.CoinsStatusText = k.Text("StatusText", coins, "", {0.5f, 0}, {900, 90}, {0, 400}, 26, {0.5f, 0});
+  p.CoinsStatusText = k.Text("StatusText", coins, "", {0.5f, 0}, {900, 70}, {0, 385}, 26, {0.5f, 0});
   k.Back(coins, [&flow, &p] {
     flow.CloseGetCoinPanel();
     if (UiText* status = p.CoinsStatusText.Get()) status->SetText("");

@@ -1,5 +1,6 @@
 #include "scene/PlayMenuScreens.h"
 
+#include "scene/Icons.h"
 #include "scene/MenuScreens.h"
 #include "scene/MyCoursesScreens.h"
 
@@ -242,8 +243,8 @@ PlayMenuManager* AddPlayMenuScreens(World& world, const MenuScreens& menus) {
   UiButton* play = s.Button("PlayButton", pageObject, "", {1, 1}, {320, 110}, {-24, -24}, {1, 1}, [m] { m->Field(); });
   play->Color = kPlayGreen;
   auto* playImage = s.Object("ThrowButtonImage", &play->Object())->AddComponent<UiImage>();
-  playImage->Place({0, 0.5f}, {56, 56}, {30, 0}, {0, 0.5f});
-  playImage->Circle = true;
+  playImage->Place({0, 0.5f}, {64, 64}, {26, 0}, {0, 0.5f});
+  playImage->Image = IconTexture(Icon::Play);
   playImage->RaycastTarget = false;
   UiText* playText =
       s.Text("ThrowButtonText", &play->Object(), "Play", 44, {0.5f, 0.5f}, {200, 100}, {30, 0}, {0.5f, 0.5f});
@@ -496,10 +497,10 @@ PlayMenuManager* AddPlayMenuScreens(World& world, const MenuScreens& menus) {
   }
   auto* teeMark = s.Object("TeeLengthImage", cardCover)->AddComponent<UiImage>();
   teeMark->Place({0, 0}, {36, 36}, {700, 242}, {0, 0});
-  teeMark->Circle = true;
+  teeMark->Image = IconTexture(Icon::Tee);
   auto* basketMark = s.Object("BasketLengthImage", cardCover)->AddComponent<UiImage>();
   basketMark->Place({0, 0}, {36, 36}, {750, 242}, {0, 0});
-  basketMark->Circle = true;
+  basketMark->Image = IconTexture(Icon::Basket);
   scorecard->TeeLengthImage = teeMark;
   scorecard->BasketLengthImage = basketMark;
   scorecard->TipText = s.Text("TipText", cardCover, "", 22, {0.5f, 1}, {800, 90}, {-180, -16}, {0.5f, 1});

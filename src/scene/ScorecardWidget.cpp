@@ -6,6 +6,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiPanel.h"
 #include "platform/ui/UiText.h"
+#include "scene/Icons.h"
 
 namespace kestrin {
 
@@ -23,10 +24,11 @@ ScorecardControl* BuildScorecard(World& world, SceneObject* parent, const std::s
     t->Value = value;
     return t;
   };
-  auto mark = [&](const std::string& n, vec2 at) {
+  // The tee's and the basket's length: their icons in the length's colour.
+  auto mark = [&](const std::string& n, vec2 at, Icon icon) {
     auto* i = world.CreateObject(n, &root->GetTransform())->AddComponent<UiImage>();
-    i->Place({0, 0}, {28, 28}, at, {0, 0});
-    i->Circle = true;
+    i->Place({0, 0}, {32, 32}, at - vec2(2, 2), {0, 0});
+    i->Image = IconTexture(icon);
     return i;
   };
 
@@ -34,9 +36,9 @@ ScorecardControl* BuildScorecard(World& world, SceneObject* parent, const std::s
   card->CourseNameText->Horizontal = UiAlign::Start;
   card->CourseNameText->Bold = true;
   text("TeeLabel", {760, 12}, {60, 40}, 20, "Tee");
-  card->TeeLengthImage = mark("TeeLengthImage", {820, 18});
+  card->TeeLengthImage = mark("TeeLengthImage", {820, 18}, Icon::Tee);
   text("BasketLabel", {870, 12}, {80, 40}, 20, "Basket");
-  card->BasketLengthImage = mark("BasketLengthImage", {950, 18});
+  card->BasketLengthImage = mark("BasketLengthImage", {950, 18}, Icon::Basket);
 
   const float left = 20, labelWidth = 100, cell = 46, top = 64, row = 40;
   const char* rows[] = {"Hole", "Par", "Throws"};

@@ -67,7 +67,7 @@ TEST_F(MenuFlowMapperTest, EveryOpenShowsItsPanelHidesItsParentAndItsCloseRestor
        [&f] { f.CloseControlsPanel(); },
        {"Settings"},
        "Controls"},
-      {"coins", none, [&f] { f.OpenGetCoinPanel(); }, [&f] { f.CloseGetCoinPanel(); }, {}, "GetCoins"},
+      {"coins", none, [&f] { f.OpenGetCoinPanel(); }, [&f] { f.CloseGetCoinPanel(); }, {"Home"}, "GetCoins"},
   };
   const auto home = Active();
   for (const Case& c : cases) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/World.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiButton.h"
@@ -140,4 +142,33 @@ TEST_F(UiLayout, OnePassLayoutAgreesWithEachWidgetsOwnRectClipAndOpacity) {
     ExpectRect(l.Clip, clip.Min, clip.Max);
     EXPECT_NEAR(l.Alpha, l.Element->GroupAlpha(), 1e-6);
   }
+}
+
+// A menu made before the widgets it opens over is lifted above them, for drawing and for taps;
+// other canvases keep their own order.
+TEST_F(UiLayout, APanelOnTopDrawsAndTakesTapsAboveItsCanvasesLaterWidgets) {
+  auto* menu = Make<UiPanel>(&canvas->Object());
+  menu->Place({0, 0}, {300, 300}, {0, 0}, {0, 0});
+  menu->OnTop = true;
+  auto* item = Make<UiButton>(&menu->Object());
+  item->Place({0, 0}, {200, 100}, {50, 50}, {0, 0});
+  auto* knob = Make<UiButton>(&canvas->Object());  // made later, overlapping the menu's button
+  knob->Place({0, 0}, {100, 100}, {100, 60}, {0, 0});
+  auto* higher = World::Get().CreateObject("Higher")->AddComponent<UiCanvas>();
+  higher->SortOrder = 5;
+  auto* toast = Make<UiPanel>(&higher->Object());
+  toast->Place({0, 0}, {40, 40}, {240, 240}, {0, 0});
+
+  auto order = Ui::DrawOrder();
+  auto at = [&](const UiElement* e) { return std::find(order.begin(), order.end(), e) - order.begin(); };
+  EXPECT_LT(at(knob), at(menu));
+  EXPECT_LT(at(menu), at(item));
+  EXPECT_LT(at(item), at(toast)) << "a higher canvas stays above a lifted panel";
+  EXPECT_EQ(Ui::SelectableAt({120, 90}), item);
+  EXPECT_EQ(Ui::ElementAt({250, 250}), toast);
+
+  menu->OnTop = false;  // as made: the later widget is above
+  order = Ui::DrawOrder();
+  EXPECT_LT(at(item), at(knob));
+  EXPECT_EQ(Ui::SelectableAt({120, 90}), knob);
 }

@@ -47,8 +47,26 @@ struct LayoutFrame {
   UiRect clip;
 };
 
+// Panels lifted above the rest of their canvas, with the frame they are laid out in; null
+// while they themselves are laid out.
+struct Lifted {
+  SceneObject* object;
+  LayoutFrame frame;
+};
+std::vector<Lifted>* lifted = nullptr;
+
+bool LiftedPanel(const SceneObject& object) {
+  for (UiPanel* p : object.GetComponents<UiPanel>())
+    if (p->OnTop) return true;
+  return false;
+}
+
 void LayOut(SceneObject& object, LayoutFrame f, const UiRect* row, std::vector<UiLaidOut>& out) {
   if (!object.ActiveSelf() || object.IsDestroyed()) return;
+  if (lifted && !row && LiftedPanel(object)) {
+    lifted->push_back({&object, f});
+    return;
+  }
   if (UiCanvas* canvas = object.GetComponent<UiCanvas>()) {
     if (!canvas->Enabled()) return;  // its widgets are not visible
     f.scale = canvas->Scale();
@@ -126,7 +144,13 @@ std::vector<UiLaidOut> Ui::Layout() {
   std::stable_sort(roots.begin(), roots.end(), [](UiCanvas* a, UiCanvas* b) { return a->SortOrder < b->SortOrder; });
   std::vector<UiLaidOut> out;
   UiRect screen{{0, 0}, screenSize};
-  for (UiCanvas* c : roots) LayOut(c->Object(), LayoutFrame{screen, 1, 1, true, true, screen}, nullptr, out);
+  for (UiCanvas* c : roots) {
+    std::vector<Lifted> above;
+    lifted = &above;
+    LayOut(c->Object(), LayoutFrame{screen, 1, 1, true, true, screen}, nullptr, out);
+    lifted = nullptr;  // a lifted panel's own lifted children keep their place inside it
+    for (const Lifted& l : above) LayOut(*l.object, l.frame, nullptr, out);
+  }
   return out;
 }
 
