@@ -44,6 +44,17 @@ std::string Trimmed(const std::string& text) {
 
 void MyCoursesManager::Start() { Draft.Name = kDefaultName; }
 
+namespace {
+// "My course 3" for the player's third: saved courses are told apart by name in the list.
+std::string FreshName() {
+  try {
+    return std::string(kDefaultName) + " " + std::to_string(DataAccess::GetMyCourses().size() + 1);
+  } catch (const std::exception&) {
+    return kDefaultName;
+  }
+}
+}  // namespace
+
 void MyCoursesManager::Say(const Handle<UiText>& where, const std::string& message) {
   SetText(where, message);
   Show(where, !message.empty());
@@ -228,7 +239,7 @@ void MyCoursesManager::OpenMaker() {
   Click();
   // The course being made, as the last session left it.
   Draft = CourseCode();
-  Draft.Name = kDefaultName;
+  Draft.Name = FreshName();
   for (const OptionData& option : DataAccess::GetOptions()) {
     if (option.OptionName != DraftOption || option.OptionValue.empty()) continue;
     try {
@@ -261,9 +272,10 @@ std::string MyCoursesManager::DraftCodeText() const {
 void MyCoursesManager::RefreshMaker() {
   const int count = static_cast<int>(Draft.Holes.size());
   SetText(MakerCountText, std::to_string(count) + " of " + std::to_string(CourseCode::MaxHoles) + " holes");
+  // Two to a line, so no code breaks over a line.
   std::string holes;
   for (int i = 0; i < count; ++i)
-    holes += (i ? "   " : "") + std::to_string(i + 1) + " " + Draft.Holes[static_cast<size_t>(i)].Text();
+    holes += (i == 0 ? "" : i % 2 ? "    " : "\n") + std::to_string(i + 1) + " " + Draft.Holes[static_cast<size_t>(i)].Text();
   SetText(MakerHolesText, count ? holes : "Preview a hole, then Add hole.");
   const std::string code = DraftCodeText();
   SetText(MakerCodeText, code.empty() ? "-" : code);
@@ -345,7 +357,7 @@ bool MyCoursesManager::SaveDraft() {
   LogManager::Write("MyCourses: saved " + code + ".");
   const std::string name = Draft.Name;
   Draft = CourseCode();
-  Draft.Name = kDefaultName;
+  Draft.Name = FreshName();
   StoreDraft();
   if (MakerNameInput) MakerNameInput->SetTextWithoutNotify(Draft.Name);
   RefreshMaker();

@@ -337,7 +337,8 @@ void PlayMenuManager::RefreshCurrentCourse(bool refreshHoleEngine) {
     Show(CurrentCourseNameText, true);
     Show(CourseControlClosedScreen, false);
     Show(CourseControlPurchaseButton, false);
-    Enable(CourseSettingsButton, true);
+    // A code's course plays each hole at the lengths the code gives it.
+    Enable(CourseSettingsButton, course.CourseId != CodeCourse::CourseId);
     Enable(CourseDetailsButton, true);
     if (!FirstLoad && refreshHoleEngine) RefreshHoleEngine(false);
   } else {
@@ -431,8 +432,14 @@ bool PlayMenuManager::ValidateThrowSettings() {
       // An unfinished round is continued or discarded first; an empty list has nothing to play.
       return !Courses.empty() && CurrentCourse && CurrentCourse->Open && roundData.RoundId == -1;
     case ThrowMode::QuickPlay:
-      // The day's hole is open to every player, whatever landscapes they have opened.
-      if (!Biomes.empty() && CurrentBiome && !CurrentBiome->Open && IsTodaysDailyHole()) return true;
+      // The day's hole is open to every player, whatever landscapes they have opened; so is a
+      // code's hole in a landscape that is never for sale (no row of the biome list holds it).
+      if (!Biomes.empty() && CurrentBiome && IsTodaysDailyHole()) return true;
+      if (ManualSeed >= 0 && CurrentBiome && RoundEngine::Instance()->CurrentRound.CurrentBiomeTypeId >= 0 &&
+          std::none_of(Biomes.begin(), Biomes.end(), [](const BiomeData& b) {
+            return b.BiomeTypeId == RoundEngine::Instance()->CurrentRound.CurrentBiomeTypeId;
+          }))
+        return true;
       if (Biomes.empty() || !CurrentBiome || !CurrentBiome->Open) return false;
       return CurrentBiome->BiomeTypeId != -1 || !OpenRealBiomes().empty();
     default:
@@ -445,7 +452,7 @@ bool PlayMenuManager::IsTodaysDailyHole() const {
   const RoundData& round = RoundEngine::Instance()->CurrentRound;
   try {
     const HoleCode daily = DailyHole::For(DailyHole::Today());
-    return daily.Seed == ManualSeed && daily.BiomeTypeId == CurrentBiome->BiomeTypeId &&
+    return daily.Seed == ManualSeed && daily.BiomeTypeId == round.CurrentBiomeTypeId &&
            static_cast<int>(daily.Tee) == round.CurrentTeeLength &&
            static_cast<int>(daily.Basket) == round.CurrentBasketLength;
   } catch (const std::exception&) {

@@ -68,8 +68,11 @@ struct Builder {
 };
 }  // namespace
 
-MyCoursesManager* AddMyCoursesScreens(World& world, SceneObject* page) {
-  auto* m = world.CreateObject("MyCoursesManager")->AddComponent<MyCoursesManager>();
+MyCoursesManager* AddMyCoursesManager(World& world) {
+  return world.CreateObject("MyCoursesManager")->AddComponent<MyCoursesManager>();
+}
+
+void AddMyCoursesScreens(World& world, SceneObject* page, MyCoursesManager* m) {
   Builder b{world};
 
   // On the setup page, above the back button.
@@ -131,11 +134,14 @@ MyCoursesManager* AddMyCoursesScreens(World& world, SceneObject* page) {
   b.Button("CloseMyCoursesButton", card, "Close", {1, 1}, {210, kRowHeight}, {-20, -16}, {1, 1},
            [m] { m->CloseMyCourses(); });
   cover->Object().SetActive(false);
+}
 
+void AddCourseMakerScreen(World& world, SceneObject* page, MyCoursesManager* m) {
+  Builder b{world};
   // The maker: beside the preview, between the mode box and the hole's card, so the hole on
   // show stays in sight while holes are picked.
   SceneObject* maker =
-      &b.Panel("CourseMakerPanel", page, {0, 0}, {348, 570}, {536, 24}, {0, 0}, kCard)->Object();
+      &b.Panel("CourseMakerPanel", page, {0, 0}, {348, 580}, {536, 24}, {0, 0}, kCard)->Object();
   m->MakerPanel = maker->GetComponent<UiPanel>();
   b.Text("CourseMakerTitle", maker, "Course maker", 26, {0.5f, 0}, {320, 36}, {0, 10}, {0.5f, 0}, UiAlign::Center)
       ->Bold = true;
@@ -148,15 +154,17 @@ MyCoursesManager* AddMyCoursesScreens(World& world, SceneObject* page) {
   makerMessage->Color = kMessage;
   makerMessage->Object().SetActive(false);
   m->MakerMessageText = makerMessage;
-  m->MakerHolesText = b.Text("CourseMakerHolesText", maker, "", 17, {0, 0}, {316, 118}, {16, 168}, {0, 0});
+  // 18 holes, two to a line.
+  m->MakerHolesText = b.Text("CourseMakerHolesText", maker, "", 15, {0, 0}, {316, 132}, {16, 166}, {0, 0});
+  m->MakerHolesText->Wrap = false;
   m->MakerHolesText->Vertical = UiAlign::Start;
-  b.Button("AddHoleButton", maker, "Add hole", {0, 0}, {154, 80}, {16, 292}, {0, 0}, [m] {
+  b.Button("AddHoleButton", maker, "Add hole", {0, 0}, {154, 80}, {16, 302}, {0, 0}, [m] {
      m->AddPreviewedHole();
    })->Color = kPlayGreen;
-  b.Button("RemoveHoleButton", maker, "Remove last", {0, 0}, {154, 80}, {178, 292}, {0, 0},
+  b.Button("RemoveHoleButton", maker, "Remove last", {0, 0}, {154, 80}, {178, 302}, {0, 0},
            [m] { m->RemoveLastHole(); }, 24);
-  b.Text("CourseCodeCaption", maker, "Code", 17, {0, 0}, {316, 22}, {16, 378}, {0, 0})->Color = kMuted;
-  m->MakerCodeText = b.Text("CourseMakerCodeText", maker, "-", 15, {0, 0}, {316, 82}, {16, 400}, {0, 0});
+  b.Text("CourseCodeCaption", maker, "Code", 17, {0, 0}, {316, 22}, {16, 388}, {0, 0})->Color = kMuted;
+  m->MakerCodeText = b.Text("CourseMakerCodeText", maker, "-", 15, {0, 0}, {316, 82}, {16, 410}, {0, 0});
   m->MakerCodeText->Vertical = UiAlign::Start;
   b.Button("CopyCourseCodeButton", maker, "Copy", {0, 1}, {100, 80}, {16, -10}, {0, 1}, [m] { m->CopyDraftCode(); },
            26);
@@ -166,7 +174,6 @@ MyCoursesManager* AddMyCoursesScreens(World& world, SceneObject* page) {
   b.Button("CloseCourseMakerButton", maker, "Close", {1, 1}, {100, 80}, {-16, -10}, {1, 1}, [m] { m->CloseMaker(); },
            26);
   maker->SetActive(false);
-  return m;
 }
 
 }  // namespace kestrin

@@ -9,6 +9,10 @@ class MyCoursesManager;
 class SceneObject;
 class World;
 
-MyCoursesManager* AddMyCoursesScreens(World& world, SceneObject* playMenuPage);
+MyCoursesManager* AddMyCoursesManager(World& world);
+// The course maker sits on the page among its panels, under the page's pop-ups (the seed panel
+// opens over it); the button and the list go over everything on the page.
+void AddCourseMakerScreen(World& world, SceneObject* playMenuPage, MyCoursesManager* manager);
+void AddMyCoursesScreens(World& world, SceneObject* playMenuPage, MyCoursesManager* manager);
 
 }  // namespace kestrin

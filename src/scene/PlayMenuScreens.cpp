@@ -280,6 +280,10 @@ PlayMenuManager* AddPlayMenuScreens(World& world, const MenuScreens& menus) {
   s.Button("FlyByBackButton", flyBy, "Back to the tee", {1, 1}, {320, kRowHeight}, {-24, -24}, {1, 1},
            [m] { m->HolePreiewCamera(); });
 
+  // The course maker, under the pop-ups that follow.
+  MyCoursesManager* myCourses = AddMyCoursesManager(world);
+  AddCourseMakerScreen(world, pageObject, myCourses);
+
   UiElement* root = nullptr;
 
   // Course details with the best scores.
@@ -527,7 +531,7 @@ PlayMenuManager* AddPlayMenuScreens(World& world, const MenuScreens& menus) {
     if (!row->Wallet.Player) row->Wallet = PlayMenuManager::Wallet();
 
   // My Courses keeps to its own screens, over everything on the page.
-  AddMyCoursesScreens(world, pageObject);
+  AddMyCoursesScreens(world, pageObject, myCourses);
 
   // Hidden until KestrinCore opens the menu.
   canvasObject->SetActive(false);

@@ -108,22 +108,27 @@ TEST_F(MyCoursesTest, TheMakerTakesTheHoleOnShowAndKeepsTheCourseAcrossARestart)
   EXPECT_EQ(TextOf("CourseMakerPanel/CourseMakerCountText"), "3 of 18 holes");
   FinishPreview(300);
 
-  Widget<UiInputField>("CourseMakerPanel/CourseNameInput")->SetText("  Ridge Run ");
-  Widget<UiInputField>("CourseMakerPanel/CourseNameInput")->EndEdit();
+  auto* name = Widget<UiInputField>("CourseMakerPanel/CourseNameInput");
+  ASSERT_TRUE(name->Focus());
+  name->SetText("  Ridge Run ");
+  name->EndEdit();
   EXPECT_EQ(TextOf("CourseMakerPanel/CourseMakerCodeText"), wanted.Text());
   Press("CourseMakerPanel/CopyCourseCodeButton");
   EXPECT_EQ(CourseCode::Parse(Clipboard::Text()), wanted);
 
-  // A restart: the course being made is still there.
-  World::Get().Destroy(&courses->Object());
-  Frames(1);
-  ASSERT_FALSE(MyCoursesManager::Instantiated());
-  MyCoursesManager* again = MyCoursesManager::Instance();
-  again->OpenMaker();
+  // What a restart keeps: the course being made is read back from the database.
+  Press("CourseMakerPanel/CloseCourseMakerButton");
+  courses->Draft = CourseCode();
+  MyCoursesManager* again = courses;
+  Press("PlayMenu/MyCoursesButton");
+  Press("MyCoursesPanel/MakeCourseButton");
   EXPECT_EQ(again->Draft, wanted);
-  EXPECT_TRUE(again->SaveDraft());
+  EXPECT_EQ(Widget<UiInputField>("CourseMakerPanel/CourseNameInput")->Text(), "Ridge Run");
+  Press("CourseMakerPanel/SaveCourseButton");
   ASSERT_EQ(DataAccess::GetMyCourses().size(), 1u);
   EXPECT_EQ(DataAccess::GetMyCourses()[0].CourseCode, wanted.Text());
+  EXPECT_TRUE(Widget("PlayMenu/MyCoursesPanel")->Visible()) << "the list shows it";
+  EXPECT_EQ(TextOf("MyCoursesPanel/MyCourseRow1/CourseNameText"), "Ridge Run");
   EXPECT_TRUE(again->Draft.Holes.empty()) << "a new course starts";
 }
 
