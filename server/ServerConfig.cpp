@@ -101,6 +101,9 @@ ServerConfig ServerConfig::Parse(const std::string& text) {
         if (family.prefix.empty() || !ValidServiceId(family.prefix + std::string(suffix, '0')))
           throw std::invalid_argument("boardFamilies: the prefix '" + family.prefix + "' cannot begin a valid id");
         family.requireReplay = f.value("requireReplay", family.requireReplay);
+        // A day's boards take scores for a few days only, so a player's count of them grows by
+        // playing; course boards are the ones a player could make without end.
+        if (family.kind == BoardFamily::Kind::Daily) family.maxBoardsPerPlayer = 0;
         family.maxBoardsPerPlayer = f.value("maxBoardsPerPlayer", family.maxBoardsPerPlayer);
         family.dayWindow = f.value("dayWindow", family.dayWindow);
         if (family.maxBoardsPerPlayer < 0 || family.dayWindow < 0 || family.dayWindow > 366)

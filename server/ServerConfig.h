@@ -16,7 +16,8 @@ struct BoardFamily {
   std::string prefix;
   // A submission must carry replays, which the server checks (refused when it cannot).
   bool requireReplay = false;
-  // Boards of this family one player may hold scores on (course boards); 0: no cap.
+  // Boards of this family one player may hold scores on; 0: no cap (a daily family's default,
+  // its day window bounds it).
   int64_t maxBoardsPerPlayer = 1000;
   // Daily boards take scores only for days this close to the server's UTC day.
   int dayWindow = 1;

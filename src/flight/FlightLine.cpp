@@ -29,13 +29,11 @@ void FlightLine::Deactivate() {
   if (SceneObject* marker = LandingMarker.Get()) marker->SetActive(false);
 }
 
-void FlightLine::PlaceLandingMarker(const Transform& hand) {
-  hasLanding = false;
+bool FlightLine::FindLanding(const Transform& hand, const std::vector<vec3>& path, size_t from) {
   const vec3 origin = hand.Position();
   const quat rotation = hand.Rotation();
-  // The first stretch leaves the hand: anything there is the thrower's own figure or the tee.
-  for (size_t i = 3; i + 1 < points.size() && !hasLanding; ++i) {
-    const vec3 a = origin + rotation * points[i - 1], b = origin + rotation * points[i];
+  for (size_t i = from; i < path.size(); ++i) {
+    const vec3 a = origin + rotation * path[i - 1], b = origin + rotation * path[i];
     const vec3 step = b - a;
     const float length = Magnitude(step);
     if (!(length > 1e-5f)) continue;
@@ -43,8 +41,13 @@ void FlightLine::PlaceLandingMarker(const Transform& hand) {
     if (Physics::Raycast(a, step / length, hit, length, LandingMask)) {
       landing = hit.Point;
       hasLanding = true;
+      return true;
     }
   }
+  return false;
+}
+
+void FlightLine::PlaceLandingMarker() {
   if (SceneObject* marker = LandingMarker.Get()) {
     if (hasLanding) marker->GetTransform().SetPosition(landing);
     marker->SetActive(hasLanding && Active);
@@ -103,6 +106,18 @@ void FlightLine::UpdateLine() {
     // The right axis in the holder's own frame: the ribbon never twists with the bank.
     sides[i] = Vec3::Right;
   }
+  // The first stretch leaves the hand: anything there is the thrower's own figure or the tee.
+  // The ribbon's last point is never set, so the search stops before it.
+  hasLanding = false;
+  const std::vector<vec3> ribbon(points.begin(), points.end() - 1);
+  if (!FindLanding(handPose, ribbon, 3)) {
+    std::vector<vec3> beyond{ribbon.back()};
+    for (int i = count - 2; i < LandingSteps; ++i) {
+      FlightManager::Fly(*flight);
+      beyond.push_back(next.LocalPosition());
+    }
+    FindLanding(handPose, beyond, 1);
+  }
   flight->Dispose();
   flight.reset();
 
@@ -138,7 +153,7 @@ void FlightLine::UpdateLine() {
   mesh->SetTriangles(std::move(triangles));
   mesh->RecalculateBounds();
   mesh->RecalculateNormals();
-  PlaceLandingMarker(handPose);
+  PlaceLandingMarker();
 }
 
 }  // namespace kestrin

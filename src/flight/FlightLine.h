@@ -33,9 +33,12 @@ class FlightLine : public Component {
   int ThrowPowerModifier = 0;
   std::unique_ptr<kestrin::Flight> flight;
   // Where the predicted path first meets something solid, marked on the ground so that the end
-  // of a thin line reads from behind the thrower (the path itself does not collide).
+  // of a thin line reads from behind the thrower (the path itself does not collide). A long
+  // drive is still in the air where the ribbon ends, so the search flies on past it (without
+  // drawing) for up to LandingSteps steps in all.
   Handle<SceneObject> LandingMarker;
   LayerMask LandingMask = Layers::All;
+  int LandingSteps = 1800;
 
   void Activate();
   void Deactivate();
@@ -56,7 +59,10 @@ class FlightLine : public Component {
 
  private:
   void ShowRenderer(bool on);
-  void PlaceLandingMarker(const Transform& hand);
+  // Whether a segment of `path` (points in the hand's frame) from index `from` on meets a
+  // collider; the first such point becomes the landing.
+  bool FindLanding(const Transform& hand, const std::vector<vec3>& path, size_t from);
+  void PlaceLandingMarker();
   bool hasLanding = false;
   vec3 landing{0, 0, 0};
   std::vector<vec3> points;

@@ -213,12 +213,24 @@ class HoleManager : public Singleton<HoleManager> {
   int PreviewRebuilds() const { return previewRebuilds; }
   // The scene distance from the thrower to the basket.
   float SceneDistanceToPin() const;
+  // Where the thrower stands for the next throw from a lie on the ground: on it, or a step
+  // back from the basket when the lie is all but in it. Every "to the pin" text measures from
+  // here, so the throw results and the next setup read the same distance.
+  vec3 ThrowerSpot(vec3 lie) const;
+  // Where the thrower stood when the hole ended (a tap-in's lie): at the results the figure
+  // steps beside the basket, where the results camera shows it clear of the basket.
+  vec3 HoledFrom() const { return holedFrom; }
+  // The thrower's lie: where it stands, or at the results where it stood when the hole ended.
+  vec3 ThrowerLie() const;
+  // Moves the figure beside the basket, on the side the results camera does not sit, facing it.
+  void StepBesideBasket();
 
   void Awake() override;
   void Update() override;
   void OnDestroy() override;
 
  private:
+  vec3 holedFrom{0, 0, 0};
   Routine BuildHoleAsync();
   Routine StartFlightCamera();
   Routine DelayedMeter();

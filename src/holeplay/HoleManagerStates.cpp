@@ -246,6 +246,7 @@ void HoleManager::EnterHoleResults() {
   IncreaseThrowStatistics();
   if (Outcomes) Outcomes->FinishHole();
 
+  holedFrom = Player ? Player->GetTransform().Position() : vec3(0);
   CurrentHoleSceneState = HoleSceneState::HoleResults;
   ClearPanels();
   Show(Screen.HoleResultsPanel, true);
@@ -285,6 +286,7 @@ void HoleManager::EnterHoleResults() {
   batch.Commit();
 
   LoadShot(HoleCameraShot::Basket, BasketFocus(), TeeFocus());
+  StepBesideBasket();
 }
 
 void HoleManager::EnterDiscs() {

@@ -35,6 +35,8 @@
 namespace kestrin {
 
 namespace {
+// How far to the side of the basket the thrower stands at the hole's results.
+constexpr float kBesideBasket = 1.8f;
 int DisplayDistance(vec3 a, vec3 b) { return static_cast<int>(std::floor(Utility::UnitsToDistance(Magnitude(a - b)))); }
 // Every distance the player reads says it is feet ("Last throw 4" read as a throw count).
 std::string Feet(int distance) { return std::to_string(distance) + " ft"; }
@@ -519,11 +521,6 @@ void HoleManager::ThrowResultsBookkeeping() {
   if (!disc) return;
   HoleEngine* engine = HoleEngine::Instance();
   Transform& pose = disc->GetTransform();
-  if (CurrentBasket) {
-    const std::string d = Feet(DisplayDistance(pose.Position(), CurrentBasket->GetTransform().Position()));
-    SetText(Screen.ToPinDistanceText, d);
-    SetText(Screen.ThrowResultsToPinText, d);
-  }
   vec3 p = pose.Position();
   p.y = engine->GetHeight(p.x, p.z);
   pose.SetPosition(p);
@@ -541,6 +538,15 @@ void HoleManager::ThrowResultsBookkeeping() {
     pose.SetPosition(LastGroundPosition);
   }
   SetText(Screen.HoleThrowsText, std::to_string(rounds->CurrentHoleResult.Throws));
+  if (CurrentBasket) {
+    // From where the next throw is made: after a return from the water, or the step back
+    // from a lie at the basket, the disc's own spot would read another distance.
+    const vec3 at = pose.Position();
+    const vec3 spot = ThrowerSpot(vec3(at.x, engine->GetHeight(at.x, at.z), at.z));
+    const std::string d = Feet(DisplayDistance(spot, CurrentBasket->GetTransform().Position()));
+    SetText(Screen.ToPinDistanceText, d);
+    SetText(Screen.ThrowResultsToPinText, d);
+  }
 
   RaycastHit hit;
   if (Physics::Raycast(pose.Position() + Vec3::Up, Vec3::Down, hit, 2.0f, GroundMask) && hit.Object() != disc)
@@ -553,6 +559,39 @@ void HoleManager::ThrowResultsBookkeeping() {
   DataAccess::UpdateRound(rounds->CurrentRound);
   LoadShot(HoleCameraShot::PostThrow, disc, BasketFocus(), BasketFocus());
   SendParticipantDataUpdate();
+}
+
+vec3 HoleManager::ThrowerSpot(vec3 lie) const {
+  if (!CurrentBasket) return lie;
+  const vec3 basket = CurrentBasket->GetTransform().Position();
+  if (Magnitude(lie - basket) >= 1.0f) return lie;
+  // Facing the basket (as FaceTowards turns the thrower), 1.5 straight back.
+  const quat facing = Normalize(LookRotation(vec3(basket.x, lie.y, basket.z) - lie, Vec3::Up, QuatIdentity));
+  return lie + facing * vec3(0, 0, -1.5f);
+}
+
+vec3 HoleManager::ThrowerLie() const {
+  if (CurrentHoleSceneState == HoleSceneState::HoleResults) return holedFrom;
+  return Player ? Player->GetTransform().Position() : vec3(0);
+}
+
+void HoleManager::StepBesideBasket() {
+  SceneObject* basketFocus = BasketFocus();
+  SceneObject* teeFocus = TeeFocus();
+  if (!Player || !CurrentBasket || !basketFocus || !teeFocus) return;
+  // The results camera hangs behind the basket's focus, looking towards the tee, and to its
+  // left (a negative offset): the thrower on the line to the tee stands in the basket on
+  // screen, so it goes to the right, a little towards the camera.
+  const vec3 basket = CurrentBasket->GetTransform().Position();
+  vec3 towardsTee = teeFocus->GetTransform().Position() - basketFocus->GetTransform().Position();
+  towardsTee.y = 0;
+  if (!CanLookRotation(towardsTee)) towardsTee = Vec3::Forward;
+  const quat view = LookRotation(towardsTee, Vec3::Up, QuatIdentity);
+  const vec3 spot = basket + view * vec3(kBesideBasket, 0, -kBesideBasket * 0.5f);
+  HoleEngine* engine = HoleEngine::Instance();
+  Transform& body = Player->GetTransform();
+  body.SetPositionAndRotation(vec3(spot.x, engine->GetHeight(spot.x, spot.z), spot.z), QuatIdentity);
+  Player->FaceTowards(basket + view * vec3(0, 0, -6.0f));
 }
 
 void HoleManager::NextThrow() {
@@ -575,6 +614,7 @@ void HoleManager::NextThrow() {
     const vec3 d = Disc->GetTransform().Position();
     body.SetPositionAndRotation(vec3(d.x, engine->GetHeight(d.x, d.z), d.z), QuatIdentity);
   }
+  const vec3 lie = body.Position();
   if (AvatarAnchor) {
     const vec3 p = body.Position();
     AvatarAnchor->GetTransform().SetPosition(vec3(p.x, engine->GetHeight(p.x, p.z), p.z));
@@ -583,7 +623,7 @@ void HoleManager::NextThrow() {
   CurrentFlightCameraView = FlightCameraView::FlightStart;
   if (CurrentBasket) {
     Player->FaceTowards(CurrentBasket->GetTransform().Position());
-    if (SceneDistanceToPin() < 1.0f) body.Translate(vec3(0, 0, -1.5f), Space::Self);
+    body.SetPosition(ThrowerSpot(lie));
   }
   SetupDisc();
   SetupThrow();

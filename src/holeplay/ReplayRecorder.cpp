@@ -108,7 +108,7 @@ void ReplayRecorder::Entered(int state) {
       if (!recording) break;
       if (session->TappedIn()) {
         pending = Capture(ReplayInput::TapIn);
-        pending->Landing = session->Player ? session->Player->GetTransform().Position() : vec3(0);
+        pending->Landing = session->ThrowerLie();
         pending->Result = "tap-in";
       } else if (pending) {
         pending->Landing = session->Disc ? session->Disc->GetTransform().Position() : vec3(0);

@@ -168,7 +168,7 @@ void ReplayRunner::Check(const ReplayThrow& t, bool holed) {
   vec3 landing{0};
   std::string result;
   if (holed && session->TappedIn()) {
-    landing = session->Player ? session->Player->GetTransform().Position() : vec3(0);
+    landing = session->ThrowerLie();
     result = "tap-in";
   } else {
     landing = session->Disc ? session->Disc->GetTransform().Position() : vec3(0);

@@ -261,7 +261,7 @@ void ThrowBot::SwipeThrow() {
 
 void ThrowBot::Report(const char* result) {
   HoleManager* session = Session();
-  vec3 rest = session->Disc ? session->Disc->GetTransform().Position() : session->Player->GetTransform().Position();
+  vec3 rest = session->Disc ? session->Disc->GetTransform().Position() : session->ThrowerLie();
   const vec3 basket = session->CurrentBasket->GetTransform().Position();
   const int distance = static_cast<int>(std::floor(Utility::UnitsToDistance(Magnitude(rest - basket))));
   const bool tapIn = std::string(result) == "tap-in";

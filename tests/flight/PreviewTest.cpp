@@ -156,6 +156,46 @@ TEST_F(PreviewTest, RibbonColourAndShortOrMissingInputs) {
   for (int i : line->mesh->Triangles()) EXPECT_EQ(i, 0);
 }
 
+// The marker stands where the path meets the ground, even where that lies beyond the ribbon's
+// end (a long drive still in the air after the ribbon's steps) or on a slab low under it.
+TEST_F(PreviewTest, TheLandingMarkerSitsWhereThePathComesDownBeyondTheRibbon) {
+  FlightLine* line = Line();
+  SceneObject* marker = World::Get().CreateObject("LandingMarker");
+  line->LandingMarker = marker;
+  line->Activate();
+  const int ribbonSteps = line->lineLength - 2;
+  const auto path = ReferencePath(line->LandingSteps);
+  float lowest = 1e9f;
+  for (int i = 0; i < ribbonSteps; ++i) lowest = std::min(lowest, path[static_cast<size_t>(i)].y);
+  // The first step after the ribbon that is lower than all of it, and one two seconds on.
+  size_t first = 0;
+  for (size_t i = static_cast<size_t>(ribbonSteps); i < path.size() && !first; ++i)
+    if (path[i].y < lowest - 1.0f) first = i;
+  ASSERT_GT(first, 0u) << "the reference path comes down after the ribbon";
+  ASSERT_LT(first + 120, path.size());
+  for (size_t k : {first, first + 120}) {
+    SCOPED_TRACE(k);
+    for (size_t i = 0; i < k; ++i) ASSERT_GT(path[i].y, path[k].y) << "the path first meets the slab at step " << k;
+    const float top = 0.5f * (path[k - 1].y + path[k].y);  // the slab is met within step k
+    SceneObject* ground = World::Get().CreateObject("Ground");
+    ground->GetTransform().SetPosition({path[k].x, top - 0.5f, path[k].z});
+    ground->AddComponent<BoxCollider>(vec3(40, 1, 40));
+    Physics::SyncTransforms();
+    line->UpdateLine();
+    vec3 at;
+    ASSERT_TRUE(line->Landing(at));
+    EXPECT_NEAR(at.y, top, 0.05f);
+    // Where the path crosses the slab's top, between the steps on either side of it.
+    const vec3 before = path[k - 1], after = path[k];
+    const float share = (before.y - top) / (before.y - after.y);
+    EXPECT_NEAR(Distance(at, Lerp(before, after, share)), 0.0f, 0.05f);
+    EXPECT_TRUE(marker->ActiveSelf());
+    EXPECT_EQ(marker->GetTransform().Position(), at);
+    World::Get().DestroyImmediate(ground);
+    Physics::SyncTransforms();
+  }
+}
+
 TEST_F(PreviewTest, ActiveLineRebuildsOnItsPeriodUnlessStatic) {
   FlightLine* line = Line();
   auto* renderer = line->GetComponent<MeshRenderer>();

@@ -31,9 +31,27 @@ class CheckingOutbox : public Outbox {
   int64_t now = 1'700'000'000'000;
 };
 
+// Checks replays at once: a replay whose first byte is even reproduces that many throws, an odd
+// one is refused, so the fuzzer reaches every outcome of a proven submission.
+class ByteVerifier : public ReplayVerifier {
+ public:
+  void Verify(std::vector<std::vector<uint8_t>> replays, std::function<void(ReplayCheck)> done) override {
+    int64_t sum = 0;
+    for (auto& r : replays) {
+      if (r.empty() || (r[0] & 1)) return done({ReplayCheck::Result::Refused, 0, "odd"});
+      sum += r[0];
+    }
+    done({ReplayCheck::Result::Reproduced, sum, {}});
+  }
+};
+
 ServerConfig Config() {
   ServerConfig c;
   c.leaderboards = {"kestrin.leaderboard.course0.white.white"};
+  c.boardFamilies = {{BoardFamily::Kind::Course, "kestrin.course.", true, 3, 1},
+                     {BoardFamily::Kind::Daily, "kestrin.daily.", false, 0, 1}};
+  c.maxReplays = 4;
+  c.maxReplayBytes = 64;
   c.achievements = {"kestrin.achievement.aces.1"};
   c.surveys = {{"welcome", 25}};
   return c;
@@ -43,7 +61,8 @@ ServerConfig Config() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SqliteStore store(":memory:");
   CheckingOutbox outbox;
-  Hub hub(store, Config(), outbox, true);
+  ByteVerifier verifier;
+  Hub hub(store, Config(), outbox, true, HubLimits{}, &verifier);
   for (ConnId c = 1; c <= 3; ++c) hub.Opened(c);
   hub.Text(1, R"({"id":1,"op":"hello","protocol":1})");
   hub.Text(1, R"({"id":2,"op":"signIn","name":"alice","dev":true})");

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "flight/Throw.h"
+#include "cameras/CameraPresetTable.h"
+#include "cameras/CoreCamera.h"
 #include "holeplay/HoleReplay.h"
 #include "holeplay/HoleSessionFixture.h"
 #include "holeplay/RoundEngine.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiText.h"
 #include "progression/PlayerManager.h"
+#include "scene/CoreCameraRig.h"
 
 namespace kestrin::testing {
 namespace {
@@ -314,6 +317,85 @@ TEST_F(HoleSession, WithinTapInDistanceTheTapInEndsTheHoleWithOneThrow) {
   EXPECT_TRUE(session->TappedIn());
   EXPECT_FALSE(session->Screen.PlayReplayButton && session->Screen.PlayReplayButton->ActiveSelf());
   EXPECT_EQ(RoundEngine::Instance()->CurrentRound.HoleThrows, 0);
+}
+
+// One lie, one distance: the throw results and the next throw setup measure "to the pin" from
+// where the next throw is made, also after a return from the water and a step back from a lie
+// at the basket.
+TEST_F(HoleSession, ToThePinReadsTheSameAtTheResultsAndAtTheNextSetup) {
+  ASSERT_TRUE(Open(53235600, 3));
+  HoleEngine* engine = HoleEngine::Instance();
+  ASSERT_TRUE(engine->WaterEnabled);
+  const float water = engine->CurrentBiome->WaterHeight;
+  vec3 wet{-1, 0, -1};
+  for (int z = 8; z < 505 && wet.x < 0; z += 4)
+    for (int x = 8; x < 505; x += 4)
+      if (engine->GetHeight(static_cast<float>(x), static_cast<float>(z)) < water - 1) {
+        wet = vec3(static_cast<float>(x), 0, static_cast<float>(z));
+        break;
+      }
+  ASSERT_GE(wet.x, 0) << "the hole has water";
+  const vec3 basket = BasketPosition();
+  struct Case {
+    const char* what;
+    vec3 lie;  // y is taken from the ground
+  } cases[] = {
+      {"out on the fairway", basket + vec3(8, 0, 6)},
+      {"in the water", wet},
+      {"a hand's width from the pole", basket + vec3(0.3f, 0, 0.2f)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ThrowWithMeter();
+    Frames(3);
+    session->DiscFlyer->StopFlight();
+    session->Disc->GetTransform().SetPosition(vec3(c.lie.x, engine->GetHeight(c.lie.x, c.lie.z), c.lie.z));
+    ASSERT_TRUE(Until([&] { return InState(HoleSceneState::ThrowResults); }, 10));
+    const std::string results = session->Screen.ThrowResultsToPinText->Value;
+    EXPECT_EQ(session->Screen.ToPinDistanceText->Value, results);
+    session->NextThrow();
+    ASSERT_TRUE(InState(HoleSceneState::PreThrow));
+    EXPECT_EQ(session->Screen.ToPinDistanceText->Value, results);
+  }
+}
+
+// At the results the camera hangs behind the basket looking towards the tee; a thrower who
+// tapped in from the far side of the basket must not stand in it on the screen.
+TEST_F(HoleSession, AtTheHoleResultsTheThrowerStandsBesideTheBasketInView) {
+  ASSERT_TRUE(Open(53235600, 0));
+  ThrowWithMeter();
+  ASSERT_TRUE(Until([&] { return InState(HoleSceneState::ThrowResults); }));
+  HoleEngine* engine = HoleEngine::Instance();
+  const vec3 basket = BasketPosition();
+  // Where the results camera will sit, from the basket view's own numbers.
+  const vec3 basketFocus = session->CurrentBasket->Focus->GetTransform().Position();
+  const vec3 teeFocus = session->CurrentTee->Focus->GetTransform().Position();
+  const CameraView& view = CameraPresetTable::Get().View("BasketCameraPreset");
+  const vec3 camera = basketFocus + LookRotation(teeFocus - basketFocus) * vec3(view.Offset, view.Height, -view.Distance);
+  // The lie just beyond the basket on the camera's line of sight, in tap-in reach.
+  vec3 away = basket - camera;
+  away.y = 0;
+  const vec3 lie = basket + Normalize(away) * 1.2f;
+  session->Disc->GetTransform().SetPosition(vec3(lie.x, engine->GetHeight(lie.x, lie.z), lie.z));
+  session->NextThrow();
+  ASSERT_TRUE(session->WithinTapInDistance());
+  const vec3 tappedFrom = session->Player->GetTransform().Position();
+  session->TapIn();
+  ASSERT_TRUE(InState(HoleSceneState::HoleResults));
+  Frames(300);  // the camera eases to the view
+  auto* rig = dynamic_cast<CoreCameraRig*>(session->Camera);
+  ASSERT_NE(rig, nullptr);
+  const vec3 eye = rig->Camera->GetTransform().Position();
+  const vec3 at = session->Player->GetTransform().Position();
+  auto flat = [](vec3 v) { return vec2(v.x, v.z); };
+  EXPECT_GE(glm::length(flat(at - basket)), 1.5f) << "clear of the basket";
+  // Sideways from the line the camera looks along through the basket, by more than the
+  // basket's and the figure's half widths.
+  const vec2 sight = glm::normalize(flat(basket - eye)), off = flat(at - eye);
+  EXPECT_GE(std::abs(sight.x * off.y - sight.y * off.x), 1.0f);
+  EXPECT_LT(glm::length(flat(at - eye)), glm::length(flat(basket - eye)) + 1.0f) << "not behind the basket";
+  // What was measured and recorded stays the lie tapped in from.
+  EXPECT_EQ(session->ThrowerLie(), tappedFrom);
 }
 
 TEST_F(HoleSession, TheBotPlaysAWholeHoleThroughThePlayersInputs) {

@@ -230,6 +230,8 @@ TEST(BoardFamilyConfig, FamiliesAreReadAndOverlappingOrUnknownOnesRefused) {
   EXPECT_EQ(config.boardFamilies[1].kind, server::BoardFamily::Kind::Daily);
   EXPECT_FALSE(config.boardFamilies[1].requireReplay);
   EXPECT_EQ(config.boardFamilies[1].dayWindow, 2);
+  // A player's days add up over the years; only the window bounds a daily family.
+  EXPECT_EQ(config.boardFamilies[1].maxBoardsPerPlayer, 0);
   EXPECT_EQ(config.maxReplays, 4);
   EXPECT_EQ(config.maxReplayBytes, 5000);
   const std::pair<const char*, const char*> refused[] = {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -34,7 +36,8 @@ class VerifyWith : public ::testing::Test {
     replay = Slurp(folder + "/hole.kreplay");
     score = json::parse(replay)["score"].get<int64_t>();
     std::ofstream(folder + "/config.json")
-        << R"({"boardFamilies": [{"kind": "course", "prefix": "kestrin.course.", "requireReplay": true}]})";
+        << R"({"boardFamilies": [{"kind": "course", "prefix": "kestrin.course.", "requireReplay": true}],
+              "replays": {"maxCount": 20}})";
     // The server and its checker keep their temporary files where this test can look.
     std::filesystem::create_directories(folder + "/tmp");
     const char* old = std::getenv("TMPDIR");
@@ -115,6 +118,48 @@ TEST_F(VerifyWith, OnlyScoresTheReplaysReproduceReachTheBoard) {
   EXPECT_EQ(bare->code, "replay_required");
   // Every replay's file and the checker's scratch folders are gone.
   EXPECT_TRUE(std::filesystem::is_empty(folder + "/tmp"));
+}
+
+// A whole bot-played round, proven as one submission: 3 holes here, 20 with
+// KESTRIN_VERIFY_HOLES=20 (which also prints the replays' sizes).
+TEST_F(VerifyWith, ABotPlayedRoundIsProvenAsOneSubmissionAndOneForgedHoleSpoilsIt) {
+  int holes = 3;
+  if (const char* n = std::getenv("KESTRIN_VERIFY_HOLES")) holes = std::clamp(std::atoi(n), 1, 20);
+  const std::string app = std::string(KESTRIN_BINARY_DIR) + "/app/";
+  ProgramRun round = RunProgram({app + "kestrin", "--headless", "--bot", "--round", "quick", "--holes", std::to_string(holes),
+                                 "--bot-seed", "5", "--fixed-dt", "0.02", "--data-dir", folder + "/game"},
+                                folder);
+  ASSERT_EQ(round.status, 0) << round.err;
+  const int64_t played = json::parse(round.out.substr(round.out.rfind("{\"round\""))).at("score").get<int64_t>();
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(folder + "/game/replays")) files.push_back(e.path().string());
+  std::sort(files.begin(), files.end());
+  ASSERT_EQ(files.size(), static_cast<size_t>(holes));
+  std::vector<std::vector<uint8_t>> replays;
+  size_t smallest = SIZE_MAX, largest = 0, total = 0;
+  for (const auto& f : files) {
+    replays.push_back(Bytes(Slurp(f)));
+    smallest = std::min(smallest, replays.back().size());
+    largest = std::max(largest, replays.back().size());
+    total += replays.back().size();
+  }
+  if (std::getenv("KESTRIN_VERIFY_HOLES"))
+    std::printf("%d replays: %zu to %zu bytes, %zu in all (%zu a hole on average)\n", holes, smallest, largest, total,
+                total / static_cast<size_t>(holes));
+  ServicesStatus proven = Submit("kestrin.course.00000000000000aa", played, replays);
+  EXPECT_TRUE(proven.ok) << proven.code << ": " << proven.message;
+  EXPECT_EQ(Total("kestrin.course.00000000000000aa"), 1);
+
+  json forged = json::parse(std::string(replays.back().begin(), replays.back().end()));
+  size_t which = 0;
+  while (forged["throws"][which]["input"] != "meter") ++which;
+  forged["throws"][which]["meter"]["accuracy"] = forged["throws"][which]["meter"]["accuracy"].get<double>() + 0.01;
+  replays.back() = Bytes(forged.dump());
+  ServicesStatus refused = Submit("kestrin.course.00000000000000ab", played, replays);
+  EXPECT_EQ(refused.code, "replay_invalid") << refused.message;
+  EXPECT_NE(refused.message.find("Replay " + std::to_string(holes) + " of " + std::to_string(holes)), std::string::npos)
+      << refused.message;
+  EXPECT_EQ(Total("kestrin.course.00000000000000ab"), 0);
 }
 
 }  // namespace
