@@ -110,16 +110,16 @@ void AddMyCoursesScreens(World& world, SceneObject* page, MyCoursesManager* m) {
     SceneObject* panel =
         &b.Panel("MyCourseRow" + n, card, {0, 0}, {1160, 104}, {30, 222 + 116.0f * r}, {0, 0}, kRowCard)->Object();
     row.Panel = panel->GetComponent<UiPanel>();
-    row.NameText = b.Text("CourseNameText", panel, "", 30, {0, 0}, {600, 44}, {20, 8}, {0, 0});
+    row.NameText = b.Text("MyCourseNameText", panel, "", 30, {0, 0}, {600, 44}, {20, 8}, {0, 0});
     row.NameText->Bold = true;
-    row.InfoText = b.Text("CourseInfoText", panel, "", 22, {0, 0}, {620, 40}, {20, 56}, {0, 0});
+    row.InfoText = b.Text("MyCourseInfoText", panel, "", 22, {0, 0}, {620, 40}, {20, 56}, {0, 0});
     row.InfoText->Color = kMuted;
-    row.PlayButton = b.Button("PlayButton", panel, "Play", {1, 0.5f}, {160, kRowHeight}, {-372, 0}, {1, 0.5f},
+    row.PlayButton = b.Button("PlayCourseButton", panel, "Play", {1, 0.5f}, {160, kRowHeight}, {-372, 0}, {1, 0.5f},
                               [m, r] { m->PlayCourse(r); });
     row.PlayButton->Color = kPlayGreen;
-    row.CopyButton = b.Button("CopyButton", panel, "Copy", {1, 0.5f}, {160, kRowHeight}, {-196, 0}, {1, 0.5f},
+    row.CopyButton = b.Button("CopyCodeButton", panel, "Copy", {1, 0.5f}, {160, kRowHeight}, {-196, 0}, {1, 0.5f},
                               [m, r] { m->CopyCourseCode(r); });
-    row.DeleteButton = b.Button("DeleteButton", panel, "Delete", {1, 0.5f}, {160, kRowHeight}, {-20, 0}, {1, 0.5f},
+    row.DeleteButton = b.Button("DeleteCourseButton", panel, "Delete", {1, 0.5f}, {160, kRowHeight}, {-20, 0}, {1, 0.5f},
                                 [m, r] { m->DeleteCourse(r); });
     row.DeleteButton->Color = kDanger;
     panel->SetActive(false);

@@ -1,7 +1,7 @@
 #pragma once
 // The play menu's "My Courses": its button on the setup page, the list of the player's courses
 // (a pop-up over the page) and the course maker beside the preview, with the MyCoursesManager
-// that drives them. A UI script reaches them as "MyCoursesPanel/MyCourseRow1/PlayButton",
+// that drives them. A UI script reaches them as "MyCoursesPanel/MyCourseRow1/PlayCourseButton",
 // "CourseMakerPanel/AddHoleButton" ...
 namespace kestrin {
 

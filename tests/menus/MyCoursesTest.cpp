@@ -50,8 +50,8 @@ TEST_F(MyCoursesTest, ATypedCodeJoinsTheListOnceAndABadOneSaysWhy) {
   Press("MyCoursesPanel/PasteCodeButton");
   Press("MyCoursesPanel/AddCodeButton");
   EXPECT_EQ(TextOf("MyCoursesPanel/MyCoursesMessageText"), "Added \"Twin Pines\".");
-  EXPECT_EQ(TextOf("MyCoursesPanel/MyCourseRow1/CourseNameText"), "Twin Pines");
-  EXPECT_EQ(TextOf("MyCoursesPanel/MyCourseRow1/CourseInfoText"), "4 holes - no round finished yet");
+  EXPECT_EQ(TextOf("MyCoursesPanel/MyCourseRow1/MyCourseNameText"), "Twin Pines");
+  EXPECT_EQ(TextOf("MyCoursesPanel/MyCourseRow1/MyCourseInfoText"), "4 holes - no round finished yet");
   EXPECT_FALSE(Widget("MyCoursesPanel/MyCoursesEmptyText")->Visible());
 
   std::string swapped = pines.Text();
@@ -73,13 +73,13 @@ TEST_F(MyCoursesTest, ATypedCodeJoinsTheListOnceAndABadOneSaysWhy) {
   // Four more spill onto a second page; deleting asks once more.
   for (int n = 1; n <= 3; ++n) TypeCode(Course("Course " + std::to_string(n), n).Text());
   EXPECT_EQ(TextOf("MyCoursesPanel/MyCoursesPageText"), "2 of 2");
-  EXPECT_EQ(TextOf("MyCoursesPanel/MyCourseRow1/CourseNameText"), "Course 3");
-  Press("MyCoursesPanel/MyCourseRow1/DeleteButton");
+  EXPECT_EQ(TextOf("MyCoursesPanel/MyCourseRow1/MyCourseNameText"), "Course 3");
+  Press("MyCoursesPanel/MyCourseRow1/DeleteCourseButton");
   EXPECT_EQ(DataAccess::GetMyCourses().size(), 4u) << "the first press only asks";
-  Press("MyCoursesPanel/MyCourseRow1/DeleteButton");
+  Press("MyCoursesPanel/MyCourseRow1/DeleteCourseButton");
   EXPECT_EQ(DataAccess::GetMyCourses().size(), 3u);
   EXPECT_EQ(TextOf("MyCoursesPanel/MyCoursesPageText"), "1 of 1");
-  Press("MyCoursesPanel/MyCourseRow1/CopyButton");
+  Press("MyCoursesPanel/MyCourseRow1/CopyCodeButton");
   EXPECT_EQ(Clipboard::Text(), pines.Text());
 }
 
@@ -128,7 +128,7 @@ TEST_F(MyCoursesTest, TheMakerTakesTheHoleOnShowAndKeepsTheCourseAcrossARestart)
   ASSERT_EQ(DataAccess::GetMyCourses().size(), 1u);
   EXPECT_EQ(DataAccess::GetMyCourses()[0].CourseCode, wanted.Text());
   EXPECT_TRUE(Widget("PlayMenu/MyCoursesPanel")->Visible()) << "the list shows it";
-  EXPECT_EQ(TextOf("MyCoursesPanel/MyCourseRow1/CourseNameText"), "Ridge Run");
+  EXPECT_EQ(TextOf("MyCoursesPanel/MyCourseRow1/MyCourseNameText"), "Ridge Run");
   EXPECT_TRUE(again->Draft.Holes.empty()) << "a new course starts";
 }
 
@@ -136,7 +136,7 @@ TEST_F(MyCoursesTest, PlayingACourseSetsUpAStoredRoundOfItsHolesAtTheirOwnLength
   const CourseCode course = Course("Three Lengths", 3);
   DataAccess::AddMyCourse(course.Name, course.Text());
   Press("PlayMenu/MyCoursesButton");
-  Press("MyCoursesPanel/MyCourseRow1/PlayButton");
+  Press("MyCoursesPanel/MyCourseRow1/PlayCourseButton");
   EXPECT_FALSE(Widget("PlayMenu/MyCoursesPanel")->Visible());
   FinishPreview(300);
   HoleEngine& engine = *HoleEngine::Instance();
@@ -159,7 +159,7 @@ TEST_F(MyCoursesTest, PlayingACourseSetsUpAStoredRoundOfItsHolesAtTheirOwnLength
   FinishPreview(300);
   EXPECT_EQ(TextOf("PlayMenu/RoundInProgressPanel/RoundInProgressCourseNameText"), "Three Lengths");
   Press("PlayMenu/MyCoursesButton");
-  Press("MyCoursesPanel/MyCourseRow1/PlayButton");
+  Press("MyCoursesPanel/MyCourseRow1/PlayCourseButton");
   EXPECT_EQ(TextOf("MyCoursesPanel/MyCoursesMessageText"), "A round is in progress: continue or discard it first.");
   Press("MyCoursesPanel/CloseMyCoursesButton");
 
@@ -167,7 +167,7 @@ TEST_F(MyCoursesTest, PlayingACourseSetsUpAStoredRoundOfItsHolesAtTheirOwnLength
   rounds->HoleResults = {{0, stored.RoundId, 1, 2}, {1, stored.RoundId, 2, 3}, {2, stored.RoundId, 3, 5}};
   rounds->FinishRound();
   Press("PlayMenu/MyCoursesButton");
-  EXPECT_EQ(TextOf("MyCoursesPanel/MyCourseRow1/CourseInfoText"), "3 holes - best +1 (10) - 1 round");
+  EXPECT_EQ(TextOf("MyCoursesPanel/MyCourseRow1/MyCourseInfoText"), "3 holes - best +1 (10) - 1 round");
 }
 
 }  // namespace
