@@ -8,6 +8,8 @@
 namespace kestrin {
 
 void CoreCameraManager::Awake() {
+  // Registers the single instance first, so the menus and the session find this rig.
+  Singleton<CoreCameraManager>::Awake();
   CoreCamera = Object().GetComponentInChildren<kestrin::CoreCamera>(true);
   if (CoreCamera) return;
   World& world = Object().GetWorld();

@@ -28,7 +28,8 @@ namespace kestrin {
 
 struct HoleCode;
 
-class Camera;
+class CoreCamera;
+class SceneObject;
 class ScorecardControl;
 class UiButton;
 class UiElement;
@@ -119,8 +120,8 @@ class PlayMenuManager : public Singleton<PlayMenuManager> {
   Handle<UiImage> ThrowButtonImage;
   Handle<UiElement> MultiplayerButton, DevPanel, DemoReelCanvas;
   Handle<UiElement> PlayMenuPanel, FlyByPanel;
-  // The preview camera until the camera rig takes the menu's views.
-  Handle<Camera> PreviewCamera;
+  // The scene's camera rig (the CoreCamera of CoreCameraManager), found on first use.
+  CoreCamera* CameraRig();
 
   // Opening and closing (KestrinCore).
   void OpenPlayMenu();
@@ -263,11 +264,16 @@ class PlayMenuManager : public Singleton<PlayMenuManager> {
   void ShowPreviewBuildStage(float done, const std::string& next);
   void FinishPreviewBuild(bool notify);
   void LoadHoleCamera(bool basketView);
+  // Loads the preset of a preview view on the first tee and basket (with a jump to it when
+  // `bump`); nothing without a rig or a built hole.
+  void LoadPreviewView(PlayMenuCameraView view, bool bump);
+  bool PreviewPoses(SceneObject*& tee, SceneObject*& teeFocus, SceneObject*& basketFocus) const;
   void ResetPurchaseDisplay(UiButton* button, UiText* price, UiImage* coin, int cost);
   void SubscribeMatchHandlers();
   void UnsubscribeMatchHandlers();
   void ShowSeedMessage(const std::string& message);
 
+  Handle<CoreCamera> rig;
   bool open = false;
   bool buildRealCourse = false;
   EventToken holeSessionToken = 0;

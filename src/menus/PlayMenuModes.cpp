@@ -89,7 +89,6 @@ void PlayMenuManager::OpenPlayMenu() {
   if (HoleManager::Instantiated() && !holeSessionToken)
     holeSessionToken = HoleManager::Instance()->OnStateEntered.Add([this](HoleSceneState) { StopPreview(); });
   Show(PlayMenuCanvas, true);
-  Show(PreviewCamera, true);
   open = true;
 
   RoundEngine* rounds = RoundEngine::Instance();
@@ -156,7 +155,6 @@ void PlayMenuManager::ClosePlayMenu() {
   // builds afresh.
   StopPreview();
   Show(PlayMenuCanvas, false);
-  Show(PreviewCamera, false);
   open = false;
 }
 

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cameras/CoreCamera.h"
+#include "cameras/CoreCameraManager.h"
+#include "cameras/HoleCameraPreset.h"
+#include "cameras/HoleCameraStartPreset.h"
+#include "cameras/PlayMenuBasketCameraPreset.h"
 #include "core/LogManager.h"
 #include "holegen/HoleCode.h"
 #include "holeplay/CodeCourse.h"
@@ -14,7 +19,6 @@
 #include "menus/PlayMenuWidgets.h"
 #include "persistence/DataAccess.h"
 #include "platform/Time.h"
-#include "platform/render/Camera.h"
 #include "platform/ui/UiElement.h"
 #include "platform/ui/UiSlider.h"
 #include "platform/ui/UiText.h"
@@ -229,28 +233,47 @@ void PlayMenuManager::FinishPreviewBuild(bool notify) {
   if (notify) MultiplayerManager::Instance()->NewHoleGenerated();
 }
 
-void PlayMenuManager::LoadHoleCamera(bool basketView) {
-  Camera* camera = PreviewCamera.Get();
-  if (!camera || !HoleEngine::Instantiated()) return;
+CoreCamera* PlayMenuManager::CameraRig() {
+  if (!rig && CoreCameraManager::Instantiated()) rig = CoreCameraManager::Instance()->CoreCamera;
+  return rig.Get();
+}
+
+bool PlayMenuManager::PreviewPoses(SceneObject*& tee, SceneObject*& teeFocus, SceneObject*& basketFocus) const {
+  if (!HoleEngine::Instantiated()) return false;
   HoleEngine* engine = HoleEngine::Instance();
-  if (engine->Tees.empty() || engine->Baskets.empty() || !engine->Tees.front() || !engine->Baskets.front()) return;
-  const Tee& tee = *engine->Tees.front();
-  const Basket& basket = *engine->Baskets.front();
-  const vec3 from = FocusOf(tee.Focus, tee.Object());
-  const vec3 to = FocusOf(basket.Focus, basket.Object());
-  vec3 along = to - from;
-  along.y = 0;
-  along = glm::length(along) > 0.001f ? glm::normalize(along) : vec3(0, 0, 1);
-  Transform& t = camera->GetTransform();
-  if (basketView) {
-    // Behind the basket, looking back down the fairway.
-    t.SetPosition(to + along * 8.0f + vec3(0, 4, 0));
-    t.LookAt(from);
-  } else {
-    // Behind and above the tee, the whole hole ahead.
-    t.SetPosition(from - along * 16.0f + vec3(0, 10, 0));
-    t.LookAt(from + (to - from) * 0.5f);
+  if (engine->Tees.empty() || engine->Baskets.empty() || !engine->Tees.front() || !engine->Baskets.front()) return false;
+  Tee& first = *engine->Tees.front();
+  Basket& basket = *engine->Baskets.front();
+  tee = &first.Object();
+  teeFocus = first.Focus ? first.Focus.Get() : tee;
+  basketFocus = basket.Focus ? basket.Focus.Get() : &basket.Object();
+  return true;
+}
+
+void PlayMenuManager::LoadPreviewView(PlayMenuCameraView view, bool bump) {
+  CoreCamera* camera = CameraRig();
+  SceneObject *tee = nullptr, *teeFocus = nullptr, *basketFocus = nullptr;
+  if (!camera || !PreviewPoses(tee, teeFocus, basketFocus)) return;
+  switch (view) {
+    case PlayMenuCameraView::BasketCam:
+      // From the basket back towards the tee.
+      camera->LoadPreset(PlayMenuBasketCameraPreset(basketFocus, teeFocus));
+      break;
+    case PlayMenuCameraView::HoleCameraStart:
+      // A close snap at the tee, then the hole framing eased into from there.
+      camera->LoadPreset(HoleCameraStartPreset(tee, basketFocus, basketFocus));
+      camera->Bump();
+      camera->LoadPreset(HoleCameraPreset(tee, basketFocus, basketFocus));
+      return;
+    case PlayMenuCameraView::HoleCamera:
+      camera->LoadPreset(HoleCameraPreset(tee, basketFocus, basketFocus));
+      break;
   }
+  if (bump) camera->Bump();
+}
+
+void PlayMenuManager::LoadHoleCamera(bool basketView) {
+  LoadPreviewView(basketView ? PlayMenuCameraView::BasketCam : PlayMenuCameraView::HoleCamera, !basketView);
 }
 
 void PlayMenuManager::HolePreiewCamera() {
@@ -259,12 +282,12 @@ void PlayMenuManager::HolePreiewCamera() {
   if (engine->Tees.empty() || engine->Baskets.empty()) return;
   if (CurrentCameraView == PlayMenuCameraView::BasketCam) {
     CurrentCameraView = PlayMenuCameraView::HoleCameraStart;
-    LoadHoleCamera(false);
+    LoadPreviewView(PlayMenuCameraView::HoleCameraStart, true);
     Show(PlayMenuPanel, true);
     Show(FlyByPanel, false);
   } else {
     CurrentCameraView = PlayMenuCameraView::BasketCam;
-    LoadHoleCamera(true);
+    LoadPreviewView(PlayMenuCameraView::BasketCam, false);
     Show(PlayMenuPanel, false);
     Show(FlyByPanel, true);
   }

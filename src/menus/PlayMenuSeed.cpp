@@ -132,12 +132,17 @@ void PlayMenuManager::OpenDailyHole() {
 
 std::string PlayMenuManager::TopTenText(const LeaderboardPage& page) {
   if (page.Entries.empty()) return "Nobody has finished it yet today.";
+  auto line = [](const LeaderboardEntry& e) {
+    return std::to_string(e.Rank) + ". " + e.Name + " - " + std::to_string(e.Score) + (e.Score == 1 ? " throw" : " throws");
+  };
   std::string text = "Today's top ten";
-  for (const LeaderboardEntry& e : page.Entries) {
-    if (e.Rank > 10) break;
-    text += "\n" + std::to_string(e.Rank) + ". " + e.Name + " - " + std::to_string(e.Score) +
-            (e.Score == 1 ? " throw" : " throws");
+  bool ownShown = false;
+  for (size_t i = 0; i < page.Entries.size() && i < 10; ++i) {
+    text += "\n" + line(page.Entries[i]);
+    ownShown = ownShown || (page.Own && page.Own->PlayerId == page.Entries[i].PlayerId);
   }
+  // The player's own place, where it is below the ten.
+  if (page.Own && !ownShown) text += "\n...\n" + line(*page.Own);
   return text;
 }
 

@@ -178,14 +178,15 @@ struct Builder {
     return d;
   }
   // A first-use tip: a short card under the header that leaves the hole, the line and the
-  // controls it talks about in view.
+  // controls it talks about in view. It sits between the hole's name and the menu at the left
+  // and the player summary, the match's scores and the disc card at the right.
   SceneObject* Tip(const std::string& name, SceneObject* parent, const std::string& title, const std::string& body,
                    const char* closeHandler) {
-    SceneObject* d = Panel(name, parent, {0.5f, 0}, {760, 170}, {0, 76}, {0.5f, 0}, 0.9f);
-    auto* t = Text("Title", d, {0, 0}, {500, 44}, {24, 12}, {0, 0}, 28, title);
+    SceneObject* d = Panel(name, parent, {0, 0}, {630, 190}, {290, 96}, {0, 0}, 0.9f);
+    auto* t = Text("Title", d, {0, 0}, {400, 44}, {24, 12}, {0, 0}, 28, title);
     t->Bold = true;
     t->Horizontal = UiAlign::Start;
-    auto* b = Text("Body", d, {0, 0}, {520, 110}, {24, 56}, {0, 0}, 21, body);
+    auto* b = Text("Body", d, {0, 0}, {400, 126}, {24, 56}, {0, 0}, 21, body);
     b->Horizontal = UiAlign::Start;
     b->Vertical = UiAlign::Start;
     Button(closeHandler, "Got it", d, {1, 0}, {180, 62}, {-20, 16}, {1, 0});
@@ -405,8 +406,8 @@ HoleManager* AddHoleSession(World& world) {
   b.Button("PlayHole", "Play", preview, bottomRight, {260, 110}, {-40, -40}, bottomRight);
   b.Button("HolePreiewCamera", "Tee / Basket", preview, bottomLeft, {260, 90}, {40, -40}, bottomLeft);
   s.HolePreviewMenuButton =
-      &b.Button("OpenHolePreviewMenu", "Menu", preview, topLeft, {140, 70}, {20, 84}, topLeft)->Object();
-  SceneObject* previewMenu = b.Panel("HolePreviewMenu", preview, topLeft, {300, 360}, {20, 84}, topLeft, 0.9f);
+      &b.Button("OpenHolePreviewMenu", "Menu", preview, topLeft, {140, 70}, {20, 96}, topLeft)->Object();
+  SceneObject* previewMenu = b.Panel("HolePreviewMenu", preview, topLeft, {300, 360}, {20, 96}, topLeft, 0.9f);
   s.HolePreviewMenu = previewMenu;
   b.Button("OpenHelpPanel1", "Help", previewMenu, {0.5f, 0}, {260, 70}, {0, 20}, {0.5f, 0});
   b.Button("OpenKestrinFAQPanel", "FAQ", previewMenu, {0.5f, 0}, {260, 70}, {0, 105}, {0.5f, 0});
@@ -428,11 +429,11 @@ HoleManager* AddHoleSession(World& world) {
   // own button below is the one that throws.
   b.Button("OpenThrowInput", "Swipe / meter", pre, bottomRight, {200, 70}, {-40, -160}, bottomRight)->FontSize = 22;
   // The disc in hand as a card; a tap on it opens the bag.
-  DiscControl* activeDisc = AddActiveDiscCard(pre, "OpenDiscs", {1280 - 90 - 430, 200});
+  DiscControl* activeDisc = AddActiveDiscCard(pre, "OpenDiscs", {1280 - 90 - 430, 316});
   s.Buttons.push_back(activeDisc->Object().GetComponent<UiButton>());
   session->ActiveDiscControl = activeDisc;
-  s.PreThrowMenuButton = &b.Button("OpenPreThrowMenu", "Menu", pre, topLeft, {140, 70}, {20, 84}, topLeft)->Object();
-  SceneObject* preMenu = b.Panel("PreThrowMenu", pre, topLeft, {300, 450}, {20, 84}, topLeft);
+  s.PreThrowMenuButton = &b.Button("OpenPreThrowMenu", "Menu", pre, topLeft, {140, 70}, {20, 96}, topLeft)->Object();
+  SceneObject* preMenu = b.Panel("PreThrowMenu", pre, topLeft, {300, 450}, {20, 96}, topLeft);
   b.Sheet(preMenu);  // above the sliders and tips made after it
   s.PreThrowMenu = preMenu;
   b.Button("QuitHole", "Restart hole", preMenu, {0.5f, 0}, {260, 70}, {0, 20}, {0.5f, 0});
@@ -462,7 +463,7 @@ HoleManager* AddHoleSession(World& world) {
   angle->Place({0, 1}, {300, 44}, {240, -150}, {0, 1});
   angle->SetValueWithoutNotify(0.5f);
   auto* zoom = b.Object("ZoomSlider", root)->AddComponent<UiSlider>();
-  zoom->Place({0, 1}, {300, 44}, {240, -210}, {0, 1});
+  zoom->Place({0, 1}, {300, 44}, {240, -222}, {0, 1});
   // What each aiming slider does, over it.
   auto sliderLabel = [&](const char* name, const char* text, vec2 offset) {
     auto* label = b.Text(name, &angle->Object(), {0, 0}, {300, 24}, offset, {0, 1}, 18, text);
@@ -475,7 +476,9 @@ HoleManager* AddHoleSession(World& world) {
   zoomLabel->Horizontal = UiAlign::Start;
   zoomLabel->RaycastTarget = false;
   if (meter->LeanSlider) {
-    auto* leanLabel = b.Text("LeanLabel", &meter->LeanSlider->Object(), {0.5f, 0}, {100, 24}, {0, -4}, {0.5f, 1}, 18,
+    // Above the input toggle and the throw button, and clear of the match's scores.
+    meter->LeanSlider->Place({1, 0.5f}, {44, 260}, {-40, -20}, {1, 0.5f});
+    auto* leanLabel = b.Text("LeanLabel", &meter->LeanSlider->Object(), {0.5f, 0}, {60, 24}, {0, -4}, {0.5f, 1}, 18,
                              "Lean");
     leanLabel->RaycastTarget = false;
   }
@@ -487,8 +490,8 @@ HoleManager* AddHoleSession(World& world) {
   // Throw input: back, the input toggle, the swipe area.
   SceneObject* input = b.Layer("ThrowInputPanel", root);
   s.ThrowInputPanel = input;
-  b.Button("BackToPreThrow", "Back", input, topLeft, {160, 70}, {20, 84}, topLeft);
-  b.Button("SwitchThrowInputMethod", "Meter / Swipe", input, topLeft, {220, 70}, {200, 84}, topLeft);
+  b.Button("BackToPreThrow", "Back", input, topLeft, {160, 70}, {20, 96}, topLeft);
+  b.Button("SwitchThrowInputMethod", "Meter / Swipe", input, topLeft, {220, 70}, {200, 96}, topLeft);
   SceneObject* swipeArea = b.Panel("ThrowSwipeInput", root, {0.5f, 0.5f}, {520, 520}, {0, 40}, {0.5f, 0.5f}, 0.25f);
   b.Text("SwipeHint", swipeArea, {0.5f, 0.5f}, {480, 80}, {0, 0}, {0.5f, 0.5f}, 30, "Swipe up to throw");
   s.ThrowSwipeInput = swipeArea;
@@ -609,8 +612,8 @@ HoleManager* AddHoleSession(World& world) {
   s.ReplayCameraButton->SetActive(false);
   b.Button("CloseReplay", "Close", replayPanel, bottomLeft, {220, 90}, {40, -40}, bottomLeft);
   auto* replay = managerObject->AddComponent<HoleReplay>();
-  replay->ReplayLengthText = b.Text("ReplayLengthText", replayPanel, topLeft, {300, 50}, {20, 84}, topLeft, 26);
-  replay->ReplayTicksText = b.Text("ReplayTicksText", replayPanel, topLeft, {300, 50}, {20, 134}, topLeft, 26);
+  replay->ReplayLengthText = b.Text("ReplayLengthText", replayPanel, topLeft, {300, 50}, {20, 96}, topLeft, 26);
+  replay->ReplayTicksText = b.Text("ReplayTicksText", replayPanel, topLeft, {300, 50}, {20, 146}, topLeft, 26);
   session->Replay = replay;
   replayPanel->SetActive(false);
 

@@ -286,7 +286,7 @@ void BuildHeader(Kit& k, SceneObject* global, MenuFlowMapper& flow) {
   k.Text("LevelLabel", &bar->Object(), "Level", {0, 0.5f}, {100, 40}, {460, -18}, 22, {0, 0.5f});
   control->PlayerLevelText = k.Text("LevelText", &bar->Object(), "", {0, 0.5f}, {100, 40}, {460, 18}, 30, {0, 0.5f});
   auto* xp = k.Add<UiSlider>("XPBar", &bar->Object());
-  xp->Place({0, 0.5f}, {300, 24}, {580, 0}, {0, 0.5f});
+  xp->Place({0, 0.5f}, {260, 24}, {580, 0}, {0, 0.5f});  // ends short of the coin
   xp->Draggable = false;
   xp->ShowHandle = false;
   xp->Interactable = false;
@@ -655,6 +655,9 @@ MenuScreens AddMenuScreens(World& world, MenuManager& menus) {
   auto* settings = panelsObject->AddComponent<SettingsPanels>();
   auto* canvas = k.Add<UiCanvas>("PlayMenuCanvas", nullptr);
   canvas->SortOrder = 10;
+  // Laid out lying down; held upright the whole layout shrinks to the width instead of its
+  // boxes running into each other.
+  canvas->FitReference = true;
   SceneObject* c = &canvas->Object();
   auto* flow = k.Add<MenuFlowMapper>("MenuFlow", c);
   player->MenuFlow = flow;

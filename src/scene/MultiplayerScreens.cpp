@@ -66,22 +66,22 @@ struct Maker {
   }
 };
 
-// One player's column of the score strip: name, throws, wins and the result badge.
-void ScoreColumn(Maker& m, MultiplayerUI& ui, SceneObject* strip, int n, float x) {
+// One player's row of the score strip: name, throws on this hole and holes won, with the
+// hole's result badge in the row below (the first player's at the left, the second's at the
+// right).
+void ScoreRow(Maker& m, MultiplayerUI& ui, SceneObject* strip, int n, float x) {
   const std::string p = "ScoreParticipant" + std::to_string(n);
-  const vec2 anchor{x, 0};
-  UiText* name = m.Text(p + "NameText", strip, anchor, {180, 34}, {0, 8}, 24);
-  UiText* throws = m.Text(p + "ThrowsText", strip, anchor, {180, 30}, {0, 42}, 22);
+  const vec2 topLeft{0, 0};
+  const float y = 6 + 34.0f * static_cast<float>(n - 1);
+  UiText* name = m.Text(p + "NameText", strip, topLeft, {126, 32}, {10, y}, 20);
+  name->Horizontal = UiAlign::Start;
+  UiText* throws = m.Text(p + "ThrowsText", strip, topLeft, {50, 32}, {140, y}, 20);
   UiText* wins =
-      m.Text("HeadToHeadRoundParticipant" + std::to_string(n) + "WinsText", strip, anchor, {60, 40}, {n == 1 ? 80.0f : -80.0f, 20}, 30, "0");
-  SceneObject* badge = m.Panel(p + "HoleResult", strip, anchor, {170, 32}, {0, 76}, {x, 0}, 1);
+      m.Text("HeadToHeadRoundParticipant" + std::to_string(n) + "WinsText", strip, topLeft, {50, 32}, {192, y}, 24, "0");
+  wins->Bold = true;
+  SceneObject* badge = m.Panel(p + "HoleResult", strip, {x, 0}, {112, 28}, {0, 76}, {0.5f, 0}, 1);
   badge->GetComponent<UiPanel>()->Color = kBadgeColor;
-  UiText* word = m.Text(p + "HoleResultText", badge, {0.5f, 0.5f}, {200, 34}, {0, 0}, 22);
-  // Centred on the column (the makers pivot on their anchor).
-  name->Place(anchor, {180, 34}, {0, 8}, {0.5f, 0});
-  throws->Place(anchor, {180, 30}, {0, 42}, {0.5f, 0});
-  wins->Place({0.5f, 0}, {60, 40}, {n == 1 ? -40.0f : 40.0f, 20}, {0.5f, 0});
-  badge->GetComponent<UiPanel>()->Place(anchor, {170, 32}, {0, 76}, {0.5f, 0});
+  UiText* word = m.Text(p + "HoleResultText", badge, {0.5f, 0.5f}, {108, 28}, {0, 0}, 18);
   badge->SetActive(false);
   if (n == 1) {
     ui.ScoreParticipant1NameText = name;
@@ -131,6 +131,8 @@ MultiplayerManager* AddMultiplayerScreens(World& world) {
   Maker m{world};
   auto* canvas = world.CreateObject("MultiplayerCanvas")->AddComponent<UiCanvas>();
   canvas->SortOrder = 30;
+  // Scaled as the hole's canvas, so the score strip keeps its place beside the hole's screen.
+  canvas->FitReference = true;
   SceneObject* root = &canvas->Object();
   const vec2 centre{0.5f, 0.5f}, top{0.5f, 0}, bottom{0.5f, 1};
 
@@ -178,13 +180,12 @@ MultiplayerManager* AddMultiplayerScreens(World& world) {
   ui->NewHoleText = &m.Text("NewHoleText", roomPanel, {0.65f, 0.5f}, {420, 50}, {0, 0}, 28, "Building the hole...")->Object();
   ui->RoomPanel = roomPanel;
 
-  // The score strip during play.
-  // In the top right corner, clear of the view ahead, where the opponent's name tag shows.
-  SceneObject* strip = m.Panel("ScorePanel", root, {1, 0}, {420, 150}, {-12, 76}, {1, 0}, 0.75f);
-  ScoreColumn(m, *ui, strip, 1, 0.25f);
-  ScoreColumn(m, *ui, strip, 2, 0.75f);
-  m.Text("WinsDash", strip, {0.5f, 0}, {40, 40}, {0, 20}, 30, "-");
-  ui->HeadToHeadHolePlayedText = m.Text("HeadToHeadHolePlayedText", strip, {0.5f, 1}, {300, 30}, {0, -4}, 18, "HOLES PLAYED: 0");
+  // The score strip during play: at the right, clear of the view ahead where the opponent's
+  // name tag shows, under the hole's player summary and left of the meter's lean slider.
+  SceneObject* strip = m.Panel("ScorePanel", root, {1, 0}, {250, 140}, {-96, 168}, {1, 0}, 0.75f);
+  ScoreRow(m, *ui, strip, 1, 0.25f);
+  ScoreRow(m, *ui, strip, 2, 0.75f);
+  ui->HeadToHeadHolePlayedText = m.Text("HeadToHeadHolePlayedText", strip, {0.5f, 1}, {240, 28}, {0, -4}, 16, "HOLES PLAYED: 0");
   ui->ScorePanel = strip;
 
   // The hole result.

@@ -13,7 +13,6 @@
 #include "menus/PlayMenuManager.h"
 #include "platform/Settings.h"
 #include "platform/World.h"
-#include "platform/render/Camera.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiImage.h"
@@ -107,15 +106,7 @@ PlayMenuManager* AddPlayMenuScreens(World& world, const MenuScreens& menus) {
   PlayMenuManager* m = menu;
   Screens s(world, *menu);
 
-  // The preview camera looks at the hole behind the panels.
-  // It is there only while the menu is open (the menu switches it), so no other view finds it.
-  auto* camera = world.CreateObject("PlayMenuPreviewCamera")->AddComponent<Camera>();
-  // Over the hole session's camera, which stays in the scene between holes.
-  camera->Depth = 20;
-  camera->FieldOfView = 55;
-  camera->FarClipPlane = 1500;
-  camera->Object().SetActive(false);
-  menu->PreviewCamera = camera;
+  // The preview looks at the hole through the scene's camera rig (CoreCameraManager).
 
   // The setup goes into the play-menu canvas of the menu flow: its page and its fly-by view.
   SceneObject* canvasObject = menus.PlayMenuCanvas;
@@ -418,7 +409,8 @@ PlayMenuManager* AddPlayMenuScreens(World& world, const MenuScreens& menus) {
   menu->DailyCodeText = s.Text("DailyCodeText", daily, "", 40, {0.5f, 0}, {620, 56}, {0, 130}, {0.5f, 0});
   menu->DailyCodeText->Bold = true;
   menu->DailyResultText = s.Text("DailyResultText", daily, "", 28, {0.5f, 0}, {620, 44}, {0, 200}, {0.5f, 0});
-  menu->DailyTopText = s.Text("DailyTopText", daily, "", 22, {0.5f, 0}, {620, 290}, {0, 250}, {0.5f, 0});
+  menu->DailyTopText = s.Text("DailyTopText", daily, "", 22, {0.5f, 0}, {620, 290}, {0, 260}, {0.5f, 0});
+  menu->DailyTopText->Vertical = UiAlign::Start;
   s.Button("PlayDailyHoleButton", daily, "Set up", {0.5f, 1}, {220, kRowHeight}, {-124, -20}, {0.5f, 1}, [m] {
      m->PlayDailyHole();
    })->Color = kPlayGreen;

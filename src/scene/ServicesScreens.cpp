@@ -136,17 +136,20 @@ void AddServicesScreens(World& world) {
 
   auto* canvas = world.CreateObject("GameServicesCanvas")->AddComponent<UiCanvas>();
   canvas->SortOrder = 60;
+  // Scaled as the menus' and the hole's canvases, so the bottom edge below their buttons is the same.
+  canvas->FitReference = true;
   SceneObject* root = &canvas->Object();
   GameServicesUI& ui = manager->UI;
 
-  // The status line and the two indicators sit along the bottom edge, small.
-  ui.StatusText = Text(world, "GameServicesStatusText", root, {0.5f, 1}, {900, 30}, {0, -4}, 18, {0.5f, 1});
+  // The status line and the two indicators sit along the bottom edge, small, in the margin
+  // below the screens' bottom buttons.
+  ui.StatusText = Text(world, "GameServicesStatusText", root, {0.5f, 1}, {820, 20}, {60, -2}, 16, {0.5f, 1});
   auto* activated = Child(world, "PlatformActivatedToggle", root)->AddComponent<UiToggle>();
-  activated->Place({0, 1}, {30, 30}, {8, -4}, {0, 1});
+  activated->Place({0, 1}, {18, 18}, {8, -3}, {0, 1});
   activated->Interactable = false;
   ui.PlatformActivatedToggle = activated;
   auto* authenticated = Child(world, "AuthenticatedToggle", root)->AddComponent<UiToggle>();
-  authenticated->Place({0, 1}, {30, 30}, {44, -4}, {0, 1});
+  authenticated->Place({0, 1}, {18, 18}, {32, -3}, {0, 1});
   authenticated->Interactable = false;
   ui.AuthenticatedToggle = authenticated;
 

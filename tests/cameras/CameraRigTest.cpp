@@ -294,3 +294,14 @@ TEST_F(CameraRig, ManagerBuildsTheRigAndThePivotMovesBeforeTheCamera) {
   // The camera placed itself from this frame's pivot, not last frame's.
   ExpectNear(camera->GetTransform().Position(), {50, 0.2f, -1});
 }
+
+// A rig set up in the scene is the single instance from its creation: whoever asks first
+// (the play menu, the hole session) finds that one and its camera, not a second plain rig.
+TEST_F(CameraRig, ARigPlacedInTheSceneIsTheInstanceFromItsCreation) {
+  SceneObject* placed = World::Get().CreateObject("CoreCameraManager");
+  auto* manager = placed->AddComponent<CoreCameraManager>();
+  ASSERT_TRUE(CoreCameraManager::Instantiated());
+  EXPECT_EQ(CoreCameraManager::Instance(), manager);
+  ASSERT_NE(manager->CoreCamera, nullptr);
+  EXPECT_TRUE(manager->CoreCamera->GetTransform().IsChildOf(&placed->GetTransform()));
+}

@@ -95,3 +95,27 @@ TEST_F(PlayMenuCodeTest, AMistypedCodeKeepsTheHoleAndSaysWhatIsWrong) {
 
 }  // namespace
 }  // namespace kestrin::testing
+
+namespace kestrin::testing {
+namespace {
+
+// The daily panel's board: the best ten, ranks shared as the board gives them, and the
+// player's own place added only when it is below the ten.
+TEST(DailyTopTen, ShowsTheBestTenAndThePlayersOwnPlaceBelowThem) {
+  LeaderboardPage page;
+  EXPECT_EQ(PlayMenuManager::TopTenText(page), "Nobody has finished it yet today.");
+  for (int i = 1; i <= 12; ++i)
+    page.Entries.push_back({i <= 2 ? 1 : i, "pl" + std::to_string(i), "P" + std::to_string(i), i <= 2 ? 1 : i + 1});
+  page.Own = page.Entries[1];
+  const std::string inTen = PlayMenuManager::TopTenText(page);
+  EXPECT_EQ(inTen.substr(0, inTen.find('\n', inTen.find('\n', inTen.find('\n') + 1) + 1)),
+            "Today's top ten\n1. P1 - 1 throw\n1. P2 - 1 throw");
+  EXPECT_EQ(std::count(inTen.begin(), inTen.end(), '\n'), 10);
+  EXPECT_EQ(inTen.find("P11"), std::string::npos);
+  page.Own = page.Entries[11];
+  const std::string below = PlayMenuManager::TopTenText(page);
+  EXPECT_TRUE(below.ends_with("\n10. P10 - 11 throws\n...\n12. P12 - 13 throws")) << below;
+}
+
+}  // namespace
+}  // namespace kestrin::testing

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "audio/KestrinAudio.h"
+#include "cameras/CoreCameraManager.h"
 #include "holegen/HoleEngine.h"
 #include "holeplay/RoundEngine.h"
 #include "menus/MenuFlowMapper.h"
@@ -45,6 +46,8 @@ class PlayMenuFixture : public StartedDatabaseFixture {
     w.CreateObject("KestrinAudio")->AddComponent<KestrinAudio>();
     screens = AddMenuScreens(w, *holder);
     AddHoleScene(w);
+    // The scene's camera rig, which the preview looks through.
+    w.CreateObject("CoreCameraManager")->AddComponent<CoreCameraManager>();
     menu = AddPlayMenuScreens(w, screens);
     // The player has gone from the home screen to the game setup.
     w.FindObjectOfType<MenuFlowMapper>(true)->OpenPlayMenuPanel();

@@ -1,5 +1,9 @@
 #include <vector>
 
+#include "cameras/CameraPresetTable.h"
+#include "cameras/CoreCameraAnchor.h"
+#include "holegen/Basket.h"
+#include "holegen/Tee.h"
 #include "menus/PlayMenuFixture.h"
 #include "platform/ui/UiSlider.h"
 
@@ -106,6 +110,63 @@ TEST_F(PlayMenuPreviewTest, APracticeRoundStartsWhenItsFirstHoleIsPlayed) {
   const Course course = DataAccess::GetCourse(0);
   EXPECT_EQ(Engine().CurrentHole.HoleSeed, course.Holes.front().HoleSeed);
   EXPECT_EQ(TextOf("PlayMenu/CurrentHoleNumberText"), "1");
+}
+
+// The preview looks through the scene's rig with the menu's presets: the hole view from behind
+// the first tee at the first basket's focus, jumped to once the hole is built; the fly-by from
+// the basket's focus back to the tee's; back at the tee the close snap eases into the hole view.
+TEST_F(PlayMenuPreviewTest, ThePreviewLoadsTheMenusCameraPresetsOnTheRig) {
+  CoreCamera* rig = CoreCameraManager::Instance()->CoreCamera;
+  ASSERT_NE(rig, nullptr);
+  auto expectView = [&](const char* preset, SceneObject* anchor, SceneObject* target, SceneObject* look) {
+    SCOPED_TRACE(preset);
+    const CameraView& view = CameraPresetTable::Get().View(preset);
+    EXPECT_FLOAT_EQ(rig->Distance, view.Distance);
+    EXPECT_FLOAT_EQ(rig->Height, view.Height);
+    EXPECT_FLOAT_EQ(rig->Offset, view.Offset);
+    EXPECT_FLOAT_EQ(rig->Tilt, view.Tilt);
+    EXPECT_FLOAT_EQ(rig->SlerpPositionSpeed, view.SlerpPositionSpeed);
+    EXPECT_FLOAT_EQ(rig->SlerpRotationSpeed, view.SlerpRotationSpeed);
+    EXPECT_EQ(rig->CheckGroundCollisions, view.CheckGroundCollisions);
+    EXPECT_EQ(rig->CoreCameraAnchor->Anchor.Get(), &anchor->GetTransform());
+    EXPECT_EQ(rig->CoreCameraAnchor->Target.Get(), &target->GetTransform());
+    EXPECT_EQ(rig->LookTarget.Get(), look ? &look->GetTransform() : nullptr);
+  };
+  menu->OpenPlayMenu();
+  FinishPreview();
+  ASSERT_FALSE(Engine().Tees.empty());
+  ASSERT_FALSE(Engine().Baskets.empty());
+  SceneObject* tee = &Engine().Tees.front()->Object();
+  SceneObject* teeFocus = Engine().Tees.front()->Focus.Get();
+  SceneObject* basketFocus = Engine().Baskets.front()->Focus.Get();
+  ASSERT_NE(teeFocus, nullptr);
+  ASSERT_NE(basketFocus, nullptr);
+  EXPECT_EQ(menu->CurrentCameraView, PlayMenuCameraView::HoleCamera);
+  expectView("HoleCameraPreset", tee, basketFocus, basketFocus);
+  // Jumped there, without easing: where the view puts it from the pivot on the tee (the
+  // ground check, where a view has one, may only lift it).
+  auto expectJumpedTo = [&](const char* preset) {
+    SCOPED_TRACE(preset);
+    const CameraView& view = CameraPresetTable::Get().View(preset);
+    const Transform& pivot = *rig->CoreCameraAnchorTransform;
+    EXPECT_NEAR(glm::length(pivot.Position() - tee->GetTransform().Position()), 0, 1e-4f);
+    const vec3 goal = pivot.Position() + pivot.Rotation() * vec3(view.Offset, view.Height, -view.Distance);
+    const vec3 at = rig->GetTransform().Position();
+    EXPECT_NEAR(at.x, goal.x, 1e-3f);
+    EXPECT_NEAR(at.z, goal.z, 1e-3f);
+    if (view.CheckGroundCollisions)
+      EXPECT_GE(at.y, goal.y - 1e-3f);
+    else
+      EXPECT_NEAR(at.y, goal.y, 1e-3f);
+  };
+  expectJumpedTo("HoleCameraPreset");
+
+  ASSERT_TRUE(Widget<UiButton>("PlayMenu/FlyByButton")->Press());
+  expectView("PlayMenuBasketCameraPreset", basketFocus, teeFocus, nullptr);
+  ASSERT_TRUE(Widget<UiButton>("FlyBy/FlyByBackButton")->Press());
+  expectView("HoleCameraPreset", tee, basketFocus, basketFocus);
+  // The close snap was jumped to; the hole view eases on from there.
+  expectJumpedTo("HoleCameraStartPreset");
 }
 
 TEST_F(PlayMenuPreviewTest, TheFlyBySwapsThePanelsAndComesBack) {

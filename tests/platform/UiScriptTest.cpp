@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -141,6 +142,11 @@ TEST_F(UiScriptTest, GameCommandsRunUntilDoneAndTheTreeDumps) {
     EXPECT_EQ(w["text"], "Play");
     EXPECT_EQ(w["visible"], true);
     EXPECT_EQ(w["interactable"], true);
+    std::string error;
+    const UiRect r = UiScript::Find("PlayMenu/PlayButton", error)->ScreenRect();
+    EXPECT_GT(r.Width(), 0);
+    EXPECT_EQ(w["rect"], nlohmann::json({std::lround(r.Min.x), std::lround(r.Min.y), std::lround(r.Width()),
+                                         std::lround(r.Height())}));
   }
   EXPECT_TRUE(found);
 }

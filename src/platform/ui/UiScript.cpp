@@ -1,4 +1,3 @@
-#include <algorithm>
 #include "platform/ui/UiScript.h"
 
 #include <algorithm>
@@ -186,12 +185,16 @@ UiElement* UiScript::Find(const std::string& path, std::string& error) {
 
 std::string UiScript::DumpTree() {
   nlohmann::json tree = nlohmann::json::array();
-  for (UiElement* e : World::Get().FindObjectsOfType<UiElement>(true))
+  for (UiElement* e : World::Get().FindObjectsOfType<UiElement>(true)) {
+    // Where it is drawn, in screen pixels from the top left: x, y, width, height.
+    const UiRect r = e->ScreenRect();
     tree.push_back({{"path", EscapeInvalidUtf8(PathOf(*e))},
                     {"kind", KindOf(*e)},
                     {"text", EscapeInvalidUtf8(TextOf(*e))},
                     {"visible", e->Visible()},
-                    {"interactable", Usable(*e)}});
+                    {"interactable", Usable(*e)},
+                    {"rect", {std::lround(r.Min.x), std::lround(r.Min.y), std::lround(r.Width()), std::lround(r.Height())}}});
+  }
   return tree.dump(1);
 }
 

@@ -59,7 +59,7 @@ class UiScript : public Component {
   static std::string PathOf(const UiElement& element);
   // What the player reads on the widget.
   static std::string TextOf(const UiElement& element);
-  // Every widget: path, kind, text, visible, interactable, as a JSON array.
+  // Every widget: path, kind, text, visible, interactable and its screen rectangle, as a JSON array.
   static std::string DumpTree();
   static bool DumpTree(const std::string& file, std::string& error);
 
