@@ -536,6 +536,8 @@ int main(int argc, char** argv) {
   RenderSettings::OverrideQuality(args.graphics);
   KestrinCore::QuitWhenStartFails = args.headless;
   KestrinCore::StopOnFailure = true;
+  // A script is no player to read the message and close the window.
+  KestrinCore::QuitWhenPlayFails = args.headless || !args.script.empty();
   if (!args.match.empty()) {
     MatchRunOptions options;
     options.Holes = args.holes;

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "platform/NumberText.h"
 #include "ToolCommands.h"
@@ -132,10 +133,23 @@ E Choice(const Options& o, const std::string& key, E fallback, std::initializer_
 vec3 Vector(const Options& o, const std::string& key) {
   auto it = o.values.find(key);
   if (it == o.values.end()) return Vec3::Zero;
+  // Three parts split at the commas, each read like every other number.
+  const std::string& text = it->second;
+  std::vector<std::string> parts(1);
+  for (char c : text) {
+    if (c == ',')
+      parts.emplace_back();
+    else
+      parts.back() += c;
+  }
   vec3 v;
-  char tail = 0;
-  if (std::sscanf(it->second.c_str(), "%f,%f,%f%c", &v.x, &v.y, &v.z, &tail) != 3 || !std::isfinite(v.x + v.y + v.z))
-    Fail("--" + key + " needs three numbers as x,y,z, not '" + it->second + "'.");
+  bool ok = parts.size() == 3;
+  for (size_t i = 0; ok && i < 3; ++i) {
+    auto part = ParseDecimalNumber(parts[i], -1e30, 1e30);
+    ok = part.has_value();
+    if (ok) v[static_cast<int>(i)] = static_cast<float>(*part);
+  }
+  if (!ok) Fail("--" + key + " needs three numbers as x,y,z, not '" + text + "'.");
   for (float part : {v.x, v.y, v.z}) Within(key, part);
   return v;
 }

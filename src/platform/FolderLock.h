@@ -1,7 +1,9 @@
 #pragma once
 // An exclusive advisory lock (flock) on a lock file inside a folder, held for the lifetime of
 // the object. The kernel drops it when the process ends, also on SIGKILL, so a killed program
-// never blocks the next one.
+// never blocks the next one. Release removes the file while still holding the lock, and Take
+// keeps a lock only on the file that is still at the path, so a removed file never lets two
+// holders in; a killed program leaves its file behind, which blocks nothing.
 #include <filesystem>
 #include <string>
 
@@ -23,6 +25,7 @@ class FolderLock {
 
  private:
   int fd = -1;
+  std::filesystem::path file;
 };
 
 }  // namespace kestrin

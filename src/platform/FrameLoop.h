@@ -48,6 +48,11 @@ class FrameLoop {
   // Runs frames until maxFrames, Quit or the window closes; the exit code.
   int Run(const Options& options);
   static void Quit();
+  // Stops the game where it is: the frames that follow only read input (so the window can be
+  // closed) and redraw now and then what is on screen, slowly, until Quit, the window closes or
+  // maxFrames is reached. For a failure that leaves the game half way through a change.
+  static void Halt();
+  static bool Halted();
   // Why the screenshot of Options could not be written; empty when it was (or none was asked).
   const std::string& ScreenshotError() const { return screenshotError; }
 

@@ -82,7 +82,11 @@ void KestrinCore::OnEngineLog(const std::string& text, LogKind kind) {
     backdrop->RaycastTarget = true;
   }
   if (SceneObject* canvas = ui ? ui->MessageCanvas.Get() : nullptr) canvas->SetActive(true);
-  if (QuitWhenStartFails) FrameLoop::Quit();
+  // Nothing runs behind the message: what failed would only fail again every frame.
+  if (QuitWhenPlayFails)
+    FrameLoop::Quit();
+  else
+    FrameLoop::Halt();
 }
 
 void KestrinCore::ReportStartFailure(const std::string& why) {

@@ -38,9 +38,12 @@ class KestrinCore : public Component {
   // data folder): shown as the start failure, with nothing in the data folder touched.
   static inline std::string StartRefusal;
   // With StopOnFailure (the game's own runs), an exception that reaches the engine during play
-  // stops the run: the reason goes to stderr and on screen, and a run without a window ends at
-  // once. PlayFailure is the first such reason; empty while play went on.
+  // stops the run: the reason goes to stderr, the session log and on screen, once. With
+  // QuitWhenPlayFails (no window, or a script driving it) the run ends at once; otherwise the
+  // game halts under the message until the player closes the window. PlayFailure is the
+  // first such reason; empty while play went on.
   static inline bool StopOnFailure = false;
+  static inline bool QuitWhenPlayFails = true;
   static const std::string& PlayFailure();
   // Off when a run plays one hole without the menus (kestrin --play-hole): start-up then ends
   // with no menu on screen and leaving the hole opens none.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -104,6 +105,14 @@ TEST(FlightToolTest, BadArgumentsFailWithAMessage) {
       {kDrive + " --steps many", 1},
       {kDrive + " --speed 12.5", 1},
       {kDrive + " --wind 1,2", 1},
+      {kDrive + " --wind 1,2,3,", 1},
+      // Each part is read like every other number: no exponent, hexadecimal, plus or space.
+      {kDrive + " --wind 1e0,0,0", 1},
+      {kDrive + " --wind 0,0x1,0", 1},
+      {kDrive + " --wind 0,0,+1", 1},
+      {kDrive + " --wind '0, 1,0'", 1},
+      {kDrive + " --wind 0,0,51", 1},
+      {kDrive + " --wind -1.5,0,2 --steps 1", 0},
       {kDrive + " --frobnicate 3", 2},
       {kDrive + " --steps", 2},
       {kDrive + " --mold-id 1", 1},  // plastic missing
@@ -115,8 +124,10 @@ TEST(FlightToolTest, BadArgumentsFailWithAMessage) {
 }
 
 TEST(FlightToolTest, MoldAndPlasticFromADatabase) {
-  const std::string db = (std::filesystem::temp_directory_path() / "kestrin_flight_tool_test.db").string();
-  std::filesystem::remove(db);
+  // A folder of this run's own: other checkouts run this test on the same machine at once.
+  std::string folder = (std::filesystem::temp_directory_path() / "kestrin-flight-tool-XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const std::string db = folder + "/pwk.mzt";
   ASSERT_EQ(Tool("db create " + db).status, 0);
   DataAccess::databasePath = db;
   auto molds = DataAccess::GetMolds();
@@ -136,7 +147,7 @@ TEST(FlightToolTest, MoldAndPlasticFromADatabase) {
   ASSERT_EQ(fromDb.lines.size(), 121u);
   EXPECT_EQ(fromDb.lines, fromFlags.lines);
   EXPECT_EQ(Tool("flight --mold-id 99999 --plastic-id 1 --db " + db).status, 1);
-  std::filesystem::remove(db);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -90,8 +90,9 @@ TEST(RoundKill, ARoundKilledAtRandomStillEndsWholeAndNeverResumesAtAnotherHolesL
     for (const auto& line : run.lines) {
       if (!line.contains("open")) continue;
       const int hole = line["open"];
-      if (line["restored_throws"].get<int>() > 0)
+      if (line["restored_throws"].get<int>() > 0) {
         EXPECT_TRUE(opened.count(hole)) << "hole " << hole << " was taken up with throws no run made on it";
+      }
       opened.insert(hole);
     }
     if (!run.killed) {

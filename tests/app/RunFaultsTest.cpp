@@ -137,6 +137,12 @@ TEST_F(RunFaults, ASecondGameOnTheSameDataFolderIsTurnedAwayAndAKilledOneBlocksN
   ::waitpid(first, &status, 0);
   Outcome third = Game("--headless --frames 5");
   EXPECT_EQ(third.status, 0) << third.err;
+  EXPECT_FALSE(fs::exists(data / "kestrin.lock")) << "the lock file outlived the game that held it";
+  // A start that fails on its settings leaves none either.
+  std::ofstream(data / "settings.json") << "{ not json";
+  Outcome failed = Game("--headless --frames 5");
+  EXPECT_EQ(failed.status, 1) << failed.err;
+  EXPECT_FALSE(fs::exists(data / "kestrin.lock"));
 }
 
 TEST_F(RunFaults, AFileOfAnUnknownVersionIsSetAsideAndThePlayerIsTold) {
@@ -176,23 +182,56 @@ TEST_F(RunFaults, ASessionLogThatIsALinkIsReplacedNotFollowed) {
   EXPECT_EQ(ReadText(data / "kestrin_session_log.txt").rfind("Session Log: ", 0), 0u);
 }
 
-// A database that breaks the menus once they open: the run ends with the reason, it does not
-// spin through its frames.
+// A database that breaks the menus once they open, or a statistic that cannot be written at
+// the first throw: the run ends with the reason, it does not spin through its frames. In a
+// window the reason stays on screen, said and logged once, and nothing runs behind it.
 TEST_F(RunFaults, AFailureDuringPlayEndsTheRunWithItsReason) {
-  {
-    Connection c((data / "pwk.mzt").string());
-    // Players without its Handedness column.
-    c.Execute("CREATE TABLE [Cut] AS SELECT PlayerId, Name, Power, Accuracy, XP, Money FROM [Players];");
-    c.Execute("DROP TABLE [Players];");
-    c.Execute("ALTER TABLE [Cut] RENAME TO [Players];");
+  const fs::path stored = root / "stored.mzt";
+  fs::copy_file(data / "pwk.mzt", stored);
+  struct Case {
+    std::vector<std::string> breakage;
+    std::string args;
+    bool window;
+    std::string said;
+  };
+  // Players without its Putting and Handedness columns.
+  const std::vector<std::string> cutPlayers = {
+      "CREATE TABLE [Cut] AS SELECT PlayerId, Name, Power, Accuracy, XP, Money FROM [Players];",
+      "DROP TABLE [Players];", "ALTER TABLE [Cut] RENAME TO [Players];"};
+  const std::vector<std::string> fullDisk = {
+      "CREATE TRIGGER [Full] BEFORE UPDATE ON [Statistics] BEGIN SELECT RAISE(FAIL, 'disk is full'); END;"};
+  const Case cases[] = {
+      {cutPlayers, "--headless --frames 100000", false, "no such column: Putting"},
+      {fullDisk, "--headless --play-hole 5 --bot --frames 100000", false, "disk is full"},
+      {fullDisk, "--play-hole 5 --bot --frames 240 --screenshot stopped.png", true, "disk is full"},
+  };
+  const auto count = [](const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    if (c.window && !std::getenv("DISPLAY")) continue;  // scripts/test runs the suite under Xvfb
+    fs::copy_file(stored, data / "pwk.mzt", fs::copy_options::overwrite_existing);
+    {
+      Connection db((data / "pwk.mzt").string());
+      db.ExecuteAll(c.breakage);
+    }
+    fs::remove(data / "kestrin_session_log.txt");
+    const auto started = std::chrono::steady_clock::now();
+    Outcome o = Game(c.args);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(o.status, 1) << o.err;
+    EXPECT_EQ(count(o.err, "kestrin: the game stopped:"), 1u) << o.err;
+    EXPECT_NE(o.err.find(c.said), std::string::npos) << o.err;
+    EXPECT_LT(seconds, 90) << "the run went on after the failure";
+    const std::string log = ReadText(data / "kestrin_session_log.txt");
+    EXPECT_EQ(count(log, c.said), 1u) << "the failure is logged once, not every frame";
+    if (c.window) {
+      EXPECT_TRUE(fs::is_regular_file(root / "stopped.png"));
+    }
   }
-  const auto started = std::chrono::steady_clock::now();
-  Outcome o = Game("--headless --frames 100000");
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  EXPECT_EQ(o.status, 1) << o.err;
-  EXPECT_NE(o.err.find("kestrin: the game stopped:"), std::string::npos) << o.err;
-  EXPECT_NE(o.err.find("Handedness"), std::string::npos) << o.err;
-  EXPECT_LT(seconds, 60) << "the run went on after the failure";
 }
 
 TEST_F(RunFaults, APlayerNameThatIsNoUtf8IsDumpedEscapedAndWhole) {

@@ -13,7 +13,7 @@ using namespace kestrin;
 namespace fs = std::filesystem;
 
 TEST(Files, DataFolderOverrideAndAssetsFolder) {
-  fs::path dir = fs::temp_directory_path() / "kestrin-files-test";
+  fs::path dir = fs::temp_directory_path() / ("kestrin-files-test-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   Files::SetDataFolder(dir / "nested");
   EXPECT_EQ(Files::DataFolder(), dir / "nested");
@@ -23,7 +23,7 @@ TEST(Files, DataFolderOverrideAndAssetsFolder) {
 }
 
 TEST(Settings, LayersAssetsThenDataFolderThenEnvironment) {
-  fs::path dir = fs::temp_directory_path() / "kestrin-settings-test";
+  fs::path dir = fs::temp_directory_path() / ("kestrin-settings-test-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   Files::SetDataFolder(dir);
   Files::DataFolder();
