@@ -93,7 +93,6 @@ struct Hub::Conn {
     std::vector<std::vector<uint8_t>> bodies;
   };
   std::optional<Upload> upload;
-  bool verifying = false;
   // The simulated video.
   enum class Video { None, Loading, Loaded, Showing } video = Video::None;
   uint64_t videoSeq = 0;
@@ -509,7 +508,9 @@ void Hub::FinishUpload(Conn& c) {
     if (!verifier && s.family && s.family->requireReplay)
       throw Refusal{"verification_unavailable", "This server cannot check replays, and this leaderboard needs them checked."};
     if (!verifier) return Reply(c, u.id, StoreScore(s, c.player->row));
-    if (c.verifying) throw Refusal{"busy", "A submission of this connection is being checked; wait for its reply."};
+    // One check at a time per player, however many connections it has.
+    if (verifyingPlayers.count(c.player->row))
+      throw Refusal{"busy", "Another submission of yours is being checked; wait for its reply."};
   } catch (const Refusal& r) {
     return Refuse(c, u.id, r.code, r.message);
   } catch (const Fatal& f) {
@@ -518,7 +519,7 @@ void Hub::FinishUpload(Conn& c) {
     outbox.Log(std::string("leaderboard.submit failed: ") + e.what());
     return Refuse(c, u.id, "internal", "The server could not do that; nothing was changed.");
   }
-  c.verifying = true;
+  verifyingPlayers.insert(c.player->row);
   std::weak_ptr<bool> live = alive;
   verifier->Verify(std::move(u.bodies), [this, live, conn = c.id, id = u.id, player = c.player->row, s](ReplayCheck check) {
     // The hub is only touched on its own thread; a hub that has gone is left alone.
@@ -532,7 +533,7 @@ void Hub::FinishUpload(Conn& c) {
 void Hub::FinishVerified(ConnId connId, const json& id, int64_t player, const Submission& s, const ReplayCheck& check) {
   auto it = conns.find(connId);
   Conn* c = it != conns.end() && !it->second->dead ? it->second.get() : nullptr;
-  if (c) c->verifying = false;
+  verifyingPlayers.erase(player);
   auto refuse = [&](const std::string& code, const std::string& message) {
     outbox.Log("submission to " + s.board + " refused (" + code + "): " + message);
     if (c) Refuse(*c, id, code, message);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -159,6 +160,7 @@ class Hub {
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
   std::map<std::string, std::pair<Handler, bool>> handlers;  // op -> handler, needs sign-in
   std::map<ConnId, std::unique_ptr<Conn>> conns;
+  std::set<int64_t> verifyingPlayers;  // players with a submission's replays being checked
   std::map<std::string, std::unique_ptr<Room>> rooms;
   std::map<int, std::vector<std::string>> waiting;  // variant -> queued rooms, oldest first
   std::map<std::string, std::unique_ptr<Invitation>> invitations;

@@ -153,8 +153,10 @@ TEST_F(ProvenScores, OtherRequestsAreAnsweredWhileAReplayIsChecked) {
   auto c = SignedIn("alice");
   EXPECT_TRUE(Submit(c, kToday, 3, {"hole"}).is_null());
   const int64_t submitId = lastId;
-  // One check at a time per connection; the second is refused once its bytes are in.
+  // One check at a time per player, on any of its connections; the second is refused once its
+  // bytes are in.
   EXPECT_EQ(Code(Submit(c, kToday, 2, {"hole"})), "busy");
+  EXPECT_EQ(Code(Submit(SignedIn("alice"), kToday, 2, {"hole"})), "busy");
   EXPECT_EQ(verifier.calls.size(), 1u);
   EXPECT_EQ(Code(Call(c, "leaderboard.top", {{"board", kToday}})), "");
   auto r = Answer(c, submitId, {server::ReplayCheck::Result::Reproduced, 3, {}});
