@@ -472,7 +472,9 @@ EquipmentScreens AddEquipmentScreens(World& world) {
   RegisterEquipmentTemplates();
   EquipmentScreens screens;
   SceneObject* canvas = world.CreateObject("EquipmentCanvas");
-  canvas->AddComponent<UiCanvas>()->SortOrder = 20;
+  auto* equipment = canvas->AddComponent<UiCanvas>();
+  equipment->SortOrder = 20;
+  equipment->FitReference = true;  // the cards' columns stay on a screen held upright
   screens.Canvas = canvas;
 
   Screen bag = MakeScreen("MyDiscsPanel", canvas, "My Discs");

@@ -37,7 +37,9 @@ void AddMessageObjects(World& world) {
     return world.CreateObject(name, &parent->GetTransform());
   };
   SceneObject* root = world.CreateObject("MessagesCanvas");
-  root->AddComponent<UiCanvas>()->SortOrder = 100;
+  auto* messagesCanvas = root->AddComponent<UiCanvas>();
+  messagesCanvas->SortOrder = 100;
+  messagesCanvas->FitReference = true;
 
   SceneObject* layer = child("MessageCanvas", root);
   layer->AddComponent<UiPanel>()->Color.a = 0;

@@ -644,6 +644,7 @@ MenuScreens AddMenuScreens(World& world, MenuManager& menus) {
   auto* mainManager = mainObject->AddComponent<MainMenuManager>();
   auto* mainCanvas = k.Add<UiCanvas>("MainMenuCanvas", nullptr);
   mainCanvas->SortOrder = 20;
+  mainCanvas->FitReference = true;  // a phone held upright shows the whole layout, smaller
   mainManager->MainMenuCanvas = &mainCanvas->Object();
   BuildMainMenu(k, *mainManager, &mainCanvas->Object());
   menus.MainMenuManager = mainManager;

@@ -60,11 +60,12 @@ TEST_F(CommandVerifierTest, EachWayTheCheckerEndsComesToItsOutcome) {
   const Case cases[] = {
       {"the scores of every replay, added", {score}, {"3", "4", "5"}, ReplayCheck::Result::Reproduced, 12, ""},
       {"a refusal, in the checker's words without the path",
-       {Script("refuse", R"sh(echo "kestrin-tool replay: $1: throw 2 differs." >&2; exit 1)sh")},
-       {"1", "2"},
+       {Script("refuse", R"sh([ "$(cat "$1")" = 2 ] && { echo "kestrin-tool replay: $1: throw 2 differs." >&2; exit 1; }
+echo '{"throws": 1}')sh")},
+       {"1", "2", "1"},
        ReplayCheck::Result::Refused,
        0,
-       "Replay 1 of 2: throw 2 differs."},
+       "Replay 2 of 3: throw 2 differs."},
       {"a run over the time limit", {Script("sleep", "exec sleep 30")}, {"1"}, ReplayCheck::Result::Failed, 0,
        "Replay 1 of 1: the checker ran over its time limit"},
       {"output without end", {Script("flood", "exec yes")}, {"1"}, ReplayCheck::Result::Failed, 0,

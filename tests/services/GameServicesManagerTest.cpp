@@ -83,6 +83,41 @@ TEST_F(GameServicesManagerTest, ASignInWhoseAnswerNeverComesDoesNotBlockTheNextO
   EXPECT_EQ(manager->UserId, "pl1");
 }
 
+// A press that needs the services waits for the sign-in it starts: it goes on once signed in,
+// and a refused or lost sign-in leaves it undone; every press is answered once.
+TEST_F(GameServicesManagerTest, ARequestThatNeedsTheServicesGoesOnOnlyOnceSignedIn) {
+  struct Case {
+    const char* name;
+    const char* refusal;  // the sign-in's failure code, "" when it succeeds
+    bool lost;            // the answer never comes: the watchdog gives up
+    int ran;
+  };
+  const Case cases[] = {{"signed in", "", false, 1}, {"refused", "network", false, 0}, {"lost", "", true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    manager->SignOut();
+    provider->failWith["sign-in"] = c.refusal;
+    provider->hold = true;
+    int ran = 0;
+    manager->WhenSignedIn("Achievements", [&] { ++ran; });
+    manager->WhenSignedIn("Achievements", [&] { ++ran; });  // a second press while it runs
+    EXPECT_EQ(ran, 0) << "nothing before the answer";
+    if (c.lost) {
+      provider->held.clear();
+      Seconds(manager->SignInTimeout + 1);
+    } else {
+      provider->Deliver();
+    }
+    EXPECT_EQ(ran, 2 * c.ran);
+    EXPECT_EQ(manager->Authenticated, c.ran > 0);
+    provider->hold = false;
+    if (c.ran) {
+      manager->WhenSignedIn("Achievements", [&] { ++ran; });
+      EXPECT_EQ(ran, 3) << "signed in: at once";
+    }
+  }
+}
+
 TEST_F(GameServicesManagerTest, ALateOrRepeatedAnswerChangesNothing) {
   provider->hold = true;
   manager->Authenticate();

@@ -2,7 +2,7 @@
 // Whether a panel that opens over a screen covers it as a player sees it, from the laid-out
 // widgets the drawer paints in order: what the panel overlaps of the screen beneath is either
 // hidden whole under it, or the panel's own backdrop, or shaded by a dim; nothing of another
-// panel is drawn over it; and its own controls do not overlap each other.
+// panel is drawn over it; and its own controls lie on the screen, none over another.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -90,6 +90,9 @@ inline std::vector<std::string> CoverFaults(const UiElement& cover) {
   std::vector<const UiLaidOut*> controls;
   for (size_t i = at; i < laid.size(); ++i)
     if (Inside(*laid[i].Element, root) && dynamic_cast<UiSelectable*>(laid[i].Element)) controls.push_back(&laid[i]);
+  const UiRect screen{{0, 0}, Ui::ScreenSize()};
+  for (const UiLaidOut* c : controls)
+    if (!Within(c->Rect, screen)) faults.push_back(UiScript::PathOf(*c->Element) + " runs off the screen");
   for (size_t a = 0; a < controls.size(); ++a)
     for (size_t b = a + 1; b < controls.size(); ++b) {
       const UiElement& x = *controls[a]->Element;
