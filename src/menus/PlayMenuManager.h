@@ -29,6 +29,7 @@ namespace kestrin {
 struct HoleCode;
 
 class CoreCamera;
+class MenuFlowMapper;
 class SceneObject;
 class ScorecardControl;
 class UiButton;
@@ -216,6 +217,19 @@ class PlayMenuManager : public Singleton<PlayMenuManager> {
   void StartDemoReel();
   void StopDemoReel();
   bool DemoReelRunning() const { return demoReelRoutine.IsRunning(); }
+
+  // The play menu's pages: the game setup (throw) and the discs (gear) open from the home
+  // screen through the menu flow; leaving the setup builds the preview again. The throw type,
+  // configuration and conditions pages are not offered: their openers say so with a sound.
+  Handle<MenuFlowMapper> MenuFlow;
+  void PlayMenuHome();
+  void OpenPlayMenuGear();
+  void ClosePlayMenuGear();
+  void OpenPlayMenuThrow();
+  void ClosePlayMenuThrow();
+  void OpenPlayMenuThrowType();
+  void OpenPlayMenuThrowConfiguration();
+  void OpenPlayMenuThrowConditions();
 
   // Other controls.
   void Back();

@@ -12,9 +12,11 @@
 #include "holeplay/HoleManager.h"
 #include "holeplay/ScorecardControl.h"
 #include "holegen/DailyHole.h"
+#include "menus/MenuFlowMapper.h"
 #include "menus/PlayMenuManager.h"
 #include "menus/PlayMenuWidgets.h"
 #include "menus/PlayerPanels.h"
+#include "menus/SettingsPanels.h"
 #include "multiplayer/AvatarManager.h"
 #include "multiplayer/MultiplayerManager.h"
 #include "options/OptionsManager.h"
@@ -88,6 +90,10 @@ void PlayMenuManager::OpenPlayMenu() {
   // A hole session that starts while the menu is up owns the hole: the preview lets go of it.
   if (HoleManager::Instantiated() && !holeSessionToken)
     holeSessionToken = HoleManager::Instance()->OnStateEntered.Add([this](HoleSceneState) { StopPreview(); });
+  // The game-services page left open before (a saved game loaded from it restarts the game)
+  // does not come back over the menu.
+  if (SettingsPanels* settings = World::Get().FindObjectOfType<SettingsPanels>(true))
+    Show(settings->GameServicesPanel, false);
   Show(PlayMenuCanvas, true);
   open = true;
 
@@ -123,7 +129,6 @@ void PlayMenuManager::OpenPlayMenu() {
   }
 
   // The player summary shows with the menu flow's header, which the flow itself shows and hides.
-  PlayerManager* player = PlayerManager::Instance();
 
   if (MatchConnected()) {
     CurrentTeeIndex = CurrentBasketIndex = 1;
@@ -136,13 +141,8 @@ void PlayMenuManager::OpenPlayMenu() {
     avatars->SetLocalAvatarName("");
   }
 
-  // The player side comes up on its home page with the player as stored.
-  if (PlayerPanels* panels = World::Get().FindObjectOfType<PlayerPanels>(true)) {
-    panels->RefreshPlayerData();
-    panels->RefreshEditPlayerAttributeButtons();
-  } else {
-    player->ReloadPlayer();
-  }
+  // The player side comes up with the player as stored.
+  PlayMenuHome();
   PlayMenuLoad();
 }
 
@@ -482,6 +482,45 @@ void PlayMenuManager::Back() {
 }
 
 void PlayMenuManager::BadClick() { Bad(); }
+
+void PlayMenuManager::PlayMenuHome() {
+  // The discs page closes; the game setup stays where the player left it, so the next hole of
+  // a round is one press away after a hole.
+  if (MenuFlowMapper* flow = MenuFlow.Get(); flow && Shown(flow->DiscsPanel)) flow->CloseDiscsPanel();
+  if (PlayerPanels* panels = World::Get().FindObjectOfType<PlayerPanels>(true)) {
+    panels->RefreshPlayerData();
+    panels->RefreshEditPlayerAttributeButtons();
+  } else {
+    PlayerManager::Instance()->ReloadPlayer();
+  }
+}
+
+void PlayMenuManager::OpenPlayMenuGear() {
+  Click();
+  if (MenuFlowMapper* flow = MenuFlow.Get()) flow->OpenDiscsPanel();
+}
+
+void PlayMenuManager::ClosePlayMenuGear() {
+  Click();
+  if (MenuFlowMapper* flow = MenuFlow.Get()) flow->CloseDiscsPanel();
+}
+
+void PlayMenuManager::OpenPlayMenuThrow() {
+  Click();
+  LoadDefaultThrowSettings();
+  if (MenuFlowMapper* flow = MenuFlow.Get()) flow->OpenPlayMenuPanel();
+}
+
+void PlayMenuManager::ClosePlayMenuThrow() {
+  Click();
+  if (MenuFlowMapper* flow = MenuFlow.Get()) flow->ClosePlayMenuPanel();
+  // The hole behind the home screen is built again from the setup as it was left.
+  RefreshHoleEngine(false);
+}
+
+void PlayMenuManager::OpenPlayMenuThrowType() { Bad(); }
+void PlayMenuManager::OpenPlayMenuThrowConfiguration() { Bad(); }
+void PlayMenuManager::OpenPlayMenuThrowConditions() { Bad(); }
 
 void PlayMenuManager::ToggleThrowTypeArrows(bool active) {
   Show(ThrowTypeArrowLeft, active);

@@ -259,14 +259,16 @@ void PlayMenuManager::LoadPreviewView(PlayMenuCameraView view, bool bump) {
       // From the basket back towards the tee.
       camera->LoadPreset(PlayMenuBasketCameraPreset(basketFocus, teeFocus));
       break;
+    // On the tee's focus, the height the hole session's tee views hang on: from the pad
+    // itself the tee sign beside it fills the low view on many holes.
     case PlayMenuCameraView::HoleCameraStart:
       // A close snap at the tee, then the hole framing eased into from there.
-      camera->LoadPreset(HoleCameraStartPreset(tee, basketFocus, basketFocus));
+      camera->LoadPreset(HoleCameraStartPreset(teeFocus, basketFocus, basketFocus));
       camera->Bump();
-      camera->LoadPreset(HoleCameraPreset(tee, basketFocus, basketFocus));
+      camera->LoadPreset(HoleCameraPreset(teeFocus, basketFocus, basketFocus));
       return;
     case PlayMenuCameraView::HoleCamera:
-      camera->LoadPreset(HoleCameraPreset(tee, basketFocus, basketFocus));
+      camera->LoadPreset(HoleCameraPreset(teeFocus, basketFocus, basketFocus));
       break;
   }
   if (bump) camera->Bump();

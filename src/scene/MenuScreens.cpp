@@ -416,7 +416,12 @@ void BuildDiscs(Kit& k, SceneObject* canvas, MenuFlowMapper& flow, PlayerPanels&
       "MyBagButton", discs, "My Bag", 0, [&p] { p.OpenMyDiscs(); }, 160);
   k.ColumnButton(
       "ProShopButton", discs, "Pro Shop", 1, [&p] { p.OpenProShopMolds(); }, 160);
-  k.Back(discs, [&flow] { flow.CloseDiscsPanel(); });
+  k.Back(discs, [&flow] {
+    if (PlayMenuManager::Instantiated())
+      PlayMenuManager::Instance()->ClosePlayMenuGear();
+    else
+      flow.CloseDiscsPanel();
+  });
   flow.DiscsPanel = discs;
 
   // The bag, the mold list and a mold's offer: the equipment screens, opened from here.
@@ -668,7 +673,12 @@ MenuScreens AddMenuScreens(World& world, MenuManager& menus) {
   flyBy->SetActive(false);
   flow->FlyByPanel = flyBy;
   SceneObject* playMenu = k.Group("PlayMenu", c);
-  k.Back(playMenu, [f = flow] { f->ClosePlayMenuPanel(); });
+  k.Back(playMenu, [f = flow] {
+    if (PlayMenuManager::Instantiated())
+      PlayMenuManager::Instance()->ClosePlayMenuThrow();
+    else
+      f->ClosePlayMenuPanel();
+  });
   playMenu->SetActive(false);
   flow->PlayMenuPanel = playMenu;
   player->PlayMenuPanel = playMenu;
@@ -678,7 +688,14 @@ MenuScreens AddMenuScreens(World& world, MenuManager& menus) {
   flow->GlobalPanel = global;
   SceneObject* home = k.Group("Home", c);
   k.ColumnButton(
-       "PlayButton", home, "Play", 0, [f = flow] { f->OpenPlayMenuPanel(); }, 150)
+       "PlayButton", home, "Play", 0,
+       [f = flow] {
+         if (PlayMenuManager::Instantiated())
+           PlayMenuManager::Instance()->OpenPlayMenuThrow();
+         else
+           f->OpenPlayMenuPanel();
+       },
+       150)
       ->FontSize = 40;
   k.ColumnButton(
       "PlayerButton", home, "Player", 1,
@@ -688,7 +705,14 @@ MenuScreens AddMenuScreens(World& world, MenuManager& menus) {
       },
       150);
   k.ColumnButton(
-      "DiscsButton", home, "Discs", 2, [f = flow] { f->OpenDiscsPanel(); }, 150);
+      "DiscsButton", home, "Discs", 2,
+      [f = flow] {
+        if (PlayMenuManager::Instantiated())
+          PlayMenuManager::Instance()->OpenPlayMenuGear();
+        else
+          f->OpenDiscsPanel();
+      },
+      150);
   k.ColumnButton(
       "SettingsButton", home, "Settings", 3, [f = flow] { f->OpenSettingsPanel(); }, 150);
   k.Button("InfoButton", home, "Info", {1, 1}, {200, 84}, {-24, -24}, [f = flow] { f->OpenInfoPanel(); }, {1, 1});

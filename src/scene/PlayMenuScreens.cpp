@@ -6,11 +6,15 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "equipment/DiscsUI.h"
 #include "holeplay/ScorecardControl.h"
+#include "menus/MenuFlowMapper.h"
 #include "menus/MenuManager.h"
 #include "menus/PlayMenuManager.h"
+#include "menus/SettingsPanels.h"
+#include "options/OptionsManager.h"
 #include "platform/Settings.h"
 #include "platform/World.h"
 #include "platform/ui/UiButton.h"
@@ -36,6 +40,26 @@ const vec4 kPlayGreen{0.16f, 0.62f, 0.32f, 1};
 const vec4 kBuyGold{0.55f, 0.42f, 0.1f, 1};
 const vec4 kLocked{0.32f, 0.12f, 0.1f, 0.92f};
 const vec4 kMuted{0.75f, 0.78f, 0.8f, 1};
+
+// The "?" beside a control opens its one-time tip; it shows while tips are on and that tip has
+// not been closed yet.
+class TooltipOpeners : public Component {
+ public:
+  struct Opener {
+    Handle<UiElement> Button;
+    bool OptionsManager::*Shown;
+  };
+  std::vector<Opener> Openers;
+
+  void Update() override {
+    const OptionsManager* options = OptionsManager::Instance();
+    for (const Opener& o : Openers)
+      if (UiElement* b = o.Button.Get()) {
+        const bool wanted = options->ShowTooltips && !(options->*o.Shown);
+        if (b->Object().ActiveSelf() != wanted) b->Object().SetActive(wanted);
+      }
+  }
+};
 
 class Screens {
  public:
@@ -114,6 +138,7 @@ PlayMenuManager* AddPlayMenuScreens(World& world, const MenuScreens& menus) {
   menu->PlayMenuCanvas = canvasObject->GetComponent<UiCanvas>();
   menu->PlayMenuPanel = pageObject->GetComponent<UiElement>();
   menu->FlyByPanel = menus.FlyByPanel->GetComponent<UiElement>();
+  menu->MenuFlow = world.FindObjectOfType<MenuFlowMapper>(true);
 
   // Behind the page's controls: the backdrop while no hole exists yet.
   auto* background = s.Object("BackgroundImage", pageObject)->AddComponent<UiImage>();
@@ -124,10 +149,10 @@ PlayMenuManager* AddPlayMenuScreens(World& world, const MenuScreens& menus) {
 
   // The mode box, top left.
   SceneObject* modeBox = &s.Panel("ModeBox", pageObject, {0, 0}, {500, 440}, {24, 24}, {0, 0})->Object();
-  UiButton* modeButton = s.Button("ThrowModeButton", modeBox, "", {0.5f, 0}, {460, kRowHeight}, {0, 20}, {0.5f, 0},
+  UiButton* modeButton = s.Button("ThrowModeButton", modeBox, "", {0, 0}, {400, kRowHeight}, {20, 20}, {0, 0},
                                   [m] { m->CycleThrowMode(); });
   modeButton->Color = {0.2f, 0.3f, 0.42f, 1};
-  UiText* modeText = s.Text("CurrentThrowModeText", &modeButton->Object(), "Quick Play", 36, {0.5f, 0.5f}, {440, 80},
+  UiText* modeText = s.Text("CurrentThrowModeText", &modeButton->Object(), "Quick Play", 36, {0.5f, 0.5f}, {300, 80},
                             {0, 0}, {0.5f, 0.5f});
   modeText->Bold = true;
   menu->CurrentThrowModeText = modeText;
@@ -189,7 +214,26 @@ PlayMenuManager* AddPlayMenuScreens(World& world, const MenuScreens& menus) {
                                 [m] { m->OpenCourseSettingsPanel(); });
   menu->ManualSeedButton = s.Button("ManualSeedButton", biomeBox, "Seed", {1, 0}, {222, kRowHeight}, {0, 112}, {1, 0},
                                     [m] { m->OpenManualSeed(); });
-  menu->PagesLabelText = s.Text("PagesLabelText", modeBox, "", 24, {0.5f, 1}, {460, 34}, {0, -14}, {0.5f, 1});
+  menu->PagesLabelText = s.Text("PagesLabelText", modeBox, "", 24, {0.5f, 1}, {300, 34}, {0, -14}, {0.5f, 1});
+
+  // The one-time tips, each opened by the "?" beside what it explains.
+  SettingsPanels* settings = world.FindObjectOfType<SettingsPanels>(true);
+  auto* openers = s.Object("TooltipOpeners", modeBox)->AddComponent<TooltipOpeners>();
+  auto tipButton = [&](const char* name, SceneObject* parent, vec2 anchor, vec2 offset, vec2 pivot,
+                       SettingsPanels::Tooltip tip, bool OptionsManager::*shown) {
+    UiButton* b = s.Button(name, parent, "?", anchor, {48, 48}, offset, pivot, [settings, tip] {
+      if (settings) settings->OpenTooltip(tip);
+    });
+    b->Color = {0.2f, 0.3f, 0.42f, 1};
+    b->CornerRadius = 24;
+    openers->Openers.push_back({b, shown});
+  };
+  using Tip = SettingsPanels::Tooltip;
+  tipButton("TooltipGameModeButton", modeBox, {1, 0}, {-20, 40}, {1, 0}, Tip::GameMode,
+            &OptionsManager::TooltipShownGameMode);
+  tipButton("TooltipCoursesButton", courseBox, {1, 1}, {0, -8}, {1, 1}, Tip::Courses,
+            &OptionsManager::TooltipShownCourses);
+  tipButton("TooltipBiomesButton", biomeBox, {1, 1}, {0, -8}, {1, 1}, Tip::Biomes, &OptionsManager::TooltipShownBiomes);
   menu->PagesLabelText->Color = kMuted;
 
   // The hole on show, top right.
@@ -314,6 +358,7 @@ PlayMenuManager* AddPlayMenuScreens(World& world, const MenuScreens& menus) {
   // Tee and pin lengths, with the blue ones for sale on a course.
   SceneObject* teePin = s.Modal("CourseSettingsPanel", pageObject, {820, 470}, "Tee & Pin", &root);
   menu->CourseSettingsPanel = root;
+  tipButton("TooltipTeePinButton", teePin, {1, 0}, {-20, 16}, {1, 0}, Tip::TeePin, &OptionsManager::TooltipShownTeePin);
   s.Text("TeeRowCaption", teePin, "Tee", 30, {0, 0}, {120, kRowHeight}, {40, 90}, {0, 0}, UiAlign::Start);
   s.Button("CourseSettingsWhiteTeeButton", teePin, "White", {0, 0}, {200, kRowHeight}, {170, 90}, {0, 0},
            [m] { m->SelectTee(static_cast<int>(TeeLength::White)); });

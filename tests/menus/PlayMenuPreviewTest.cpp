@@ -113,7 +113,7 @@ TEST_F(PlayMenuPreviewTest, APracticeRoundStartsWhenItsFirstHoleIsPlayed) {
 }
 
 // The preview looks through the scene's rig with the menu's presets: the hole view from behind
-// the first tee at the first basket's focus, jumped to once the hole is built; the fly-by from
+// the first tee's focus at the first basket's focus, jumped to once the hole is built; the fly-by from
 // the basket's focus back to the tee's; back at the tee the close snap eases into the hole view.
 TEST_F(PlayMenuPreviewTest, ThePreviewLoadsTheMenusCameraPresetsOnTheRig) {
   CoreCamera* rig = CoreCameraManager::Instance()->CoreCamera;
@@ -136,20 +136,19 @@ TEST_F(PlayMenuPreviewTest, ThePreviewLoadsTheMenusCameraPresetsOnTheRig) {
   FinishPreview();
   ASSERT_FALSE(Engine().Tees.empty());
   ASSERT_FALSE(Engine().Baskets.empty());
-  SceneObject* tee = &Engine().Tees.front()->Object();
   SceneObject* teeFocus = Engine().Tees.front()->Focus.Get();
   SceneObject* basketFocus = Engine().Baskets.front()->Focus.Get();
   ASSERT_NE(teeFocus, nullptr);
   ASSERT_NE(basketFocus, nullptr);
   EXPECT_EQ(menu->CurrentCameraView, PlayMenuCameraView::HoleCamera);
-  expectView("HoleCameraPreset", tee, basketFocus, basketFocus);
-  // Jumped there, without easing: where the view puts it from the pivot on the tee (the
+  expectView("HoleCameraPreset", teeFocus, basketFocus, basketFocus);
+  // Jumped there, without easing: where the view puts it from the pivot on the tee's focus (the
   // ground check, where a view has one, may only lift it).
   auto expectJumpedTo = [&](const char* preset) {
     SCOPED_TRACE(preset);
     const CameraView& view = CameraPresetTable::Get().View(preset);
     const Transform& pivot = *rig->CoreCameraAnchorTransform;
-    EXPECT_NEAR(glm::length(pivot.Position() - tee->GetTransform().Position()), 0, 1e-4f);
+    EXPECT_NEAR(glm::length(pivot.Position() - teeFocus->GetTransform().Position()), 0, 1e-4f);
     const vec3 goal = pivot.Position() + pivot.Rotation() * vec3(view.Offset, view.Height, -view.Distance);
     const vec3 at = rig->GetTransform().Position();
     EXPECT_NEAR(at.x, goal.x, 1e-3f);
@@ -164,7 +163,7 @@ TEST_F(PlayMenuPreviewTest, ThePreviewLoadsTheMenusCameraPresetsOnTheRig) {
   ASSERT_TRUE(Widget<UiButton>("PlayMenu/FlyByButton")->Press());
   expectView("PlayMenuBasketCameraPreset", basketFocus, teeFocus, nullptr);
   ASSERT_TRUE(Widget<UiButton>("FlyBy/FlyByBackButton")->Press());
-  expectView("HoleCameraPreset", tee, basketFocus, basketFocus);
+  expectView("HoleCameraPreset", teeFocus, basketFocus, basketFocus);
   // The close snap was jumped to; the hole view eases on from there.
   expectJumpedTo("HoleCameraStartPreset");
 }
