@@ -309,7 +309,11 @@ void HoleEngine::FillHeights(int /*tileX*/, int /*tileZ*/) {
     u[k] = static_cast<float>(d) * static_cast<float>(n);  // pairs 7 and 8 are drawn and unused
   }
   const int n = HeightMapSize;
-  htmap.assign(static_cast<size_t>(n) * n, 0.0f);
+  // Zeros only for flat ground: otherwise the rows below write every sample.
+  if (flat)
+    htmap.assign(static_cast<size_t>(n) * n, 0.0f);
+  else
+    htmap.resize(static_cast<size_t>(n) * n);
   if (!flat) {
     // Each layer's noise a row at a time: the columns' coordinates are the same on every row,
     // the row's own is one value. The sums are made per sample exactly as before.
@@ -514,9 +518,22 @@ void HoleEngine::FillAlphaMap(TerrainData& terrainData, const std::function<void
   terrainData.PrepareNormals(BuildWorkers());
   const TerrainData& heights = terrainData;
   auto rows = [&](int first, int last) {
-    std::vector<float> up(n);
+    const int count = last - first;
+    std::vector<float> zs(static_cast<size_t>(count)), ups(static_cast<size_t>(count) * n);
+    for (int z = first; z < last; ++z) zs[static_cast<size_t>(z - first)] = static_cast<float>(z) / denom;
+    heights.InterpolatedUpRows(xs.data(), static_cast<size_t>(n), zs.data(), zs.size(), ups.data());
+    std::vector<int> plainLayer(static_cast<size_t>(n));
     for (int z = first; z < last; ++z) {
-      heights.InterpolatedUps(xs.data(), static_cast<float>(z) / denom, n, up.data());
+      const float* __restrict up = &ups[static_cast<size_t>(z - first) * n];
+      // Which samples lie in a plain band (at most one holds), on vector lanes; -1 for none.
+      int* __restrict layer = plainLayer.data();
+      const int cols = n;  // a copy: a store through `layer` could otherwise change it
+      for (int x = 0; x < cols; ++x) layer[x] = -1;
+      for (const PlainBand& band : bands) {
+        const float lo = band.lo, hi = band.hi;
+        const int l = band.layer;
+        for (int x = 0; x < cols; ++x) layer[x] = (up[x] > lo) & (up[x] < hi) ? l : layer[x];
+      }
       for (int x = 0; x < n; ++x) {
         float* w = &weights[(static_cast<size_t>(z) * n + x) * 4];
         if (fairway && fairway->GetPixel(x, z).Grayscale() > 0.5f) {
@@ -524,11 +541,8 @@ void HoleEngine::FillAlphaMap(TerrainData& terrainData, const std::function<void
           continue;
         }
         const float c = up[x];
-        const PlainBand* plain = nullptr;
-        for (const PlainBand& band : bands)
-          if (c > band.lo && c < band.hi) plain = &band;
-        if (plain) {
-          w[plain->layer] = 1;
+        if (layer[x] >= 0) {
+          w[layer[x]] = 1;
           continue;
         }
         // As TerrainData::Steepness gives it.
@@ -639,6 +653,17 @@ float HoleEngine::Steep01(float x, float z) const {
   return d.Steepness(x / static_cast<float>(TerrainSize), z / static_cast<float>(TerrainSize)) / 90.0f;
 }
 
+// The slope's cosine tells on which side of 0.4 the steepness lies, but for a thin band around
+// the cut (far wider than any rounding of the arc cosine), where the steepness itself decides.
+bool HoleEngine::GentleForTrees(float x, float z) const {
+  static const float cut = static_cast<float>(std::cos(0.4 * 1.5707963267948966));
+  const TerrainData& d = HoleTerrain->Data;
+  const float up = d.InterpolatedNormal(x / static_cast<float>(TerrainSize), z / static_cast<float>(TerrainSize)).y;
+  if (up > cut + 1e-4f) return true;
+  if (up < cut - 1e-4f) return false;
+  return Steep01(x, z) < 0.4f;
+}
+
 void HoleEngine::StageTrees() {
   if (UsingRealCourse())
     FillRealTreeInstances();
@@ -691,7 +716,7 @@ void HoleEngine::FillTreeInstances() {
   const float tx = CurrentHole.Tees.front().PositionX, tz = CurrentHole.Tees.front().PositionZ;
   const float bx = CurrentHole.Baskets.front().PositionX, bz = CurrentHole.Baskets.front().PositionZ;
   PlantTrees(b.TreeFrequency, b.TreeSpacing, [&](Random& T, float cx, float cz, float px, float pz, float h) {
-    bool plant = IsWoods(static_cast<int>(cx), static_cast<int>(cz)) && Steep01(px, pz) < 0.4f &&
+    bool plant = IsWoods(static_cast<int>(cx), static_cast<int>(cz)) && GentleForTrees(px, pz) &&
                  Distance2D(tx, tz, px, pz) > b.TeeObjectBuffer && Distance2D(bx, bz, px, pz) > b.BasketObjectBuffer &&
                  (!WaterEnabled || h >= b.TreeMinimumHeight);
     if (!plant) return -1;
@@ -779,7 +804,8 @@ void HoleEngine::FillDetailMap(Terrain& terrain, int tileX, int tileZ) {
     // Which cells grow grass is a pure function of the cell: found in bands of columns first,
     // with each column's count. Then every band draws for its growing cells from where the
     // walk in order would have reached (one draw per growing cell), so the draws keep their order.
-    std::vector<int32_t> grows(static_cast<size_t>(n) * n);  // [x][k]: column x's growing cells' z
+    // [x][k]: column x's growing cells' z; only the first count of a column are ever read.
+    std::unique_ptr<int32_t[]> grows(new int32_t[static_cast<size_t>(n) * n]);
     std::vector<uint64_t> before(static_cast<size_t>(n) + 1, 0);  // growing cells left of column x
     InBands(n, [&](int first, int last) {
       std::vector<int> cells;
@@ -847,8 +873,7 @@ void HoleEngine::FillDetailMap(Terrain& terrain, int tileX, int tileZ) {
   data.Detail.WavingGrassTint = WavingGrassTint;
   data.Detail.DetailObjectDensity = DetailObjectDensity;
   data.Detail.DetailObjectDistance = DetailObjectDistance;
-  data.SetDetailResolution(DetailMapSize, DetailResolutionPerPatch);
-  for (int k = 0; k < 3; ++k) data.SetDetailLayer(k, std::move(layers[k]));
+  data.SetDetailMaps(DetailMapSize, DetailResolutionPerPatch, std::move(layers));
 }
 
 void HoleEngine::StageWindAndSky() {

@@ -217,6 +217,7 @@ class HoleEngine : public Singleton<HoleEngine> {
   Biome& ActiveBiome() const;
   Terrain& TerrainOrThrow() const;
   float Steep01(float x, float z) const;  // steepness at world (x, z) / 90
+  bool GentleForTrees(float x, float z) const;  // Steep01(x, z) < 0.4
 
   int nextStage = 0;
   Random R;

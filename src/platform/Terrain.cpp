@@ -239,6 +239,71 @@ void TerrainData::InterpolatedUps(const float* nx, float nz, size_t count, float
   }
 }
 
+namespace {
+// A row of unit normals' upward parts from the blends along x of the rows above and below.
+[[gnu::target_clones("avx2", "default"), gnu::noinline]] void UpRow(
+    const float* __restrict tx, const float* __restrict ty, const float* __restrict tz, const float* __restrict bx,
+    const float* __restrict by, const float* __restrict bz, float fz, size_t count, float* __restrict out,
+    float* __restrict lens) {
+  for (size_t i = 0; i < count; ++i) {
+    const float nX = tx[i] + (bx[i] - tx[i]) * fz;
+    const float nY = ty[i] + (by[i] - ty[i]) * fz;
+    const float nZ = tz[i] + (bz[i] - tz[i]) * fz;
+    const float len = std::sqrt(nX * nX + nY * nY + nZ * nZ);
+    out[i] = nY / len;
+    lens[i] = len;
+  }
+  for (size_t i = 0; i < count; ++i)
+    if (!(lens[i] > 1e-5f)) out[i] = 1.0f;  // UnitOrZero's zero reads as straight up
+}
+}  // namespace
+
+void TerrainData::InterpolatedUpRows(const float* nx, size_t count, const float* nz, size_t rows, float* out) const {
+  bool nan = false;
+  for (size_t i = 0; i < count; ++i) nan |= std::isnan(nx[i]);
+  for (size_t j = 0; j < rows; ++j) nan |= std::isnan(nz[j]);
+  if (nan) {  // never in a build: row by row, which knows what a NaN gives
+    for (size_t j = 0; j < rows; ++j) InterpolatedUps(nx, nz[j], count, out + j * count);
+    return;
+  }
+  const vec3* all = Normals();
+  std::vector<int> cell(count);
+  std::vector<float> fx(count), lens(count);
+  for (size_t i = 0; i < count; ++i) Locate(nx[i], resolution, cell[i], fx[i]);
+  // Two sample rows blended along x, kept while the next output row still needs them.
+  struct Blend {
+    int row = -1;
+    std::vector<float> x, y, z;
+  } slots[2];
+  auto blended = [&](int r, int keep) -> const Blend& {
+    for (Blend& b : slots)
+      if (b.row == r) return b;
+    Blend& b = slots[0].row == keep ? slots[1] : slots[0];
+    b.row = r;
+    b.x.resize(count);
+    b.y.resize(count);
+    b.z.resize(count);
+    const vec3* row = all + static_cast<size_t>(r) * resolution;
+    for (size_t i = 0; i < count; ++i) {
+      const vec3 &a = row[cell[i]], &c = row[cell[i] + 1];
+      const float f = fx[i];
+      b.x[i] = a.x + (c.x - a.x) * f;
+      b.y[i] = a.y + (c.y - a.y) * f;
+      b.z[i] = a.z + (c.z - a.z) * f;
+    }
+    return b;
+  };
+  for (size_t j = 0; j < rows; ++j) {
+    int z;
+    float fz;
+    Locate(nz[j], resolution, z, fz);
+    const Blend& top = blended(z, z + 1);
+    const Blend& bottom = blended(z + 1, z);
+    UpRow(top.x.data(), top.y.data(), top.z.data(), bottom.x.data(), bottom.y.data(), bottom.z.data(), fz, count,
+          out + j * count, lens.data());
+  }
+}
+
 float TerrainData::Steepness(float nx, float nz) const {
   vec3 n = InterpolatedNormal(nx, nz);
   return std::acos(std::clamp(n.y, -1.0f, 1.0f)) * Rad2Deg;
@@ -286,6 +351,19 @@ void TerrainData::SetDetailResolution(int n, int perPatch) {
   detailPerPatch = perPatch;
   Detail.ResolutionPerPatch = perPatch;
   detailLayers.assign(details.size(), std::vector<int32_t>(static_cast<size_t>(n) * n, 0));
+  Changed(detailVersion);
+}
+
+void TerrainData::SetDetailMaps(int n, int perPatch, std::vector<std::vector<int32_t>> layers) {
+  if (n < 1 || perPatch < 1) throw Error("A detail map needs a positive resolution and patch size.");
+  if (layers.size() != details.size())
+    throw Error("Grass needs " + std::to_string(details.size()) + " layers, got " + std::to_string(layers.size()) + ".");
+  for (const auto& counts : layers)
+    if (counts.size() != static_cast<size_t>(n) * n) throw Error("A grass layer must hold resolution x resolution counts.");
+  detailResolution = n;
+  detailPerPatch = perPatch;
+  Detail.ResolutionPerPatch = perPatch;
+  detailLayers = std::move(layers);
   Changed(detailVersion);
 }
 

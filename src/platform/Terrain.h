@@ -113,6 +113,9 @@ class TerrainData {
   // out[i] = InterpolatedNormal(nx[i], nz).y for i < count, to the bit, in batches the
   // compiler can spread over vector lanes (the ground layers need only the upward part).
   void InterpolatedUps(const float* nx, float nz, size_t count, float* out) const;
+  // out[j * count + i] = InterpolatedNormal(nx[i], nz[j]).y for rows j < rows, to the bit: a
+  // block of rows at once, each sample row's blend along x made once for the rows that share it.
+  void InterpolatedUpRows(const float* nx, size_t count, const float* nz, size_t rows, float* out) const;
   // Makes the per-sample normals the interpolated ones read, in bands on `pool`; after it the
   // const readers (heights, normals, steepness) may be called from several threads at once
   // until the next change.
@@ -138,6 +141,9 @@ class TerrainData {
   int DetailResolution() const { return detailResolution; }
   // Counts [z][x] for one grass kind; the size must be resolution^2.
   void SetDetailLayer(int kind, std::vector<int32_t> counts);
+  // The resolution and every kind's counts at once (one per grass kind, each resolution^2);
+  // nothing changes when they do not fit.
+  void SetDetailMaps(int n, int perPatch, std::vector<std::vector<int32_t>> layers);
   const std::vector<int32_t>& DetailLayer(int kind) const { return detailLayers.at(kind); }
   DetailSettings Detail;
 

@@ -99,6 +99,29 @@ TEST_F(TerrainTest, InterpolatedNormalsFollowTheirDefinitionToTheBitOneOrARowAtA
       EXPECT_TRUE(same(d.InterpolatedNormal(row[i], nz), expected(row[i], nz)));
     }
   }
+  // Their upward parts, a row and a block of rows at a time: rows in any order (a sample row
+  // shared, left and come back to), with and without a NaN among the columns.
+  auto bits = [](float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+  };
+  const std::vector<float> plainRow(row.begin(), row.end() - 1);
+  const std::vector<float> zs = {0.0f, 0.2f, 0.21f, 5.0f / 16.0f, 0.77f, 0.1f, 1.0f, -2.0f, 0.2f};
+  for (const std::vector<float>* columns : {&row, &plainRow}) {
+    const size_t count = columns->size();
+    std::vector<float> block(zs.size() * count), one(count);
+    d.InterpolatedUpRows(columns->data(), count, zs.data(), zs.size(), block.data());
+    for (size_t j = 0; j < zs.size(); ++j) {
+      d.InterpolatedUps(columns->data(), zs[j], count, one.data());
+      for (size_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(::testing::Message() << (*columns)[i] << ", " << zs[j]);
+        const float want = expected((*columns)[i], zs[j]).y;
+        EXPECT_EQ(bits(block[j * count + i]), bits(want));
+        EXPECT_EQ(bits(one[i]), bits(want));
+      }
+    }
+  }
   // New heights make new normals.
   h.assign(n * n, 0.25f);
   d.SetHeights(h);
@@ -130,6 +153,19 @@ TEST_F(TerrainTest, LayersMustMatchTheirResolution) {
   d.SetDetailResolution(8, 8);
   EXPECT_THROW(d.SetDetailLayer(3, std::vector<int32_t>(64)), Error);
   EXPECT_THROW(d.SetDetailLayer(0, std::vector<int32_t>(10)), Error);
+  // Every kind at once: a wrong count of layers or a layer of the wrong size changes nothing.
+  std::vector<std::vector<int32_t>> grass(3, std::vector<int32_t>(4 * 4, 0));
+  grass[2][1 * 4 + 3] = 5;
+  const uint64_t before = d.DetailVersion();
+  EXPECT_THROW(d.SetDetailMaps(4, 2, std::vector<std::vector<int32_t>>(2, std::vector<int32_t>(16))), Error);
+  EXPECT_THROW(d.SetDetailMaps(4, 2, {grass[0], grass[1], std::vector<int32_t>(15)}), Error);
+  EXPECT_EQ(d.DetailResolution(), 8);
+  EXPECT_EQ(d.DetailVersion(), before);
+  d.SetDetailMaps(4, 2, grass);
+  EXPECT_EQ(d.DetailResolution(), 4);
+  EXPECT_EQ(d.Detail.ResolutionPerPatch, 2);
+  EXPECT_EQ(d.DetailLayer(2)[1 * 4 + 3], 5);
+  EXPECT_NE(d.DetailVersion(), before);
 }
 
 TEST_F(TerrainTest, TheColliderTakesNewHeightsOnlyWhenReEnabled) {
