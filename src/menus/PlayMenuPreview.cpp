@@ -355,7 +355,8 @@ Routine PlayMenuManager::DemoReel() {
     co_await Seconds(6);
     LoadHoleCamera(true);
     co_await Seconds(10);
-    LoadHoleCamera(false);
+    // Eased back from the basket to the tee, not cut.
+    LoadPreviewView(PlayMenuCameraView::HoleCamera, false);
     co_await Seconds(6);
   }
 }
