@@ -31,6 +31,7 @@ std::vector<std::string> SplitCommand(const std::string& text) {
 struct CommandVerifier::Job {
   std::function<void(ReplayCheck)> done;
   std::vector<std::vector<uint8_t>> replays;
+  std::vector<std::string> args;
   size_t left = 0;
   int64_t sum = 0;
   bool finished = false;
@@ -63,10 +64,12 @@ CommandVerifier::~CommandVerifier() {
     }
 }
 
-void CommandVerifier::Verify(std::vector<std::vector<uint8_t>> replays, std::function<void(ReplayCheck)> done) {
+void CommandVerifier::Verify(std::vector<std::vector<uint8_t>> replays, std::vector<std::string> args,
+                             std::function<void(ReplayCheck)> done) {
   auto job = std::make_shared<Job>();
   job->done = std::move(done);
   job->replays = std::move(replays);
+  job->args = std::move(args);
   job->left = job->replays.size();
   {
     std::lock_guard<std::mutex> lock(mutex);
@@ -94,7 +97,7 @@ void CommandVerifier::Work() {
       if (task.job->finished) continue;
     }
     Job& job = *task.job;
-    ReplayCheck one = RunOne(job.replays[task.index], task.index, job.replays.size());
+    ReplayCheck one = RunOne(job.replays[task.index], job.args, task.index, job.replays.size());
     std::function<void(ReplayCheck)> done;
     ReplayCheck outcome;
     {
@@ -150,7 +153,8 @@ std::string Sentence(std::string text, const std::string& path) {
 
 }  // namespace
 
-ReplayCheck CommandVerifier::RunOne(const std::vector<uint8_t>& replay, size_t index, size_t count) {
+ReplayCheck CommandVerifier::RunOne(const std::vector<uint8_t>& replay, const std::vector<std::string>& extra, size_t index,
+                                    size_t count) {
   const std::string which = "Replay " + std::to_string(index + 1) + " of " + std::to_string(count);
   auto failed = [&](const std::string& why) { return ReplayCheck{ReplayCheck::Result::Failed, 0, which + ": " + why}; };
   Scratch scratch;
@@ -180,6 +184,7 @@ ReplayCheck CommandVerifier::RunOne(const std::vector<uint8_t>& replay, size_t i
 
   std::vector<std::string> args = options.command;
   args.push_back(scratch.file);
+  args.insert(args.end(), extra.begin(), extra.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

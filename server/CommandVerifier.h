@@ -2,7 +2,8 @@
 // Checks replays by running a program on each (kestrin-services --verify-with): the replay's
 // bytes go to a file of their own in a private temporary folder, the program runs as an
 // argument vector (no shell) with that file's path appended, and it must exit 0 printing one
-// JSON object whose integer "throws" is the score the replay reproduces. Exit 1 means the
+// JSON object whose integer "throws" is the score the replay reproduces (the board's own
+// arguments, such as a day's "--daily DATE", follow the path). Exit 1 means the
 // replay is refused (the first line of its stderr says why); anything else, a run over the
 // time limit or output over the cap, means the check failed. A bounded number of programs run
 // at once; a bounded number of replays wait; the files are removed once their run ends.
@@ -38,7 +39,8 @@ class CommandVerifier : public ReplayVerifier {
   // Kills the programs still running and joins.
   ~CommandVerifier() override;
 
-  void Verify(std::vector<std::vector<uint8_t>> replays, std::function<void(ReplayCheck)> done) override;
+  void Verify(std::vector<std::vector<uint8_t>> replays, std::vector<std::string> args,
+              std::function<void(ReplayCheck)> done) override;
 
  private:
   struct Job;
@@ -48,7 +50,7 @@ class CommandVerifier : public ReplayVerifier {
   };
   void Work();
   // One replay's run: its score, or the check's refusal or failure.
-  ReplayCheck RunOne(const std::vector<uint8_t>& replay, size_t index, size_t count);
+  ReplayCheck RunOne(const std::vector<uint8_t>& replay, const std::vector<std::string>& args, size_t index, size_t count);
 
   VerifyOptions options;
   std::mutex mutex;

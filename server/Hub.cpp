@@ -521,7 +521,10 @@ void Hub::FinishUpload(Conn& c) {
   }
   verifyingPlayers.insert(c.player->row);
   std::weak_ptr<bool> live = alive;
-  verifier->Verify(std::move(u.bodies), [this, live, conn = c.id, id = u.id, player = c.player->row, s](ReplayCheck check) {
+  // The checker holds a day's replay to that day's hole.
+  std::vector<std::string> args;
+  if (s.family && s.family->kind == BoardFamily::Kind::Daily) args = {"--daily", s.suffix};
+  verifier->Verify(std::move(u.bodies), std::move(args), [this, live, conn = c.id, id = u.id, player = c.player->row, s](ReplayCheck check) {
     // The hub is only touched on its own thread; a hub that has gone is left alone.
     if (!live.lock()) return;
     outbox.Post([this, live, conn, id, player, s, check] {

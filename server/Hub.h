@@ -57,8 +57,10 @@ struct ReplayCheck {
 class ReplayVerifier {
  public:
   virtual ~ReplayVerifier() = default;
+  // `args` follow each replay's file for the checker (a day's board: "--daily", the day);
   // `done` runs exactly once, on any thread.
-  virtual void Verify(std::vector<std::vector<uint8_t>> replays, std::function<void(ReplayCheck)> done) = 0;
+  virtual void Verify(std::vector<std::vector<uint8_t>> replays, std::vector<std::string> args,
+                      std::function<void(ReplayCheck)> done) = 0;
 };
 
 struct HubLimits {

@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ToolCommands.h"
+#include "holegen/DailyHole.h"
 #include "holeplay/ReplayFile.h"
 #include "holeplay/ReplayRunner.h"
 #include "platform/Files.h"
@@ -22,26 +24,37 @@ namespace {
 
 int Usage(int code) {
   std::fputs(
-      "Usage: kestrin-tool replay verify FILE [--claim THROWS]\n"
+      "Usage: kestrin-tool replay verify FILE [--claim THROWS] [--daily YYYY-MM-DD]\n"
       "  Plays the replay's throws on its hole and prints the score they reproduce as JSON; exits 1\n"
-      "  with the first throw that comes to rest elsewhere, when the file cannot be played, or when\n"
-      "  the score differs from the claimed one.\n",
+      "  with the first throw that comes to rest elsewhere, when the file cannot be played, when\n"
+      "  the score differs from the claimed one, or when the hole is not that day's daily hole.\n",
       code ? stderr : stdout);
   return code;
 }
 
 int Verify(const std::vector<std::string>& args) {
   if (args.size() == 2 && (args[1] == "--help" || args[1] == "-h")) return Usage(0);
-  if (args.size() != 2 && !(args.size() == 4 && args[2] == "--claim")) return Usage(2);
+  if (args.size() < 2 || args.size() % 2 != 0) return Usage(2);
   int claim = -1;
-  if (args.size() == 4) {
-    try {
-      size_t used = 0;
-      claim = std::stoi(args[3], &used);
-      if (used != args[3].size() || claim < 1) throw std::invalid_argument("");
-    } catch (...) {
-      std::fprintf(stderr, "kestrin-tool replay: --claim needs a number of throws, not '%s'.\n", args[3].c_str());
-      return 2;
+  std::optional<CivilDate> daily;
+  for (size_t i = 2; i + 1 < args.size(); i += 2) {
+    if (args[i] == "--claim" && claim < 0) {
+      try {
+        size_t used = 0;
+        claim = std::stoi(args[i + 1], &used);
+        if (used != args[i + 1].size() || claim < 1) throw std::invalid_argument("");
+      } catch (...) {
+        std::fprintf(stderr, "kestrin-tool replay: --claim needs a number of throws, not '%s'.\n", args[i + 1].c_str());
+        return 2;
+      }
+    } else if (args[i] == "--daily" && !daily) {
+      daily = CivilDate::Parse(args[i + 1]);
+      if (!daily) {
+        std::fprintf(stderr, "kestrin-tool replay: --daily needs a day as YYYY-MM-DD, not '%s'.\n", args[i + 1].c_str());
+        return 2;
+      }
+    } else {
+      return Usage(2);
     }
   }
   const std::string path = args[1];
@@ -50,6 +63,12 @@ int Verify(const std::vector<std::string>& args) {
     replay = ReplayFile::Read(path);
   } catch (const ReplayError& e) {
     std::fprintf(stderr, "kestrin-tool replay: %s: %s.\n", path.c_str(), e.what());
+    return 1;
+  }
+  // A day's board takes only that day's hole.
+  if (daily && DailyHole::For(*daily).Text() != replay.Hole.Text()) {
+    std::fprintf(stderr, "kestrin-tool replay: %s: the replay plays the hole %s, not the daily hole of %s.\n", path.c_str(),
+                 replay.Hole.Text().c_str(), daily->Text().c_str());
     return 1;
   }
 

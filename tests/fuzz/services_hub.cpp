@@ -35,7 +35,8 @@ class CheckingOutbox : public Outbox {
 // one is refused, so the fuzzer reaches every outcome of a proven submission.
 class ByteVerifier : public ReplayVerifier {
  public:
-  void Verify(std::vector<std::vector<uint8_t>> replays, std::function<void(ReplayCheck)> done) override {
+  void Verify(std::vector<std::vector<uint8_t>> replays, std::vector<std::string>,
+              std::function<void(ReplayCheck)> done) override {
     int64_t sum = 0;
     for (auto& r : replays) {
       if (r.empty() || (r[0] & 1)) return done({ReplayCheck::Result::Refused, 0, "odd"});

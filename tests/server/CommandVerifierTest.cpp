@@ -41,10 +41,11 @@ class CommandVerifierTest : public ::testing::Test {
     std::vector<std::vector<uint8_t>> bytes;
     for (auto& r : replays) bytes.emplace_back(r.begin(), r.end());
     std::promise<ReplayCheck> result;
-    verifier.Verify(std::move(bytes), [&](ReplayCheck c) { result.set_value(c); });
+    verifier.Verify(std::move(bytes), args, [&](ReplayCheck c) { result.set_value(c); });
     return result.get_future().get();
   }
   std::string folder, oldTmp;
+  std::vector<std::string> args;  // the board's, after each file
 };
 
 TEST_F(CommandVerifierTest, EachWayTheCheckerEndsComesToItsOutcome) {
@@ -96,6 +97,11 @@ echo '{"throws": 1}')sh")},
     EXPECT_EQ(c.message, k.message) << k.what;
   }
   EXPECT_TRUE(std::filesystem::is_empty(folder + "/tmp"));
+  // The board's arguments follow the file.
+  server::VerifyOptions o;
+  o.command = {Script("day", R"sh([ "$2" = --daily ] && [ "$3" = 2026-12-25 ] && echo '{"throws": 3}')sh")};
+  args = {"--daily", "2026-12-25"};
+  EXPECT_EQ(Check(o, {"1"}).score, 3);
 }
 
 TEST_F(CommandVerifierTest, ACheckThatWouldQueueTooManyReplaysIsBusyAndAMissingProgramRefusesToStart) {

@@ -15,11 +15,13 @@ class HeldVerifier : public server::ReplayVerifier {
  public:
   struct Call {
     std::vector<std::vector<uint8_t>> replays;
+    std::vector<std::string> args;
     std::function<void(server::ReplayCheck)> done;
   };
   std::vector<Call> calls;
-  void Verify(std::vector<std::vector<uint8_t>> replays, std::function<void(server::ReplayCheck)> done) override {
-    calls.push_back({std::move(replays), std::move(done)});
+  void Verify(std::vector<std::vector<uint8_t>> replays, std::vector<std::string> args,
+              std::function<void(server::ReplayCheck)> done) override {
+    calls.push_back({std::move(replays), std::move(args), std::move(done)});
   }
 };
 
@@ -138,6 +140,7 @@ TEST_F(ProvenScores, AScoreIsStoredOnlyWhenItsReplaysReproduceIt) {
     ASSERT_EQ(verifier.calls.size(), 1u);
     // The bytes reach the check as they were sent, in order.
     EXPECT_EQ(verifier.calls[0].replays[1], (std::vector<uint8_t>{'h', 'o', 'l', 'e', 0, 't', 'w', 'o'}));
+    EXPECT_TRUE(verifier.calls[0].args.empty()) << "a course board's replays need no day";
     auto r = Answer(c, lastId, k.check);
     EXPECT_EQ(Code(r), k.code) << r.dump();
     EXPECT_EQ(Stored(kCourse), k.code.empty() ? 1 : 0) << k.code;
@@ -153,6 +156,8 @@ TEST_F(ProvenScores, OtherRequestsAreAnsweredWhileAReplayIsChecked) {
   auto c = SignedIn("alice");
   EXPECT_TRUE(Submit(c, kToday, 3, {"hole"}).is_null());
   const int64_t submitId = lastId;
+  // A day's replays are held to that day's hole.
+  EXPECT_EQ(verifier.calls[0].args, (std::vector<std::string>{"--daily", "2023-11-14"}));
   // One check at a time per player, on any of its connections; the second is refused once its
   // bytes are in.
   EXPECT_EQ(Code(Submit(c, kToday, 2, {"hole"})), "busy");

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -36,7 +37,8 @@ class VerifyWith : public ::testing::Test {
     replay = Slurp(folder + "/hole.kreplay");
     score = json::parse(replay)["score"].get<int64_t>();
     std::ofstream(folder + "/config.json")
-        << R"({"boardFamilies": [{"kind": "course", "prefix": "kestrin.course.", "requireReplay": true}],
+        << R"({"boardFamilies": [{"kind": "course", "prefix": "kestrin.course.", "requireReplay": true},
+                                {"kind": "daily", "prefix": "kestrin.daily.", "requireReplay": true}],
               "replays": {"maxCount": 20}})";
     // The server and its checker keep their temporary files where this test can look.
     std::filesystem::create_directories(folder + "/tmp");
@@ -116,6 +118,16 @@ TEST_F(VerifyWith, OnlyScoresTheReplaysReproduceReachTheBoard) {
   services->SubmitScore("kestrin.course.00000000000000ff", score, [&](const ServicesStatus& s) { bare = s; });
   ASSERT_TRUE(PollUntil(*connection, [&] { return bare.has_value(); }, 10));
   EXPECT_EQ(bare->code, "replay_required");
+  // A day's board takes only that day's hole: a true replay of another hole is refused.
+  char day[16];
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  std::strftime(day, sizeof day, "%Y-%m-%d", &utc);
+  ServicesStatus other = Submit(std::string("kestrin.daily.") + day, score, {Bytes(replay)});
+  EXPECT_EQ(other.code, "replay_invalid") << other.message;
+  EXPECT_NE(other.message.find(std::string("not the daily hole of ") + day), std::string::npos) << other.message;
+  EXPECT_EQ(Total(std::string("kestrin.daily.") + day), 0);
   // Every replay's file and the checker's scratch folders are gone.
   EXPECT_TRUE(std::filesystem::is_empty(folder + "/tmp"));
 }
