@@ -49,6 +49,16 @@ void PresetCamera::Bump() {
   SlerpRotation = rotation;
 }
 
+bool PresetCamera::Subject(vec3& at) const {
+  if (Transform* look = LookTarget.Get()) {
+    at = look->Position();
+    return true;
+  }
+  if (!CoreCameraAnchorTransform) return false;
+  at = CoreCameraAnchorTransform->Position();
+  return true;
+}
+
 void PresetCamera::UpdateCamera() {
   Transform* pivot = CoreCameraAnchorTransform;
   if (!pivot) return;

@@ -39,6 +39,8 @@ class PresetCamera : public Component {
   void Bump();
   // One camera update (the pivot is not moved).
   void UpdateCamera();
+  // What the camera looks at: the look target, or the pivot; false with neither.
+  bool Subject(vec3& at) const;
 
   void Awake() override;
   void LateUpdate() override { UpdateCamera(); }

@@ -382,12 +382,20 @@ void TerrainData::SetTreePrototypes(std::vector<TreePrototype> p) {
 
 void TerrainData::AddTreeInstance(const TreeInstance& t) {
   instances.push_back(t);
+  opacity.clear();
   Changed(treesVersion);
 }
 
 void TerrainData::ClearTreeInstances() {
   instances.clear();
+  opacity.clear();
   Changed(treesVersion);
+}
+
+void TerrainData::SetTreeOpacity(size_t index, float o) {
+  if (index >= instances.size()) return;
+  if (opacity.size() != instances.size()) opacity.assign(instances.size(), 1.0f);
+  opacity[index] = std::clamp(o, 0.0f, 1.0f);
 }
 
 vec3 Terrain::Position() const { return GetTransform().Position(); }

@@ -154,6 +154,12 @@ class TerrainData {
   void ClearTreeInstances();
   const std::vector<TreeInstance>& TreeInstances() const { return instances; }
   TreeDrawSettings TreeDrawing;
+  // How opaque each tree is drawn (1 unless something faded it out of a camera's way); read
+  // every frame and carrying no stamp. A change of the instances makes every tree opaque.
+  void SetTreeOpacity(size_t index, float opacity);
+  float TreeOpacity(size_t index) const { return index < opacity.size() ? opacity[index] : 1.0f; }
+  // Per instance, or empty while every tree is opaque.
+  const std::vector<float>& TreeOpacities() const { return opacity; }
 
   // Versions: each changes with every call that changes its part; Version() with any of them.
   uint64_t HeightsVersion() const { return heightsVersion; }   // heights, resolution, size
@@ -185,6 +191,7 @@ class TerrainData {
   std::vector<std::vector<int32_t>> detailLayers;
   std::vector<TreePrototype> trees;
   std::vector<TreeInstance> instances;
+  std::vector<float> opacity;
   uint64_t heightsVersion = 0, alphasVersion = 0, detailVersion = 0, treesVersion = 0, version = 0;
 };
 

@@ -19,6 +19,10 @@
 
 namespace kestrin {
 
+namespace {
+constexpr float kChaseHeight = 2;  // above the disc's line, in the disc's heading frame
+}  // namespace
+
 void CoreCameraRig::Load(HoleCameraShot shot, SceneObject* a, SceneObject* t, SceneObject* l) {
   if (!Camera) return;
   switch (shot) {
@@ -37,9 +41,16 @@ void CoreCameraRig::Load(HoleCameraShot shot, SceneObject* a, SceneObject* t, Sc
     case HoleCameraShot::PreThrowZoom:
       Camera->LoadPreset(PreThrowZoomCameraPreset(a, t ? t : a, l ? l : a));
       break;
-    case HoleCameraShot::Flight:
-      Camera->LoadPreset(FlightCameraPreset(a));
+    case HoleCameraShot::Flight: {
+      // The chase view copies only the disc's heading and hangs above its line: copying the
+      // climb as well, and easing up behind it, looked into the sky for the whole drive, a
+      // flat grey frame on Swampland's flat holes under its grey sky.
+      FlightCameraPreset chase(a);
+      chase.FixedVertical = true;
+      chase.Height = kChaseHeight;
+      Camera->LoadPreset(chase);
       break;
+    }
     case HoleCameraShot::FlightPutt:
       Camera->LoadPreset(FlightPuttCameraPreset(a));
       break;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "cameras/MinimumScreenSize.h"
 #include "flight/Disc.h"
 #include "flight/Flyer.h"
 #include "holegen/Basket.h"
@@ -73,6 +74,7 @@ SceneObject* MakeDisc(World& world) {
   model->AddComponent<MeshFilter>()->SharedMesh = discMesh;
   auto* renderer = model->AddComponent<MeshRenderer>();
   renderer->SetMaterial(std::make_shared<Material>("DiscMaterial"));
+  model->AddComponent<MinimumScreenSize>()->Radius = 0.105f;  // the mesh's radius
   auto* disc = root->AddComponent<Disc>();
   disc->DiscModel = model;
   root->AddComponent<Flyer>();

@@ -6,6 +6,7 @@
 #include "cameras/CoreCamera.h"
 #include "cameras/CoreCameraAnchor.h"
 #include "cameras/CoreCameraManager.h"
+#include "cameras/TreeClearSight.h"
 #include "equipment/DiscControl.h"
 #include "equipment/DiscsUI.h"
 #include "holegen/BiomeTable.h"
@@ -303,6 +304,8 @@ HoleManager* AddHoleSession(World& world) {
   camera->Depth = 10;
   auto* coreCamera = cameraObject->AddComponent<CoreCamera>();
   coreCamera->SetAnchor(pivot->AddComponent<CoreCameraAnchor>());
+  // Trees between the camera and what it watches fade out of the way.
+  cameraObject->AddComponent<TreeClearSight>()->Camera = coreCamera;
   SceneObject* wind = world.CreateObject("WindIndicator", &cameraObject->GetTransform());
   coreCamera->WindObject = wind->AddComponent<WindObject>();
   // Low in the top corner of the view, small enough to stay out of the way of the hole.

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,9 +14,14 @@
 #include "holeplay/ThrowBot.h"
 #include "holeplay/ThrowChoice.h"
 #include "input/SwipeInput.h"
+#include "platform/Terrain.h"
+#include "platform/TreeSolids.h"
 #include "platform/input/Gestures.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/UiScript.h"
 #include "platform/ui/UiText.h"
+#include "formulas/Utility.h"
 #include "progression/PlayerManager.h"
 #include "scene/CoreCameraRig.h"
 
@@ -396,6 +402,110 @@ TEST_F(HoleSession, AtTheHoleResultsTheThrowerStandsBesideTheBasketInView) {
   EXPECT_LT(glm::length(flat(at - eye)), glm::length(flat(basket - eye)) + 1.0f) << "not behind the basket";
   // What was measured and recorded stays the lie tapped in from.
   EXPECT_EQ(session->ThrowerLie(), tappedFrom);
+}
+
+// Over every frame of bot holes in woods, the camera never sits inside a tree's crown, and
+// every tree between the camera and what it watches is drawn faded.
+TEST_F(HoleSession, TheCameraStaysOutOfCrownsAndTreesInItsWayFade) {
+  struct Case {
+    int seed, biome;
+  } cases[] = {{4242, 0}, {4242, 6}, {53235600, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "seed " << c.seed << " biome " << c.biome);
+    ASSERT_TRUE(Open(c.seed, c.biome));
+    auto* rig = dynamic_cast<CoreCameraRig*>(session->Camera);
+    ASSERT_NE(rig, nullptr);
+    Terrain& terrain = *HoleEngine::Instance()->HoleTerrain;
+    auto* bot = World::Get().CreateObject("Bot")->AddComponent<ThrowBot>();
+    std::FILE* out = std::tmpfile();
+    bot->Out = out;
+    bot->HoleSeed = c.seed;
+    bot->QuitWhenDone = false;
+    int frames = 0, inCrown = 0, blocked = 0, opaqueInTheWay = 0;
+    for (; frames < 20000 && !bot->Done(); ++frames) {
+      Frame();
+      const vec3 eye = rig->Camera->GetTransform().Position();
+      for (const TreeSolid& tree : TreeSolidsNear(terrain, eye, eye, 0))
+        if (tree.CrownContains(eye)) ++inCrown;
+      vec3 subject;
+      if (!rig->Camera->Subject(subject)) continue;
+      for (const TreeSolid& tree : TreeSolidsNear(terrain, eye, subject, 0)) {
+        if (!tree.Blocks(eye, subject)) continue;
+        ++blocked;
+        if (terrain.Data.TreeOpacity(tree.Index) >= 1.0f) ++opaqueInTheWay;
+      }
+    }
+    std::fclose(out);
+    ASSERT_TRUE(bot->Completed());
+    EXPECT_EQ(inCrown, 0) << "frames " << frames;
+    EXPECT_EQ(opaqueInTheWay, 0) << "of " << blocked << " trees in the way over " << frames << " frames";
+    World::Get().Destroy(&bot->Object());
+  }
+}
+
+// The chase view of a drive keeps the ground in the lower part of the picture: following the
+// disc's climb it looked into the sky, which on Swampland's flat holes under a grey sky was a
+// flat grey frame.
+TEST_F(HoleSession, TheChaseViewOfADriveKeepsTheGroundInView) {
+  ASSERT_TRUE(Open(4242, 5));
+  auto* rig = dynamic_cast<CoreCameraRig*>(session->Camera);
+  ASSERT_NE(rig, nullptr);
+  auto* eye = rig->Camera->GetComponent<Camera>();
+  ASSERT_NE(eye, nullptr);
+  const float halfView = eye->VerticalFieldOfView(16.0f / 9.0f) / 2;
+  std::FILE* out = std::tmpfile();
+  auto* bot = World::Get().CreateObject("Bot")->AddComponent<ThrowBot>();
+  bot->Out = out;
+  bot->HoleSeed = 4242;
+  bot->QuitWhenDone = false;
+  ASSERT_TRUE(Until([&] { return InState(HoleSceneState::Flight); }, 3000));  // the bot's drive
+  int chased = 0;
+  float steepest = -90;
+  for (int frame = 0; frame < 2000 && InState(HoleSceneState::Flight); ++frame) {
+    Frame();
+    if (session->CurrentFlightCameraView != FlightCameraView::Flight) continue;
+    ++chased;
+    const vec3 forward = rig->Camera->GetTransform().Forward();
+    steepest = std::max(steepest, glm::degrees(std::asin(std::clamp(forward.y, -1.0f, 1.0f))));
+  }
+  std::fclose(out);
+  ASSERT_GT(chased, 30);
+  // The horizon stays at least a sixth of the view above the bottom edge.
+  EXPECT_LE(steepest, halfView - 2 * halfView / 6) << "over " << chased << " frames";
+}
+
+// A grant that crosses several levels says so once for each, in order, as the widget dump reads
+// the banner frame by frame, and the banner goes once the last has shown.
+TEST_F(HoleSession, ALevelUpBannerShowsOncePerLevelCrossed) {
+  ASSERT_TRUE(Open(53235600, 0));
+  PlayerManager* players = PlayerManager::Instance();
+  const int64_t xp = players->CurrentPlayer.XP;
+  const int from = Utility::XPToLevel(xp);
+  // Into the level three above the player's.
+  players->GainXP(static_cast<int>(Utility::LevelToXP(from + 3) - xp + 1));
+  std::vector<std::string> shown;  // each banner text, once per showing
+  bool visibleBefore = false;
+  std::string lastText;
+  int hiddenFor = 0;
+  for (int frame = 0; frame < 1200 && hiddenFor < 60; ++frame) {
+    Frame();
+    const nlohmann::json dump = nlohmann::json::parse(UiScript::DumpTree());
+    bool visible = false;
+    std::string text;
+    for (const auto& w : dump) {
+      const std::string path = w["path"];
+      if (path.ends_with("/LevelUpPanel")) visible = w["visible"];
+      if (path.ends_with("/LevelUpPanel/LevelUpText")) text = w["text"];
+    }
+    if (visible && (!visibleBefore || text != lastText)) shown.push_back(text);
+    visibleBefore = visible;
+    lastText = text;
+    hiddenFor = !visible && shown.size() >= 3 ? hiddenFor + 1 : 0;
+  }
+  EXPECT_FALSE(visibleBefore) << "the banner goes after the last level";
+  std::vector<std::string> expected;
+  for (int level = from + 1; level <= from + 3; ++level) expected.push_back("Level up! Level " + std::to_string(level));
+  EXPECT_EQ(shown, expected);
 }
 
 TEST_F(HoleSession, TheBotPlaysAWholeHoleThroughThePlayersInputs) {

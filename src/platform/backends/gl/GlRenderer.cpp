@@ -89,6 +89,7 @@ void GlRenderer::Impl::Render(World& world, int w, int h, DrawList& f, GlFrameSt
   GrassPass(f, stats);
   OpaquePass(f, stats);
   SkyPass(f, light, vp, stats);  // behind everything drawn so far
+  FadedTreePass(f, stats);
   BlendedPass(f, stats);
   EndScene();
   Stretch();

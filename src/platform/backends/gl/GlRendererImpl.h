@@ -72,6 +72,7 @@ struct InstanceBatch {
   // uploaded, so hundreds of trees behind the camera cost nothing.
   std::vector<float> all;
   std::vector<vec4> spheres;
+  std::vector<size_t> index;  // each instance's place in the terrain's list (trees only)
 };
 
 // The six planes of a view-projection's frustum (normals inwards).
@@ -101,6 +102,9 @@ struct GpuTerrain {
   std::vector<InstanceBatch> trees;
   // The same trees as plain shapes, drawn beyond the quality's tree detail distance.
   std::vector<InstanceBatch> farTrees;
+  // The trees faded out of a camera's way this frame, one batch per kind over the full model,
+  // drawn blended after the sky.
+  std::vector<InstanceBatch> fadedTrees;
   std::vector<InstanceBatch> grass;
   vec3 grassCentre{1e9f};
   float grassDensity = -1, grassDistance = -1;  // what the tufts were picked for
@@ -151,6 +155,7 @@ struct GlRenderer::Impl {
   std::unordered_map<const Mesh*, std::shared_ptr<Model>> plainTrees;
   std::shared_ptr<Model> PlainTree(const Model& model);
   std::vector<float> visibleScratch;
+  std::vector<float> fadedScratch;
   uint64_t frame = 0;
 
   ~Impl();
@@ -186,6 +191,11 @@ struct GlRenderer::Impl {
   // Uploads the instances inside `planes`; the batch then draws only those.
   void UploadVisible(InstanceBatch& b, const std::array<vec4, 6>& planes, vec3 eye = vec3(0),
                      float maxDistance = 1e30f, float minDistance = 0);
+  // The same for a tree batch, leaving out the trees drawn less than opaque (`opacity` by
+  // terrain index, empty for none) and adding those to `faded` (20 floats each, the tint's
+  // alpha their opacity).
+  void UploadVisibleTrees(InstanceBatch& b, const std::array<vec4, 6>& planes, vec3 eye, float maxDistance,
+                          float minDistance, const std::vector<float>& opacity, std::vector<float>& faded);
   void LightUniforms(Program& p, const DrawList& f, const SkyLight& light);
 
   // ---- shadows (GlShadowPass.cpp) ----
@@ -200,6 +210,7 @@ struct GlRenderer::Impl {
   // ---- trees (GlTreePass.cpp) ----
   void UpdateTrees(const Terrain& t, GpuTerrain& g);
   void TreePass(const DrawList& f, const mat4& vp, GlFrameStats& stats);
+  void FadedTreePass(const DrawList& f, GlFrameStats& stats);
 
   // ---- grass (GlGrassPass.cpp) ----
   void BuildGrassTuft();

@@ -292,6 +292,37 @@ void GlRenderer::Impl::UploadVisible(InstanceBatch& b, const std::array<vec4, 6>
   glBufferData(GL_ARRAY_BUFFER, visibleScratch.size() * 4, visibleScratch.data(), GL_STREAM_DRAW);
 }
 
+void GlRenderer::Impl::UploadVisibleTrees(InstanceBatch& b, const std::array<vec4, 6>& planes, vec3 eye,
+                                          float maxDistance, float minDistance, const std::vector<float>& opacity,
+                                          std::vector<float>& faded) {
+  if (opacity.empty() || b.index.size() != b.spheres.size()) {
+    UploadVisible(b, planes, eye, maxDistance, minDistance);
+    return;
+  }
+  if (b.all.empty()) return;
+  visibleScratch.clear();
+  const float max2 = maxDistance * maxDistance, min2 = minDistance * minDistance;
+  for (size_t i = 0; i < b.spheres.size(); ++i) {
+    const vec3 d = vec3(b.spheres[i]) - eye;
+    const float d2 = glm::dot(d, d);
+    const size_t at = b.index[i];
+    const float o = at < opacity.size() ? opacity[at] : 1.0f;
+    if (o < 1.0f) {
+      // A faded tree is drawn once, by the pass of its own distance band.
+      if (d2 > max2 || (minDistance > 0 && d2 <= min2) || !SphereVisible(planes, b.spheres[i])) continue;
+      faded.insert(faded.end(), b.all.begin() + i * 20, b.all.begin() + i * 20 + 20);
+      faded.back() *= o;
+      continue;
+    }
+    if (d2 > max2 || (minDistance > 0 && d2 <= min2)) continue;
+    if (SphereVisible(planes, b.spheres[i]))
+      visibleScratch.insert(visibleScratch.end(), b.all.begin() + i * 20, b.all.begin() + i * 20 + 20);
+  }
+  b.count = static_cast<int>(visibleScratch.size() / 20);
+  glBindBuffer(GL_ARRAY_BUFFER, b.instances);
+  glBufferData(GL_ARRAY_BUFFER, visibleScratch.size() * 4, visibleScratch.data(), GL_STREAM_DRAW);
+}
+
 void GlRenderer::Impl::LightUniforms(Program& p, const DrawList& f, const SkyLight& light) {
   SetVec3(p, "uSunDir", f.SunDirection);
   SetVec3(p, "uSunLight", f.SunLight);

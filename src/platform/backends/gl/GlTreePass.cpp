@@ -21,12 +21,16 @@ void GlRenderer::Impl::UpdateTrees(const Terrain& t, GpuTerrain& g) {
   g.treesVersion = d.TreesVersion();
   for (auto& b : g.trees) FreeBatch(b);
   for (auto& b : g.farTrees) FreeBatch(b);
+  for (auto& b : g.fadedTrees) FreeBatch(b);
   g.trees.clear();
   g.farTrees.clear();
+  g.fadedTrees.clear();
   vec3 origin = t.Position();
   size_t kinds = std::max<size_t>(d.TreePrototypes().size(), 1);
   std::vector<std::vector<float>> perKind(kinds);
-  for (const TreeInstance& ti : d.TreeInstances()) {
+  std::vector<std::vector<size_t>> indices(kinds);
+  for (size_t index = 0; index < d.TreeInstances().size(); ++index) {
+    const TreeInstance& ti = d.TreeInstances()[index];
     size_t k = ti.PrototypeIndex >= 0 && static_cast<size_t>(ti.PrototypeIndex) < kinds ? ti.PrototypeIndex : 0;
     vec3 p = origin +
              vec3(ti.Position.x * size.x, d.InterpolatedHeight(ti.Position.x, ti.Position.z), ti.Position.z * size.z);
@@ -36,6 +40,7 @@ void GlRenderer::Impl::UpdateTrees(const Terrain& t, GpuTerrain& g) {
     const float* f = glm::value_ptr(m);
     v.insert(v.end(), f, f + 16);
     v.insert(v.end(), {ti.TintColor.r, ti.TintColor.g, ti.TintColor.b, ti.TintColor.a});
+    indices[k].push_back(index);
   }
   for (size_t k = 0; k < kinds; ++k) {
     if (perKind[k].empty()) continue;
@@ -56,14 +61,21 @@ void GlRenderer::Impl::UpdateTrees(const Terrain& t, GpuTerrain& g) {
                              glm::length(vec3(b.all[i + 4], b.all[i + 5], b.all[i + 6])));
       b.spheres.emplace_back(b.all[i + 12], b.all[i + 13], b.all[i + 14], radius * scale);
     }
+    b.index = std::move(indices[k]);
     InstanceBatch far;
     far.model = PlainTree(*model);
     far.colours = b.colours;
     MakeBatch(far, *far.model->MeshData, b.all);
     far.all = b.all;
     far.spheres = b.spheres;
+    far.index = b.index;
+    InstanceBatch faded;
+    faded.model = b.model;
+    faded.colours = b.colours;
+    MakeBatch(faded, *model->MeshData, {});
     g.trees.push_back(b);
     g.farTrees.push_back(far);
+    g.fadedTrees.push_back(faded);
   }
 }
 
@@ -133,26 +145,63 @@ void GlRenderer::Impl::TreePass(const DrawList& f, const mat4& vp, GlFrameStats&
   for (const Terrain* t : f.Terrains) {
     GpuTerrain& g = terrains[t];
     const float farthest = t->Data.TreeDrawing.TreeDistance;
+    const std::vector<float>& opacity = t->Data.TreeOpacities();
     for (size_t k = 0; k < g.trees.size(); ++k) {
-      // Every tree is drawn: in full up to the detail distance, plain beyond it.
+      // Every tree is drawn: in full up to the detail distance, plain beyond it; a faded one
+      // waits for the blended pass.
       InstanceBatch& near = g.trees[k];
       MeshFor(*near.mesh);  // both copies stay while either may be drawn
       if (k < g.farTrees.size()) MeshFor(*g.farTrees[k].mesh);
-      UploadVisible(near, viewPlanes, f.CameraPosition, std::min(farthest, detail));
+      fadedScratch.clear();
+      UploadVisibleTrees(near, viewPlanes, f.CameraPosition, std::min(farthest, detail), 0, opacity, fadedScratch);
       if (near.count > 0) {
         DrawBatch(near, stats);
         stats.trees += near.count;
       }
-      if (detail >= farthest || k >= g.farTrees.size()) continue;
-      InstanceBatch& far = g.farTrees[k];
-      UploadVisible(far, viewPlanes, f.CameraPosition, farthest, detail);
-      if (far.count > 0) {
-        DrawBatch(far, stats);
-        stats.trees += far.count;
-        stats.plainTrees += far.count;
+      if (detail < farthest && k < g.farTrees.size()) {
+        InstanceBatch& far = g.farTrees[k];
+        UploadVisibleTrees(far, viewPlanes, f.CameraPosition, farthest, detail, opacity, fadedScratch);
+        if (far.count > 0) {
+          DrawBatch(far, stats);
+          stats.trees += far.count;
+          stats.plainTrees += far.count;
+        }
+      }
+      if (k < g.fadedTrees.size()) {
+        InstanceBatch& faded = g.fadedTrees[k];
+        faded.count = static_cast<int>(fadedScratch.size() / 20);
+        glBindBuffer(GL_ARRAY_BUFFER, faded.instances);
+        glBufferData(GL_ARRAY_BUFFER, fadedScratch.size() * 4, fadedScratch.data(), GL_STREAM_DRAW);
       }
     }
   }
+}
+
+// The trees faded out of the way, over everything opaque and the sky: blended at their
+// opacity, testing depth without writing it, their back faces culled so a crown does not
+// darken itself.
+void GlRenderer::Impl::FadedTreePass(const DrawList& f, GlFrameStats& stats) {
+  bool begun = false;
+  for (const Terrain* t : f.Terrains) {
+    auto found = terrains.find(t);
+    if (found == terrains.end()) continue;
+    for (InstanceBatch& faded : found->second.fadedTrees) {
+      if (faded.count <= 0) continue;
+      if (!begun) {
+        glUseProgram(mesh.id);
+        SetMat(mesh, "uModel", mat4(1));
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        begun = true;
+      }
+      DrawBatch(faded, stats);
+      stats.trees += faded.count;
+    }
+  }
+  if (!begun) return;
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
 }
 
 }  // namespace kestrin
