@@ -4,6 +4,9 @@
 #include "server/ConnectionFixture.h"
 #include "server/RawClient.h"
 
+#include <chrono>
+#include <thread>
+
 namespace kestrin::test {
 
 namespace {
@@ -54,6 +57,10 @@ TEST_F(ServerTest, FaultsOnTheWireCloseOnlyThatConnection) {
     EXPECT_TRUE(c.handshake ? bad.ClosedWithin(3) : bad.SocketEndsWithin(3)) << c.name;
     EXPECT_TRUE(others.StillTalking(c.name)) << c.name;
   }
+  // The last bad socket may still be closing on the server's thread: give it a moment.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (server->Stats().connections != 2 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(server->Stats().connections, 2);
 }
 
