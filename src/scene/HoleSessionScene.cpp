@@ -590,7 +590,8 @@ HoleManager* AddHoleSession(World& world) {
   // The round so far: on the loading screen, over the hole and on the round results, where the
   // round can be posted.
   s.LoadingScorecard = BuildScorecard(world, loading, "LoadingScorecard", {0.5f, 0.5f}, {0, 150});
-  SceneObject* scorecard = b.Panel("ScorecardPanel", root, {0.5f, 0.5f}, {1160, 420}, {0, 20}, {0.5f, 0.5f}, 0.9f);
+  SceneObject* scorecard = b.Panel("ScorecardPanel", root, {0.5f, 0.5f}, {1160, 420}, {0, 20}, {0.5f, 0.5f});
+  b.Sheet(scorecard);  // over the throw and hole results it opens from
   s.ScorecardPanel = scorecard;
   s.OverlayScorecard = BuildScorecard(world, scorecard, "Scorecard", {0.5f, 0}, {0, 170});
   b.Button("HideScorecard", "Close", scorecard, {0.5f, 1}, {240, 70}, {0, -16}, {0.5f, 1});

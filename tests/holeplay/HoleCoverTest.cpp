@@ -47,6 +47,29 @@ TEST_F(HoleCover, TheThrowSetupsMenuAndItsDialogsCoverTheSlidersAndTips) {
   }
 }
 
+// The scorecard opened from the hole's results covers them.
+TEST_F(HoleCover, TheScorecardCoversTheHoleResultsItOpensFrom) {
+  auto* script = World::Get().CreateObject("card.txt")->AddComponent<UiScript>();
+  AddGameScriptCommands(*script);
+  script->LoadText("wait-visible Home/PlayButton\npress Home/PlayButton\nframes 90\npress PlayMenu/PlayButton\n"
+                   "wait-visible PreThrowPanel/OpenPreThrowMenu 30\nbot-hole\n"
+                   "wait-visible HoleResultsPanel/LoadNextHole 30\npress HoleResultsPanel/ToggleScorecard\nframes 2\n",
+                   "card.txt");
+  for (int i = 0; i < 60000 && !script->Finished(); ++i) Frame();
+  ASSERT_TRUE(script->Finished() && !script->Failed()) << script->FailureMessage();
+  std::string error;
+  UiElement* card = UiScript::Find("HoleCanvasGroup/ScorecardPanel", error);
+  ASSERT_NE(card, nullptr) << error;
+  ASSERT_TRUE(card->Visible());
+  for (auto [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    Ui::SetScreenSize(w, h);
+    const auto faults = CoverFaults(*card);
+    EXPECT_TRUE(faults.empty()) << Joined(faults);
+  }
+  Ui::SetScreenSize(1280, 720);
+}
+
 // Every mark that stands for a thing shows its icon, not a plain disc: the tee and basket marks
 // of the scorecards, the hole's header and the play menu, the play button, the services.
 TEST_F(HoleCover, TheMarksForTeesBasketsPlayAndTheServicesAreTheirIcons) {
