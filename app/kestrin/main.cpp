@@ -67,7 +67,9 @@ std::string UsageText() {
              "  --replay FILE      play the replay in FILE (its hole, its throws) and print each throw's\n"
              "                     rest as JSON lines; exit 1 if a throw lands anywhere else\n"
              "  --round MODE       with --bot: the bot plays a round, 'practice' (with --course N,\n"
-             "                     taking up a stored round of it) or 'quick' (with --holes K)\n"
+             "                     taking up a stored round of it), 'quick' (with --holes K) or\n"
+             "                     'course' (with --course-code CODE: the course of a course code,\n"
+             "                     its score posted to the course's board)\n"
              "  --quit-after-throws T  with --round: stop after T throws (a practice round stays stored)\n"
              "  --match quick      with --bot and --holes K: the bot plays a head-to-head match of K holes\n"
              "                     through the lobby (a quick match against whoever else asks)\n"
@@ -106,7 +108,8 @@ struct Arguments {
   int botSeed = 0;
   std::string shots;
   std::string record, replay;
-  std::string round;  // "practice" or "quick"
+  std::string round;  // "practice", "quick" or "course"
+  std::string courseCode;  // canonical text
   int course = -1, holes = -1, quitAfterThrows = -1;
   std::optional<GraphicsQuality> graphics;
   std::string match;  // "quick"
@@ -234,8 +237,16 @@ int Parse(int argc, char** argv, Arguments& args) {
       (opt == "--tee" ? args.tee : args.basket) = length;
     } else if (opt == "--round") {
       if (!value(args.round)) return 2;
-      if (args.round != "practice" && args.round != "quick") {
-        std::fprintf(stderr, "kestrin: --round needs practice or quick, not '%s'.\n", args.round.c_str());
+      if (args.round != "practice" && args.round != "quick" && args.round != "course") {
+        std::fprintf(stderr, "kestrin: --round needs practice, quick or course, not '%s'.\n", args.round.c_str());
+        return 2;
+      }
+    } else if (opt == "--course-code") {
+      if (!value(v)) return 2;
+      try {
+        args.courseCode = CourseCode::Parse(v).Text();
+      } catch (const CodeError& e) {
+        std::fprintf(stderr, "kestrin: --course-code: %s.\n", e.what());
         return 2;
       }
     } else if (opt == "--course" || opt == "--holes" || opt == "--quit-after-throws") {
@@ -298,17 +309,22 @@ int Parse(int argc, char** argv, Arguments& args) {
       return 2;
     }
   } else if (!args.round.empty()) {
-    const bool practice = args.round == "practice";
+    const bool practice = args.round == "practice", course = args.round == "course";
     if (!args.bot || args.playHole) {
       std::fprintf(stderr, "kestrin: --round goes with --bot and without --play-hole.\n");
       return 2;
     }
-    if (practice ? (args.course < 0 || args.holes >= 0) : (args.holes < 0 || args.course >= 0)) {
-      std::fprintf(stderr, "kestrin: --round practice takes --course N, --round quick takes --holes K.\n");
+    const bool wrong = course     ? (args.courseCode.empty() || args.course >= 0 || args.holes >= 0)
+                       : practice ? (args.course < 0 || args.holes >= 0 || !args.courseCode.empty())
+                                  : (args.holes < 0 || args.course >= 0 || !args.courseCode.empty());
+    if (wrong) {
+      std::fprintf(stderr,
+                   "kestrin: --round practice takes --course N, --round quick takes --holes K, --round course takes "
+                   "--course-code CODE.\n");
       return 2;
     }
-  } else if (args.course >= 0 || args.holes >= 0 || args.quitAfterThrows >= 0) {
-    std::fprintf(stderr, "kestrin: --course, --holes and --quit-after-throws go with --round.\n");
+  } else if (args.course >= 0 || args.holes >= 0 || args.quitAfterThrows >= 0 || !args.courseCode.empty()) {
+    std::fprintf(stderr, "kestrin: --course, --course-code, --holes and --quit-after-throws go with --round.\n");
     return 2;
   }
   if (!args.tokenFile.empty() && args.services.empty()) {
@@ -533,8 +549,9 @@ int main(int argc, char** argv) {
     RegisterMatchScenes(world, options);
   } else if (!args.round.empty()) {
     RoundRunOptions options;
-    options.Practice = args.round == "practice";
+    options.Practice = args.round != "quick";
     options.Course = args.course;
+    options.CourseCode = args.courseCode;
     options.Holes = args.holes;
     options.BotSeed = args.botSeed;
     options.QuitAfterThrows = args.quitAfterThrows;

@@ -1,4 +1,5 @@
 // Opening and closing a hole, its staged set-up, the state switch and the per-frame work.
+#include "holeplay/CodeCourse.h"
 #include "holeplay/HoleManager.h"
 
 #include <cmath>
@@ -193,7 +194,7 @@ Routine HoleManager::BuildHoleAsync() {
   withinTapInDistance = false;
   CurrentThrowInputMethod = ThrowInputMethod::Meter;
   RoundEngine* rounds = RoundEngine::Instance();
-  CurrentCourse = DataAccess::GetCourse(rounds->CurrentRound.CourseId);
+  CurrentCourse = CodeCourse::Of(rounds->CurrentRound);
   BindScorecard(Screen.LoadingScorecard.Get());
   {
     ColorManager* colors = ColorManager::Instance();

@@ -2,6 +2,7 @@
 
 #include "core/LogManager.h"
 #include "formulas/Utility.h"
+#include "holeplay/CodeCourse.h"
 #include "persistence/DataAccess.h"
 
 namespace kestrin {
@@ -65,10 +66,17 @@ bool RoundEngine::ResumeRoundInProgress() {
   CurrentRound = stored;
   CurrentThrowMode = ThrowMode::PracticeRound;
   HoleResults = DataAccess::GetHoleResults(stored.RoundId);
-  int holes = DataAccess::GetCourse(stored.CourseId).HoleCount;
+  int holes = CodeCourse::Of(stored).HoleCount;
+  if (holes == 0) {
+    // A course code that no longer reads (an edited file): the round cannot be played on.
+    LogManager::Write("RoundEngine: " + stored.ToString() + " has no course to play; it is discarded.");
+    DiscardCurrentRound();
+    return false;
+  }
   CurrentRound.Length = holes;
-  if (static_cast<int>(HoleResults.size()) != holes) {
+  if (static_cast<int>(HoleResults.size()) < holes) {
     CurrentRound.CurrentHoleNumber = static_cast<int>(HoleResults.size()) + 1;
+    CodeCourse::UseHoleLengths(CurrentRound, CurrentRound.CurrentHoleNumber);
     return true;
   }
   FinishRound();

@@ -1,5 +1,6 @@
 #include "holeplay/RoundOutcomes.h"
 
+#include "holeplay/CodeCourse.h"
 #include "holeplay/HoleScoring.h"
 #include "holeplay/RoundEngine.h"
 #include "progression/AchievementManager.h"
@@ -24,12 +25,24 @@ std::string RoundOutcomes::ScoreHole() { return HoleScoring::BindCurrentHoleResu
 
 void RoundOutcomes::FinishHole() { RoundEngine::Instance()->FinishHole(); }
 
-void RoundOutcomes::FinishRound() { RoundEngine::Instance()->FinishRound(); }
+void RoundOutcomes::FinishRound() {
+  RoundEngine* rounds = RoundEngine::Instance();
+  rounds->FinishRound();
+  // A course from a code posts its total at once; one that cannot be posted now waits.
+  if (rounds->CurrentThrowMode == ThrowMode::PracticeRound && CodeCourse::IsCodeRound(rounds->CurrentRound))
+    CodeCourse::PostPending(Services ? *Services : GameServicesLink::None());
+}
 
 void RoundOutcomes::DiscardRound() { RoundEngine::Instance()->DiscardCurrentRound(); }
 
 void RoundOutcomes::SubmitScore() {
-  HoleScoring::SubmitScore(RoundEngine::Instance()->CurrentRound, Services ? *Services : GameServicesLink::None());
+  GameServicesLink& link = Services ? *Services : GameServicesLink::None();
+  const RoundData& round = RoundEngine::Instance()->CurrentRound;
+  // A code round was posted as it finished: this only sends it again when that failed.
+  if (CodeCourse::IsCodeRound(round))
+    CodeCourse::PostPending(link);
+  else
+    HoleScoring::SubmitScore(round, link);
 }
 
 }  // namespace kestrin

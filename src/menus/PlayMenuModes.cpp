@@ -8,6 +8,7 @@
 #include "equipment/CourseManager.h"
 #include "formulas/Utility.h"
 #include "holegen/HoleEngine.h"
+#include "holeplay/CodeCourse.h"
 #include "holeplay/HoleManager.h"
 #include "holeplay/ScorecardControl.h"
 #include "holegen/DailyHole.h"
@@ -168,7 +169,7 @@ void PlayMenuManager::PlayMenuLoad() {
   }
   if (resumed) {
     const RoundData& round = rounds->CurrentRound;
-    CurrentCourse = DataAccess::GetCourse(round.CourseId);
+    CurrentCourse = CodeCourse::Of(round);
     SetText(RoundInProgressCourseNameText, CurrentCourse->CourseName);
     if (ScorecardControl* card = RoundScorecard.Get()) {
       card->Reset();
@@ -265,6 +266,7 @@ void PlayMenuManager::CycleThrowMode() {
     RefreshCurrentCourse(true);
   } else if (rounds->CurrentThrowMode == ThrowMode::PracticeRound) {
     rounds->CurrentThrowMode = ThrowMode::QuickPlay;
+    if (rounds->CurrentRound.RoundId == -1) rounds->CurrentRound.CourseCode.clear();
     CurrentCourse = Course();
     BindBiomeData();
   }
@@ -279,9 +281,11 @@ void PlayMenuManager::RefreshCurrentCourse(bool refreshHoleEngine) {
     if (CurrentCourse) {
       round.CourseId = CurrentCourse->CourseId;
       round.Length = CurrentCourse->HoleCount;
+      // A fixed course chosen after a code's was set up plays that course, not the code.
+      if (CurrentCourse->CourseId != CodeCourse::CourseId) round.CourseCode.clear();
     }
   } else {
-    CurrentCourse = DataAccess::GetCourse(round.CourseId);
+    CurrentCourse = CodeCourse::Of(round);
   }
   if (!CurrentCourse) {
     // No course to show (the list is empty): nothing to name and nothing to play.
@@ -323,13 +327,16 @@ void PlayMenuManager::RefreshCurrentCourse(bool refreshHoleEngine) {
   SetText(CurrentCourseBasketValueText, LengthName(round.CurrentBasketLength));
   // Each pager writes the page text only in its own mode, so the box never shows the other's.
   if (rounds->CurrentThrowMode != ThrowMode::QuickPlay)
-    SetText(PagesLabelText, std::to_string(CurrentCourseIndex + 1) + " of " + std::to_string(Courses.size()));
+    SetText(PagesLabelText, course.CourseId == CodeCourse::CourseId
+                                ? std::string("My course")
+                                : std::to_string(CurrentCourseIndex + 1) + " of " + std::to_string(Courses.size()));
 
   if (course.Open) {
     Show(CurrentCourseNameText, true);
     Show(CourseControlClosedScreen, false);
     Show(CourseControlPurchaseButton, false);
-    Enable(CourseSettingsButton, true);
+    // A code's course plays each hole at the lengths the code gives it.
+    Enable(CourseSettingsButton, course.CourseId != CodeCourse::CourseId);
     Enable(CourseDetailsButton, true);
     if (!FirstLoad && refreshHoleEngine) RefreshHoleEngine(false);
   } else {
@@ -423,8 +430,14 @@ bool PlayMenuManager::ValidateThrowSettings() {
       // An unfinished round is continued or discarded first; an empty list has nothing to play.
       return !Courses.empty() && CurrentCourse && CurrentCourse->Open && roundData.RoundId == -1;
     case ThrowMode::QuickPlay:
-      // The day's hole is open to every player, whatever landscapes they have opened.
-      if (!Biomes.empty() && CurrentBiome && !CurrentBiome->Open && IsTodaysDailyHole()) return true;
+      // The day's hole is open to every player, whatever landscapes they have opened; so is a
+      // code's hole in a landscape that is never for sale (no row of the biome list holds it).
+      if (!Biomes.empty() && CurrentBiome && IsTodaysDailyHole()) return true;
+      if (ManualSeed >= 0 && CurrentBiome && RoundEngine::Instance()->CurrentRound.CurrentBiomeTypeId >= 0 &&
+          std::none_of(Biomes.begin(), Biomes.end(), [](const BiomeData& b) {
+            return b.BiomeTypeId == RoundEngine::Instance()->CurrentRound.CurrentBiomeTypeId;
+          }))
+        return true;
       if (Biomes.empty() || !CurrentBiome || !CurrentBiome->Open) return false;
       return CurrentBiome->BiomeTypeId != -1 || !OpenRealBiomes().empty();
     default:
@@ -437,7 +450,7 @@ bool PlayMenuManager::IsTodaysDailyHole() const {
   const RoundData& round = RoundEngine::Instance()->CurrentRound;
   try {
     const HoleCode daily = DailyHole::For(DailyHole::Today());
-    return daily.Seed == ManualSeed && daily.BiomeTypeId == CurrentBiome->BiomeTypeId &&
+    return daily.Seed == ManualSeed && daily.BiomeTypeId == round.CurrentBiomeTypeId &&
            static_cast<int>(daily.Tee) == round.CurrentTeeLength &&
            static_cast<int>(daily.Basket) == round.CurrentBasketLength;
   } catch (const std::exception&) {

@@ -10,6 +10,7 @@
 #include "cameras/PlayMenuBasketCameraPreset.h"
 #include "core/LogManager.h"
 #include "holegen/HoleCode.h"
+#include "holeplay/CodeCourse.h"
 #include "multiplayer/AvatarManager.h"
 #include "multiplayer/MultiplayerManager.h"
 #include "formulas/Utility.h"
@@ -111,7 +112,26 @@ Routine PlayMenuManager::BuildHoleAsync(bool notify) {
   const int64_t ticks = WallClock::Ticks();
   rand.Reseed(static_cast<int32_t>(static_cast<uint32_t>(ticks) ^ static_cast<uint32_t>(ticks >> 32)));
   int biomeTypeId = -1;
-  if (mode == ThrowMode::PracticeRound) {
+  if (mode == ThrowMode::PracticeRound && CodeCourse::IsCodeRound(round)) {
+    LogManager::Write("Building Hole - Course Code Round.");
+    CurrentCourse = CodeCourse::Of(round);
+    if (CurrentCourse->Holes.empty()) {
+      LogManager::Write("BuildHoleAsync: the course code does not read; nothing to build.");
+      Show(LoadingScreen, false);
+      co_return;
+    }
+    const int number = std::clamp(round.CurrentHoleNumber, 1, CurrentCourse->HoleCount);
+    const HoleRequest hole = CodeCourse::Request(CourseCode::Parse(round.CourseCode), number);
+    CodeCourse::UseHoleLengths(round, number);
+    CurrentHole = hole.Hole;
+    biomeTypeId = hole.BiomeTypeId;
+    Show(RefreshHoleEngineButton, false);
+    Show(ManualSeedButton, false);
+    SetText(CurrentHoleNumberCaptionText, "Hole");
+    SetText(CurrentHoleNumberText, std::to_string(number) + " of " + std::to_string(CurrentCourse->HoleCount));
+    SetText(CurrentCourseTeeValueText, LengthName(round.CurrentTeeLength));
+    SetText(CurrentCourseBasketValueText, LengthName(round.CurrentBasketLength));
+  } else if (mode == ThrowMode::PracticeRound) {
     LogManager::Write("Building Hole - Practice Round.");
     CurrentCourse = DataAccess::GetCourse(round.CourseId);
     const std::vector<Hole>& holes = CurrentCourse->Holes;

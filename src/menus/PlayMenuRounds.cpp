@@ -46,7 +46,8 @@ void PlayMenuManager::ContinueCurrentRound() {
   if (rounds->ResumeRoundInProgress()) {
     const RoundData& round = rounds->CurrentRound;
     const bool same = mode == ThrowMode::PracticeRound && shown.RoundId == round.RoundId &&
-                      shown.CourseId == round.CourseId && shown.CurrentTeeLength == round.CurrentTeeLength &&
+                      shown.CourseId == round.CourseId && shown.CourseCode == round.CourseCode &&
+                      shown.CurrentTeeLength == round.CurrentTeeLength &&
                       shown.CurrentBasketLength == round.CurrentBasketLength &&
                       shown.CurrentHoleNumber == round.CurrentHoleNumber;
     if (!same) {

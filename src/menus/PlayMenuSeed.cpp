@@ -89,13 +89,24 @@ bool PlayMenuManager::SetSeed() {
 
 void PlayMenuManager::UseHoleCode(const HoleCode& code) {
   if (RoundEngine::Instance()->CurrentThrowMode != ThrowMode::QuickPlay) CycleThrowMode();
+  bool listed = false;
   for (size_t i = 0; i < Biomes.size(); ++i)
-    if (Biomes[i].BiomeTypeId == code.BiomeTypeId) CurrentBiomeIndex = static_cast<int>(i);
+    if (Biomes[i].BiomeTypeId == code.BiomeTypeId) {
+      CurrentBiomeIndex = static_cast<int>(i);
+      listed = true;
+    }
   if (!Biomes.empty()) CurrentBiome = Biomes[static_cast<size_t>(CurrentBiomeIndex)];
   SelectTee(static_cast<int>(code.Tee), false);
   SelectBasket(static_cast<int>(code.Basket), false);
   BindBiomeData();
+  if (!listed) {
+    // A landscape the biome pager does not offer (the desert) is still the code's: the hole is
+    // built in it, not in whatever the pager showed last.
+    RoundEngine::Instance()->CurrentRound.CurrentBiomeTypeId = code.BiomeTypeId;
+    SetText(BiomeLabelText, BiomeName(code.BiomeTypeId));
+  }
   ManualSeed = code.Seed;
+  RefreshThrowButton();
   RefreshHoleEngine(false);
 }
 

@@ -20,6 +20,8 @@ class RoundData {
   int RoundScore = 999;
   int CurrentTeeLength = 1;     // TeeLength::White
   int CurrentBasketLength = 1;  // BasketLength::White
+  // A round of a course from a code: the code's canonical text; empty for the fixed courses.
+  std::string CourseCode;
 
   std::string ToString() const { return "[RoundData] - RoundId: " + std::to_string(RoundId); }
 };

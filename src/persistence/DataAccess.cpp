@@ -638,7 +638,7 @@ int DataAccess::GetNextRoundId() {
 
 int DataAccess::InsertRound(const RoundData& round) {
   WithConnection("InsertRound", [&](Connection& c) {
-    Statement insert(c.Handle(), "INSERT INTO [Rounds] VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9);");
+    Statement insert(c.Handle(), "INSERT INTO [Rounds] VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11);");
     insert.Bind(1, round.RoundId)
         .Bind(2, round.CourseId)
         .Bind(3, round.RoundStatus)
@@ -648,6 +648,8 @@ int DataAccess::InsertRound(const RoundData& round) {
         .Bind(7, round.HoleThrows)
         .Bind(8, FormatDecimal(round.CurrentPosition.x))
         .Bind(9, FormatDecimal(round.CurrentPosition.y))
+        .Bind(10, round.CourseCode)
+        .Bind(11, 0)  // not posted yet
         .Run();
   });
   return 0;
@@ -657,13 +659,16 @@ namespace {
 void UpdateRoundOn(Connection& c, const RoundData& round) {
   Statement update(c.Handle(),
                    "UPDATE [Rounds] SET RoundStatus = ?1, RoundScore = ?2, HoleThrows = ?3, CurrentPositionX = ?4, "
-                   "CurrentPositionZ = ?5 WHERE RoundId = ?6;");
+                   "CurrentPositionZ = ?5, TeeLength = ?7, BasketLength = ?8 WHERE RoundId = ?6;");
+  // The lengths are written too: a code round plays each hole at that hole's own.
   update.Bind(1, round.RoundStatus)
       .Bind(2, round.RoundScore)
       .Bind(3, round.HoleThrows)
       .Bind(4, FormatDecimal(round.CurrentPosition.x))
       .Bind(5, FormatDecimal(round.CurrentPosition.y))
       .Bind(6, round.RoundId)
+      .Bind(7, round.CurrentTeeLength)
+      .Bind(8, round.CurrentBasketLength)
       .Run();
 }
 
@@ -702,7 +707,7 @@ RoundData DataAccess::GetRoundInProgress() {
   return WithConnection("GetRoundInProgress", [](Connection& c) {
     Statement query(c.Handle(),
                     "SELECT RoundId, CourseId, RoundStatus, HoleThrows, TeeLength, BasketLength, CurrentPositionX, "
-                    "CurrentPositionZ FROM [Rounds] WHERE RoundStatus = 0 AND RoundId <> -1 ORDER BY rowid;");
+                    "CurrentPositionZ, CourseCode FROM [Rounds] WHERE RoundStatus = 0 AND RoundId <> -1 ORDER BY rowid;");
     RoundData round;
     while (query.Step()) {
       round = RoundData();
@@ -717,6 +722,7 @@ RoundData DataAccess::GetRoundInProgress() {
       const float none = round.HoleThrows > 0 ? std::numeric_limits<float>::quiet_NaN() : 0.0f;
       round.CurrentPosition =
           vec2(Decimal(query, "CurrentPositionX", none), Decimal(query, "CurrentPositionZ", none));
+      round.CourseCode = query.Type(8) == SQLITE_NULL ? std::string() : query.Text(8);
     }
     return round;
   });
@@ -846,6 +852,86 @@ int DataAccess::SaveOption(const std::string& optionName, const std::string& opt
     update.Bind(1, optionValue).Bind(2, optionName).Run();
   });
   return 0;
+}
+
+std::vector<DataAccess::MyCourse> DataAccess::GetMyCourses() {
+  return WithConnection("GetMyCourses", [](Connection& c) {
+    Statement query(c.Handle(),
+                    "SELECT MyCourseId, CourseName, CourseCode FROM [MyCourses] ORDER BY SequenceNumber, rowid;");
+    std::vector<MyCourse> courses;
+    while (query.Step()) courses.push_back({query.Int(0), query.Text(1), query.Text(2)});
+    return courses;
+  });
+}
+
+std::pair<int, bool> DataAccess::AddMyCourse(const std::string& courseName, const std::string& courseCode) {
+  return WithConnection("AddMyCourse", [&](Connection& c) {
+    std::pair<int, bool> result{-1, false};
+    InTransaction(c, [&] {
+      Statement known(c.Handle(), "SELECT MyCourseId FROM [MyCourses] WHERE CourseCode = ?1 ORDER BY rowid LIMIT 1;");
+      known.Bind(1, courseCode);
+      if (known.Step()) {
+        result = {known.Int(0), false};
+        return;
+      }
+      Statement next(c.Handle(), "SELECT coalesce(max(MyCourseId), 0) + 1, coalesce(max(SequenceNumber), 0) + 1 FROM [MyCourses];");
+      next.Step();
+      const int id = next.Int(0), sequence = next.Int(1);
+      Statement add(c.Handle(), "INSERT INTO [MyCourses] VALUES(?1, ?2, ?3, ?4);");
+      add.Bind(1, id).Bind(2, courseName).Bind(3, courseCode).Bind(4, sequence).Run();
+      result = {id, true};
+    });
+    return result;
+  });
+}
+
+void DataAccess::DeleteMyCourse(int myCourseId) {
+  WithConnection("DeleteMyCourse", [&](Connection& c) {
+    Statement remove(c.Handle(), "DELETE FROM [MyCourses] WHERE MyCourseId = ?1;");
+    remove.Bind(1, myCourseId).Run();
+  });
+}
+
+DataAccess::CodeCourseBest DataAccess::GetCodeCourseBest(const std::string& courseCode) {
+  return WithConnection("GetCodeCourseBest", [&](Connection& c) {
+    // Finished rounds only: one in progress holds the placeholder score.
+    Statement query(c.Handle(),
+                    "SELECT count(*), min(RoundScore) FROM [Rounds] WHERE CourseCode = ?1 AND RoundStatus = 1 AND "
+                    "RoundId <> -1;");
+    query.Bind(1, courseCode);
+    CodeCourseBest best;
+    if (query.Step()) {
+      best.Rounds = query.Int(0);
+      if (best.Rounds > 0) best.Best = query.Int(1);
+    }
+    return best;
+  });
+}
+
+std::vector<RoundData> DataAccess::GetUnpostedCodeRounds() {
+  return WithConnection("GetUnpostedCodeRounds", [](Connection& c) {
+    Statement query(c.Handle(),
+                    "SELECT RoundId, CourseId, RoundScore, CourseCode FROM [Rounds] WHERE RoundStatus = 1 AND "
+                    "RoundId <> -1 AND CourseCode <> '' AND coalesce(Posted, 0) = 0 ORDER BY rowid;");
+    std::vector<RoundData> rounds;
+    while (query.Step()) {
+      RoundData round;
+      round.RoundId = query.Int(0);
+      round.CourseId = query.Int(1);
+      round.RoundStatus = 1;
+      round.RoundScore = query.Int(2);
+      round.CourseCode = query.Text(3);
+      rounds.push_back(round);
+    }
+    return rounds;
+  });
+}
+
+void DataAccess::MarkRoundPosted(int roundId, bool refused) {
+  WithConnection("MarkRoundPosted", [&](Connection& c) {
+    Statement mark(c.Handle(), "UPDATE [Rounds] SET Posted = ?2 WHERE RoundId = ?1;");
+    mark.Bind(1, roundId).Bind(2, refused ? 2 : 1).Run();
+  });
 }
 
 }  // namespace kestrin

@@ -5,6 +5,7 @@
 // belong to the caller. Failures are logged to the engine log and passed on.
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "persistence/Records.h"
@@ -122,6 +123,27 @@ class DataAccess {
   static std::optional<DailyResult> GetDailyResult(const std::string& day);
   // Stores the day's result unless one is stored already; true when this one was stored.
   static bool SaveFirstDailyResult(const DailyResult& result);
+
+  // The player's courses from codes, in the order they were added; the code is its canonical text.
+  struct MyCourse {
+    int MyCourseId = -1;
+    std::string CourseName, CourseCode;
+  };
+  static std::vector<MyCourse> GetMyCourses();
+  // Stores the course unless one with the same code is stored already; the id of the stored
+  // one, and whether this call added it.
+  static std::pair<int, bool> AddMyCourse(const std::string& courseName, const std::string& courseCode);
+  static void DeleteMyCourse(int myCourseId);
+  // The finished rounds of a code's course: how many, and the fewest throws (-1 with none).
+  struct CodeCourseBest {
+    int Best = -1;
+    int Rounds = 0;
+  };
+  static CodeCourseBest GetCodeCourseBest(const std::string& courseCode);
+  // Finished code rounds whose score has not reached the course's board yet, oldest first.
+  static std::vector<RoundData> GetUnpostedCodeRounds();
+  // The board took the round's score, or refused it for good (Posted 1 or 2): no more tries.
+  static void MarkRoundPosted(int roundId, bool refused = false);
 };
 
 }  // namespace kestrin

@@ -67,7 +67,7 @@ const std::vector<std::string>& Versions() {
   static const std::vector<std::string> versions = {"0.2.0e", "0.2.1",  "0.2.2",  "0.2.3", "0.2.7a", "0.2.9",  "0.3.1",
                                                     "0.4.0",  "0.4.0a", "0.4.0b", "0.6.2", "0.7.0",  "0.7.0a", "0.7.0b",
                                                     "0.8.0",  "0.8.0a", "0.8.1",  "1.0.0", "2.0.2",  "2.1.0",
-                                                    "2.2.0"};
+                                                    "2.2.0",  "2.3.0"};
   return versions;
 }
 
@@ -270,6 +270,16 @@ List StepStatements(const std::string& version) {
     // The daily hole's first completed attempt of each day.
     out.push_back("DROP TABLE IF EXISTS [DailyResults];");
     out.push_back("CREATE TABLE [DailyResults] ([Day] TEXT, [HoleCode] TEXT, [Throws] INT);");
+  } else if (version == "2.3.0") {
+    // The player's courses from codes, and rounds played on them: a round names its course by
+    // the code's canonical text (none for the fixed courses) and says whether its finished
+    // score has reached the course's board yet.
+    out.push_back("DROP TABLE IF EXISTS [MyCourses];");
+    out.push_back(
+        "CREATE TABLE [MyCourses] ([MyCourseId] INT, [CourseName] TEXT, [CourseCode] TEXT, [SequenceNumber] INT);");
+    out.push_back("ALTER TABLE [Rounds] ADD COLUMN [CourseCode] TEXT;");
+    out.push_back("ALTER TABLE [Rounds] ADD COLUMN [Posted] INT;");
+    out.push_back("UPDATE [Rounds] SET [CourseCode] = '', [Posted] = 0;");
   } else {
     return {};
   }

@@ -1,5 +1,5 @@
 #pragma once
-// The statement lists that build a database: the base list (version "0.2.0e") and the nineteen
+// The statement lists that build a database: the base list (version "0.2.0e") and the twenty-one
 // upgrade steps after it. Statements and their order are what every stored file went through,
 // so they never change; a new schema version is a new step at the end.
 #include <string>
@@ -7,7 +7,7 @@
 
 namespace kestrin::UpgradeChain {
 
-// The versions in chain order, "0.2.0e" first, "2.2.0" (the daily hole's results) last.
+// The versions in chain order, "0.2.0e" first, "2.3.0" (the player's courses from codes) last.
 const std::vector<std::string>& Versions();
 const std::string& LatestVersion();
 // Position of a version in the chain, -1 for any other text (exact, case-sensitive).

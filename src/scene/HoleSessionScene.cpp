@@ -16,6 +16,7 @@
 #include "holeplay/HoleReplay.h"
 #include "holeplay/RoundEngine.h"
 #include "holeplay/DailyHoleKeeper.h"
+#include "holeplay/CodeCourse.h"
 #include "holeplay/ReplayRecorder.h"
 #include "holeplay/ReplayRunner.h"
 #include "holeplay/RoundOutcomes.h"
@@ -671,7 +672,14 @@ HoleManager* AddHoleSession(World& world) {
   session->ShowFrameRate = Settings::Get("show_frame_rate") == "true";
   session->BindControls();
   // Every hole played from the tee is kept as a replay (the last holes and the best ones).
-  managerObject->AddComponent<ReplayRecorder>()->KeepInDataFolder = true;
+  auto* recorder = managerObject->AddComponent<ReplayRecorder>();
+  recorder->KeepInDataFolder = true;
+  // A course round's holes keep theirs for the course's board until the round is posted.
+  recorder->OnRecorded.Add([](const ReplayFile& replay) {
+    RoundEngine* rounds = RoundEngine::Instance();
+    if (rounds->CurrentThrowMode == ThrowMode::PracticeRound && CodeCourse::IsCodeRound(rounds->CurrentRound))
+      CodeCourse::KeepRoundReplay(rounds->CurrentRound.RoundId, rounds->CurrentHoleResult.HoleNumber, replay);
+  });
   managerObject->AddComponent<DailyHoleKeeper>()->Services = GameServicesManager::Instance();
   managerObject->SetActive(true);
   return session;

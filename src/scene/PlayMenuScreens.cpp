@@ -2,6 +2,7 @@
 
 #include "scene/Icons.h"
 #include "scene/MenuScreens.h"
+#include "scene/MyCoursesScreens.h"
 
 #include <functional>
 #include <string>
@@ -314,6 +315,10 @@ PlayMenuManager* AddPlayMenuScreens(World& world, const MenuScreens& menus) {
   s.Button("FlyByBackButton", flyBy, "Back to the tee", {1, 1}, {320, kRowHeight}, {-24, -24}, {1, 1},
            [m] { m->HolePreiewCamera(); });
 
+  // The course maker, under the pop-ups that follow.
+  MyCoursesManager* myCourses = AddMyCoursesManager(world);
+  AddCourseMakerScreen(world, pageObject, myCourses);
+
   UiElement* root = nullptr;
 
   // Course details with the best scores.
@@ -561,6 +566,9 @@ PlayMenuManager* AddPlayMenuScreens(World& world, const MenuScreens& menus) {
   // The disc shop pays from the same purse as the unlocks.
   for (DiscsUI* row : world.FindObjectsOfType<DiscsUI>(true))
     if (!row->Wallet.Player) row->Wallet = PlayMenuManager::Wallet();
+
+  // My Courses keeps to its own screens, over everything on the page.
+  AddMyCoursesScreens(world, pageObject, myCourses);
 
   // Hidden until KestrinCore opens the menu.
   canvasObject->SetActive(false);

@@ -1,11 +1,15 @@
 #include "scene/RoundRun.h"
 
+#include <chrono>
 #include <cmath>
 #include <string>
 
 #include "core/LogManager.h"
 #include "formulas/Utility.h"
+#include "holegen/HoleDigest.h"
 #include "holegen/HoleEngine.h"
+#include "holeplay/CodeCourse.h"
+#include "progression/ServiceBoards.h"
 #include "holeplay/HoleManager.h"
 #include "holeplay/HoleScoring.h"
 #include "holeplay/RoundEngine.h"
@@ -48,12 +52,18 @@ class RoundRun : public Component {
       rounds->CurrentThrowMode = ThrowMode::QuickPlay;
       return true;
     }
+    if (!Options.CourseCode.empty()) return SetUpCodeRound();
     Course course = DataAccess::GetCourse(Options.Course);
     if (course.HoleCount == 0) {
       std::fprintf(stderr, "kestrin: there is no course %d with holes.\n", Options.Course);
       return false;
     }
     if (rounds->ResumeRoundInProgress()) {
+      if (CodeCourse::IsCodeRound(rounds->CurrentRound)) {
+        std::fprintf(stderr, "kestrin: a round of the course code %s is in progress; finish or discard it first.\n",
+                     rounds->CurrentRound.CourseCode.c_str());
+        return false;
+      }
       if (rounds->CurrentRound.CourseId != Options.Course) {
         std::fprintf(stderr, "kestrin: a round of course %d is in progress; finish or discard it first.\n",
                      rounds->CurrentRound.CourseId);
@@ -70,11 +80,30 @@ class RoundRun : public Component {
     return true;
   }
 
+  // A round of the code's course: a stored one of the same code is taken up.
+  bool SetUpCodeRound() {
+    RoundEngine* rounds = RoundEngine::Instance();
+    if (rounds->ResumeRoundInProgress()) {
+      if (rounds->CurrentRound.CourseCode != Options.CourseCode) {
+        std::fprintf(stderr, "kestrin: a round of another course is in progress; finish or discard it first.\n");
+        return false;
+      }
+      return true;
+    }
+    CodeCourse::SetUpRound(*rounds, CourseCode::Parse(Options.CourseCode));
+    rounds->StartRound();
+    return true;
+  }
+
   // Builds the next hole as the play menu would and opens it.
   void OpenNextHole() {
     RoundEngine* rounds = RoundEngine::Instance();
     HoleRequest request;
-    if (Options.Practice) {
+    if (!Options.CourseCode.empty()) {
+      const int number = rounds->CurrentRound.CurrentHoleNumber;
+      request = CodeCourse::Request(CourseCode::Parse(Options.CourseCode), number);
+      CodeCourse::UseHoleLengths(rounds->CurrentRound, number);
+    } else if (Options.Practice) {
       Course course = DataAccess::GetCourse(Options.Course);
       request.Hole = course.Holes.at(static_cast<size_t>(rounds->CurrentRound.CurrentHoleNumber - 1));
       request.BiomeTypeId = course.BiomeTypeId;
@@ -102,8 +131,18 @@ class RoundRun : public Component {
     restoredThrows = rounds->CurrentRound.HoleThrows;
     // Said at once: a run may be cut at any moment, and what it opened is what a later run's
     // resume is checked against.
-    std::fprintf(Options.Out, "{\"open\": %d, \"seed\": %d, \"restored_throws\": %d}\n",
-                 rounds->CurrentRound.CurrentHoleNumber, holeSeed, restoredThrows);
+    if (Options.CourseCode.empty()) {
+      std::fprintf(Options.Out, "{\"open\": %d, \"seed\": %d, \"restored_throws\": %d}\n",
+                   rounds->CurrentRound.CurrentHoleNumber, holeSeed, restoredThrows);
+    } else {
+      // The built hole's fingerprints, to hold against kestrin-tool hole's for the same code.
+      const TerrainData& data = HoleEngine::Instance()->HoleTerrain->Data;
+      std::fprintf(Options.Out,
+                   "{\"open\": %d, \"seed\": %d, \"code\": \"%s\", \"heights\": \"%s\", \"trees\": \"%s\", "
+                   "\"restored_throws\": %d}\n",
+                   rounds->CurrentRound.CurrentHoleNumber, holeSeed, HoleCode::FromRequest(request).Text().c_str(),
+                   HexHash(HashHeights(data)).c_str(), HexHash(HashTrees(data)).c_str(), restoredThrows);
+    }
     std::fflush(Options.Out);
     HoleManager::Instance()->OpenHole();
   }
@@ -121,9 +160,16 @@ class RoundRun : public Component {
     ++holesPlayed;
   }
 
-  void ReportRound() {
+  // posted: -1 for a fixed course or quick play, else whether the course's board took the score.
+  void ReportRound(int posted = -1) {
     const int par = 3 * holesPlayed;
-    if (Options.Practice)
+    if (!Options.CourseCode.empty())
+      std::fprintf(Options.Out,
+                   "{\"round\": \"course\", \"code\": \"%s\", \"board\": \"%s\", \"holes\": %d, \"score\": %d, "
+                   "\"par\": %d, \"text\": \"%s\", \"posted\": %s}\n",
+                   Options.CourseCode.c_str(), ServiceBoards::Course(Options.CourseCode).c_str(), holesPlayed, totalThrows,
+                   par, Utility::RoundScoreString(totalThrows, par).c_str(), posted > 0 ? "true" : "false");
+    else if (Options.Practice)
       std::fprintf(Options.Out,
                    "{\"round\": \"practice\", \"course\": %d, \"score\": %d, \"par\": %d, \"text\": \"%s\"}\n",
                    Options.Course, totalThrows, par, Utility::RoundScoreString(totalThrows, par).c_str());
@@ -176,10 +222,22 @@ class RoundRun : public Component {
       Press("LoadNextHole");
       co_await NextFrame();
       if (session->CurrentHoleSceneState == HoleSceneState::RoundResults) {
-        ReportRound();
-        // Posted as a player would, then given the time its answer needs (at most 10 s).
+        const int roundId = RoundEngine::Instance()->CurrentRound.RoundId;
+        if (Options.CourseCode.empty()) ReportRound();
+        // Posted as a player would (a code round posts itself as it finishes), then given the
+        // time its answer needs: at most 10 s of play, or of the clock for a code round, whose
+        // replays a checking server plays through first (up to two minutes).
         Press("SubmitScore");
-        for (int frame = 0; services->PendingReports() > 0 && frame < 600; ++frame) co_await NextFrame();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        for (int frame = 0; services->PendingReports() > 0 &&
+                            (Options.CourseCode.empty() ? frame < 600 : std::chrono::steady_clock::now() < deadline);
+             ++frame)
+          co_await NextFrame();
+        if (!Options.CourseCode.empty()) {
+          bool posted = true;
+          for (const RoundData& r : DataAccess::GetUnpostedCodeRounds()) posted = posted && r.RoundId != roundId;
+          ReportRound(posted ? 1 : 0);
+        }
         Press("RoundResultsForward");
         Stop(0);
         co_return;

@@ -1,9 +1,12 @@
 #include "services/GameServicesManager.h"
 
 #include <ctime>
+#include <fstream>
+#include <iterator>
 
 #include "core/LogManager.h"
 #include "core/MessageManager.h"
+#include "holeplay/CodeCourse.h"
 #include "persistence/KestrinDatabaseManager.h"
 #include "platform/Settings.h"
 #include "platform/SceneObject.h"
@@ -156,6 +159,8 @@ void GameServicesManager::SignedIn(const ServicesUser& user) {
   Authenticated = true;
   LogManager::Write("Authenticated: " + user.Name + " (" + user.Id + ")");
   SurveyManager::Instance()->Initialize();
+  // Course rounds finished while signed out (or whose posting failed) go to their boards now.
+  CodeCourse::PostPending(*this);
 }
 
 void GameServicesManager::SignOut() {
@@ -199,6 +204,29 @@ void GameServicesManager::SubmitLeaderboardScore(const std::string& leaderboardI
   GameServices::Provider().SubmitScore(leaderboardId, score, [this, live, line](const ServicesStatus& status) {
     LogManager::Write(status.ok ? "Successfully submitted score: " + line : "*** Failed to submit score: " + line);
     if (*live) --pendingReports;
+  });
+}
+
+void GameServicesManager::SubmitRoundScore(const std::string& leaderboardId, int64_t score,
+                                           const std::vector<std::string>& replayFiles,
+                                           std::function<void(Posting)> done) {
+  std::vector<std::vector<uint8_t>> replays;
+  for (const std::string& file : replayFiles) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A replay that cannot be read is left out: the server judges the score by the rest.
+    if (in.bad() || bytes.empty()) {
+      LogManager::Write("GameServicesManager: the replay " + file + " cannot be read; it is left out.");
+      continue;
+    }
+    replays.push_back(std::move(bytes));
+  }
+  SubmitProvenScore(leaderboardId, score, std::move(replays), [done](const ServicesStatus& status) {
+    if (!done) return;
+    // What the board answers about the score itself stays so at any later try.
+    const bool final = status.code == "replay_required" || status.code == "replay_invalid" ||
+                       status.code == "score_mismatch" || status.code == "too_many_boards";
+    done(status.ok ? Posting::Taken : final ? Posting::Refused : Posting::Failed);
   });
 }
 

@@ -64,6 +64,8 @@ class GameServicesManager : public Singleton<GameServicesManager>, public GameSe
   void WhenSignedIn(const std::string& what, std::function<void()> then);
   void SignOut();
   void SubmitLeaderboardScore(const std::string& leaderboardId, int64_t score) override;
+  void SubmitRoundScore(const std::string& leaderboardId, int64_t score, const std::vector<std::string>& replayFiles,
+                        std::function<void(Posting)> done) override;
   void SubmitProvenScore(const std::string& leaderboardId, int64_t score,
                          std::vector<std::vector<uint8_t>> replays) override;
   // The same, with the provider's answer (a refused proof says why in its code).

@@ -48,7 +48,7 @@ TEST_F(DbTool, FirstStartLeavesAKeyedDatabaseAtTheLatestVersion) {
   Result dump = Capture(kBin + "kestrin-tool db dump " + db.string());
   ASSERT_EQ(dump.status, 0);
   auto json = nlohmann::json::parse(dump.out);
-  EXPECT_EQ(json["version"], "2.2.0");
+  EXPECT_EQ(json["version"], "2.3.0");
   bool sawUserId = false, sawVersionTable = false;
   for (auto& table : json["tables"]) {
     EXPECT_FALSE(table["columns"].empty()) << table["name"];
@@ -72,7 +72,7 @@ TEST_F(DbTool, CreateUpgradeAndRefuseAForeignFile) {
   ASSERT_EQ(Capture(kBin + "kestrin-tool db create " + db.string()).status, 0);
   ASSERT_EQ(Capture(kBin + "kestrin-tool db upgrade " + db.string()).status, 0);
   auto json = nlohmann::json::parse(Capture(kBin + "kestrin-tool db dump " + db.string()).out);
-  EXPECT_EQ(json["version"], "2.2.0");
+  EXPECT_EQ(json["version"], "2.3.0");
   fs::path junk = dir / "junk.mzt";
   std::ofstream(junk) << "this is not a database at all, just some text";
   EXPECT_NE(Capture(kBin + "kestrin-tool db dump " + junk.string()).status, 0);

@@ -1,6 +1,8 @@
 // The play menu hands holes on by code: the preview shows the code of the hole on show (and
 // copies it), and the seed panel takes a code for seed, biome, tee and pin at once, refusing a
 // mistyped one with the reason.
+#include <algorithm>
+
 #include "holegen/HoleCode.h"
 #include "menus/PlayMenuFixture.h"
 #include "platform/Clipboard.h"
@@ -52,6 +54,21 @@ TEST_F(PlayMenuCodeTest, ACodeTypedInBuildsItsHoleAndThePreviewShowsTheSameCode)
   Clipboard::SetText("");
   ASSERT_TRUE(Widget<UiButton>("PlayMenu/CopyHoleCodeButton")->Press());
   EXPECT_EQ(Clipboard::Text(), wanted.Text());
+}
+
+// The desert is in no row of the biome pager: its code's hole is still built in the desert and
+// can be played, not built in the landscape the pager showed last.
+TEST_F(PlayMenuCodeTest, ACodeOfALandscapeThePagerDoesNotOfferBuildsInThatLandscape) {
+  OpenInQuickPlay();
+  HoleCode desert;
+  desert.Seed = 55446;
+  desert.BiomeTypeId = 7;
+  ASSERT_TRUE(std::none_of(menu->Biomes.begin(), menu->Biomes.end(), [](const BiomeData& b) { return b.BiomeTypeId == 7; }));
+  TypeSeed(desert.Text());
+  Settle();
+  EXPECT_EQ(HoleEngine::Instance()->CurrentBiomeTypeId, 7);
+  EXPECT_EQ(TextOf("PlayMenu/CurrentHoleCodeText"), desert.Text());
+  EXPECT_TRUE(Widget("PlayMenu/PlayButton")->Visible());
 }
 
 TEST_F(PlayMenuCodeTest, AMistypedCodeKeepsTheHoleAndSaysWhatIsWrong) {

@@ -118,12 +118,15 @@ const std::vector<TableShape>& LatestSchema() {
         {"BasketLength", "INT"},
         {"HoleThrows", "INT"},
         {"CurrentPositionX", "TEXT"},
-        {"CurrentPositionZ", "TEXT"}},
+        {"CurrentPositionZ", "TEXT"},
+        {"CourseCode", "TEXT"},
+        {"Posted", "INT"}},
        1},
       {"HoleResults", {{"HoleResultId", "INT"}, {"RoundId", "INT"}, {"HoleNumber", "INT"}, {"Throws", "INT"}}, 1},
       {"Statistics", {{"StatisticsName", "TEXT"}, {"StatisticsValue", "TEXT"}}, 11},
       {"Version", {{"Version", "TEXT"}}, 1},
       {"DailyResults", {{"Day", "TEXT"}, {"HoleCode", "TEXT"}, {"Throws", "INT"}}, 0},
+      {"MyCourses", {{"MyCourseId", "INT"}, {"CourseName", "TEXT"}, {"CourseCode", "TEXT"}, {"SequenceNumber", "INT"}}, 0},
   };
   return tables;
 }
@@ -135,7 +138,8 @@ class DatabaseLifecycleTest : public DatabaseFixture {
     LogManager::Instance()->Touch();
   }
 
-  void ExpectLatestSchema() {
+  // With seedRows, each table also holds the rows a fresh file has.
+  void ExpectLatestSchema(bool seedRows = true) {
     Connection c(Live());
     EXPECT_EQ(c.TableCount(), static_cast<int>(LatestSchema().size()));
     for (const TableShape& table : LatestSchema()) {
@@ -143,9 +147,9 @@ class DatabaseLifecycleTest : public DatabaseFixture {
       std::vector<std::pair<std::string, std::string>> columns;
       while (info.Step()) columns.emplace_back(info.Text("name"), info.Text("type"));
       EXPECT_EQ(columns, table.columns) << table.name;
-      EXPECT_EQ(Count(table.name), table.rows) << table.name;
+      if (seedRows) EXPECT_EQ(Count(table.name), table.rows) << table.name;
     }
-    EXPECT_EQ(Scalar("SELECT Version FROM Version;"), "2.2.0");
+    EXPECT_EQ(Scalar("SELECT Version FROM Version;"), "2.3.0");
   }
 };
 
@@ -220,7 +224,7 @@ TEST_F(DatabaseLifecycleTest, OlderFilesWalkTheChainStepByStep) {
   ExpectLatestSchema();
   std::string log = SessionLog();
   size_t last = 0;
-  for (const char* step : {"0.8.0a", "0.8.1", "1.0.0", "2.0.2", "2.1.0", "2.2.0"}) {
+  for (const char* step : {"0.8.0a", "0.8.1", "1.0.0", "2.0.2", "2.1.0", "2.2.0", "2.3.0"}) {
     size_t at = log.find(std::string("Updating database to version ") + step + ".");
     ASSERT_NE(at, std::string::npos) << step;
     EXPECT_GT(at, last) << step;
@@ -353,7 +357,8 @@ TEST_F(DatabaseLifecycleTest, TheDailyStepAddsItsTableAndChangesNothingElse) {
   DataAccess::SaveStatistic("HOLERESULT_ACES", "3");
   EXPECT_THROW(DataAccess::GetDailyResult("2026-12-25"), std::exception);
   EXPECT_TRUE(Manager().UpdateDatabase("2.2.0"));
-  ExpectLatestSchema();
+  EXPECT_EQ(Scalar("SELECT Version FROM Version;"), "2.2.0");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM DailyResults;"), "0");
   EXPECT_EQ(Scalar("SELECT StatisticsValue FROM Statistics WHERE StatisticsName = 'HOLERESULT_ACES';"), "3");
   EXPECT_FALSE(DataAccess::GetDailyResult("2026-12-25"));
   // The first finish of the day stays; a later one, better or not, does not replace it.
@@ -365,15 +370,105 @@ TEST_F(DatabaseLifecycleTest, TheDailyStepAddsItsTableAndChangesNothingElse) {
   EXPECT_EQ(DataAccess::GetDailyResult("2026-12-26")->HoleCode, "10ZHR-0WVAF");
 }
 
+// The courses step adds the player's course list and names a round's course by its code: a
+// round in progress at the version before goes on as a round of its fixed course, every row kept.
+TEST_F(DatabaseLifecycleTest, TheCoursesStepKeepsEveryRoundAndAddsTheCodeCourses) {
+  BuildAt("2.2.0");
+  {
+    Connection c(Live());
+    c.Execute("INSERT INTO [Rounds] VALUES(3, 2, 0, 999, 2, 1, 2, '12.5', '40.25');");
+    c.Execute("INSERT INTO [Rounds] VALUES(2, 1, 1, 57, 1, 1, 0, '0.0', '0.0');");
+    c.Execute("INSERT INTO [HoleResults] VALUES(1, 3, 1, 4);");
+  }
+  EXPECT_THROW(DataAccess::GetMyCourses(), std::exception);
+  EXPECT_TRUE(Manager().UpdateDatabase("2.3.0"));
+  ExpectLatestSchema(false);
+  EXPECT_EQ(Count("Rounds"), 3);
+  EXPECT_EQ(Count("HoleResults"), 2);
+  RoundData round = DataAccess::GetRoundInProgress();
+  EXPECT_EQ(round.RoundId, 3);
+  EXPECT_EQ(round.CourseId, 2);
+  EXPECT_EQ(round.HoleThrows, 2);
+  EXPECT_EQ(round.CurrentTeeLength, 2);
+  EXPECT_EQ(round.CurrentPosition, vec2(12.5f, 40.25f));
+  EXPECT_EQ(round.CourseCode, "");
+  EXPECT_EQ(DataAccess::GetCourseStatisticsSummary(1, 1, 1), 57);
+  // The fixed courses' finished rounds are no code rounds waiting for a board.
+  EXPECT_TRUE(DataAccess::GetUnpostedCodeRounds().empty());
+
+  // The list keeps one entry per code, in the order added.
+  EXPECT_EQ(DataAccess::AddMyCourse("Twin Pines", "H1CODE"), std::make_pair(1, true));
+  EXPECT_EQ(DataAccess::AddMyCourse("Ridge", "H2CODE"), std::make_pair(2, true));
+  EXPECT_EQ(DataAccess::AddMyCourse("Twin Pines again", "H1CODE"), std::make_pair(1, false));
+  auto mine = DataAccess::GetMyCourses();
+  ASSERT_EQ(mine.size(), 2u);
+  EXPECT_EQ(mine[0].CourseName, "Twin Pines");
+  EXPECT_EQ(mine[1].CourseCode, "H2CODE");
+  DataAccess::DeleteMyCourse(1);
+  ASSERT_EQ(DataAccess::GetMyCourses().size(), 1u);
+  EXPECT_EQ(DataAccess::AddMyCourse("Twin Pines", "H1CODE"), std::make_pair(3, true));
+
+  // A code round: stored with its code, counted in the code's best only once finished, and
+  // waiting for the board until marked posted.
+  RoundData played;
+  played.RoundId = DataAccess::GetNextRoundId();
+  played.CourseId = -2;
+  played.RoundStatus = 0;
+  played.CourseCode = "H2CODE";
+  DataAccess::DiscardRound(round);
+  DataAccess::InsertRound(played);
+  EXPECT_EQ(DataAccess::GetRoundInProgress().CourseCode, "H2CODE");
+  EXPECT_EQ(DataAccess::GetCodeCourseBest("H2CODE").Rounds, 0);
+  played.RoundStatus = 1;
+  played.RoundScore = 61;
+  DataAccess::UpdateRound(played);
+  RoundData second = played;
+  second.RoundId = played.RoundId + 1;
+  second.RoundScore = 58;
+  DataAccess::InsertRound(second);
+  EXPECT_EQ(DataAccess::GetCodeCourseBest("H2CODE").Best, 58);
+  EXPECT_EQ(DataAccess::GetCodeCourseBest("H2CODE").Rounds, 2);
+  EXPECT_EQ(DataAccess::GetCodeCourseBest("H1CODE").Best, -1);
+  auto waiting = DataAccess::GetUnpostedCodeRounds();
+  ASSERT_EQ(waiting.size(), 2u);
+  EXPECT_EQ(waiting[0].RoundId, played.RoundId);
+  EXPECT_EQ(waiting[0].RoundScore, 61);
+  DataAccess::MarkRoundPosted(played.RoundId);
+  waiting = DataAccess::GetUnpostedCodeRounds();
+  ASSERT_EQ(waiting.size(), 1u);
+  EXPECT_EQ(waiting[0].RoundId, second.RoundId);
+}
+
+// A saved game of the version before loads; one that carries this version's tables under the
+// version before's name is refused.
+TEST_F(DatabaseLifecycleTest, SavedGamesAreCheckedAgainstTheirOwnVersionsSchema) {
+  BuildAt("2.2.0");
+  ASSERT_TRUE(Manager().GetDatabaseFile());
+  const auto before = Manager().DatabaseBytes;
+  fs::remove(Live());
+  Start();
+  {
+    Connection c(Live());
+    c.Execute("UPDATE [Version] SET [Version] = '2.2.0';");
+  }
+  ASSERT_TRUE(Manager().GetDatabaseFile());
+  const auto mislabelled = Manager().DatabaseBytes;
+  fs::remove(Live());
+  Start();
+  EXPECT_TRUE(Manager().LoadDatabaseFile(before)) << Manager().LastLoadFailure;
+  EXPECT_FALSE(Manager().LoadDatabaseFile(mislabelled));
+  EXPECT_NE(Manager().LastLoadFailure.find("of version 2.2.0"), std::string::npos) << Manager().LastLoadFailure;
+}
+
 TEST_F(DatabaseLifecycleTest, OnlyTheNextStepIsApplied) {
   Start();
   DataAccess::SaveStatistic("HOLERESULT_ACES", "3");
   auto before = ReadBytes(Live());
-  for (const char* name : {"0.7.0a", "2.2.0", "2.1.0", "0.2.0e", "9.9.9", ""}) {
+  for (const char* name : {"0.7.0a", "2.3.0", "2.2.0", "2.1.0", "0.2.0e", "9.9.9", ""}) {
     EXPECT_FALSE(Manager().UpdateDatabase(name)) << name;
   }
   EXPECT_EQ(ReadBytes(Live()), before);
-  EXPECT_NE(SessionLog().find("Step '0.7.0a' does not follow version '2.2.0'; nothing applied."), std::string::npos);
+  EXPECT_NE(SessionLog().find("Step '0.7.0a' does not follow version '2.3.0'; nothing applied."), std::string::npos);
 
   fs::remove(Live());
   BuildAt("0.8.0");
