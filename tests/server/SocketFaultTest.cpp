@@ -52,7 +52,12 @@ TEST_F(ServerTest, FaultsOnTheWireCloseOnlyThatConnection) {
   };
   for (auto& c : cases) {
     RawClient bad(Port(), c.handshake);
-    c.send(bad);
+    // The server may cut the socket while a long bad frame is still going out; that is the
+    // outcome under test, not a failure of the sender.
+    try {
+      c.send(bad);
+    } catch (const boost::system::system_error&) {
+    }
     // Without a WebSocket there is no close frame: the socket just ends.
     EXPECT_TRUE(c.handshake ? bad.ClosedWithin(3) : bad.SocketEndsWithin(3)) << c.name;
     EXPECT_TRUE(others.StillTalking(c.name)) << c.name;
