@@ -13,12 +13,9 @@
 #include "platform/Audio.h"
 #include "platform/Files.h"
 #include "BenchSupport.h"
-#include "platform/FrameLoop.h"
+#include "StartToPlayMenu.h"
 #include "platform/Settings.h"
-#include "platform/Time.h"
 #include "platform/World.h"
-#include "scene/GameScene.h"
-#include "startup/KestrinCore.h"
 #include "startup/ServicesBoot.h"
 
 namespace fs = std::filesystem;
@@ -28,33 +25,13 @@ namespace {
 
 using bench::FreshFolder;
 using bench::Seconds;
+using bench::StartToPlayMenu;
 
 double ResidentMiB() {
   std::ifstream statm("/proc/self/statm");
   long size = 0, resident = 0;
   statm >> size >> resident;
   return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-double StartToPlayMenu() {
-  fs::path dir = FreshFolder("start");
-  World& world = World::Get();
-  world.Reset();
-  Time::Reset();
-  auto begin = std::chrono::steady_clock::now();
-  RegisterGameScenes(world);
-  world.LoadSceneNow(0);
-  FrameLoop loop(world);
-  KestrinCore* core = nullptr;
-  for (int frame = 0; frame < 600; ++frame) {
-    loop.Step(1.0 / 60);
-    if (!core) core = world.FindObjectOfType<KestrinCore>(true);
-    if (core && core->PlayMenuOpen()) break;
-  }
-  double seconds = Seconds(std::chrono::steady_clock::now() - begin);
-  world.Reset();
-  fs::remove_all(dir);
-  return seconds;
 }
 
 void BM_EmbeddedServicesStart(benchmark::State& state) {
@@ -79,7 +56,12 @@ void BM_EmbeddedServicesStart(benchmark::State& state) {
     again += Seconds(std::chrono::steady_clock::now() - begin);
     second.reset();
     fs::remove_all(dir);
-    game += StartToPlayMenu();
+    const double start = StartToPlayMenu();
+    if (start < 0) {
+      state.SkipWithError("the play menu did not open");
+      return;
+    }
+    game += start;
     ++runs;
   }
   state.counters["first_start_ms"] = fresh / runs * 1000;

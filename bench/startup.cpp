@@ -14,12 +14,9 @@
 #include "platform/Audio.h"
 #include "platform/Files.h"
 #include "BenchSupport.h"
-#include "platform/FrameLoop.h"
+#include "StartToPlayMenu.h"
 #include "platform/Settings.h"
-#include "platform/Time.h"
 #include "platform/World.h"
-#include "scene/GameScene.h"
-#include "startup/KestrinCore.h"
 
 namespace fs = std::filesystem;
 using namespace kestrin;
@@ -27,29 +24,7 @@ using namespace kestrin;
 namespace {
 using bench::FreshFolder;
 using bench::Seconds;
-
-// Frames with a fixed step until the play menu is open; the wall time taken.
-double StartToPlayMenu() {
-  fs::path dir = FreshFolder("start");
-  World& world = World::Get();
-  world.Reset();
-  Time::Reset();
-  auto begin = std::chrono::steady_clock::now();
-  RegisterGameScenes(world);
-  world.LoadSceneNow(0);
-  FrameLoop loop(world);
-  KestrinCore* core = nullptr;
-  for (int frame = 0; frame < 600; ++frame) {
-    loop.Step(1.0 / 60);
-    if (!core) core = world.FindObjectOfType<KestrinCore>(true);
-    if (core && core->PlayMenuOpen()) break;
-  }
-  double seconds = Seconds(std::chrono::steady_clock::now() - begin);
-  if (!core || !core->PlayMenuOpen()) seconds = -1;
-  world.Reset();
-  fs::remove_all(dir);
-  return seconds;
-}
+using bench::StartToPlayMenu;
 
 double DatabaseFirstStart() {
   fs::path dir = FreshFolder("database");
