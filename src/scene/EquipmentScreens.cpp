@@ -119,21 +119,41 @@ void FlightNumbers(SceneObject* panel, Handle<UiText>* texts) {
 // What both kinds of card share: the card itself (a button over its whole row, pressed by a
 // tap anywhere but on its own buttons), its outline, its silhouette and its flight numbers.
 template <typename Control>
-Control* MakeCardBase(World& world, const char* name, void (Control::*onTap)()) {
-  SceneObject* card = world.CreateObject(name);
+Control* AddCardRoot(SceneObject* card, float width, vec2 topLeft) {
   auto* root = card->AddComponent<UiButton>();
-  root->Place({0, 0}, {1200, DiscControl::CollapsedHeight}, {0, 0}, {0, 0});
+  root->Place({0, 0}, {width, DiscControl::CollapsedHeight}, topLeft, {0, 0});
   root->Color = root->PressedColor = kBody;
   root->CornerRadius = 14;
   auto* control = card->AddComponent<Control>();
-  root->OnClick.Add([c = Handle<Control>(control), onTap] {
-    if (Control* d = c.Get()) (d->*onTap)();
-  });
   auto* outline = Add<UiImage>("Outline", card);
   outline->Stretch(0);
   outline->CornerRadius = 14;
   control->Outline = outline;
   return control;
+}
+
+template <typename Control>
+Control* MakeCardBase(World& world, const char* name, void (Control::*onTap)()) {
+  auto* control = AddCardRoot<Control>(world.CreateObject(name), 1200, {0, 0});
+  control->Object().template GetComponent<UiButton>()->OnClick.Add([c = Handle<Control>(control), onTap] {
+    if (Control* d = c.Get()) (d->*onTap)();
+  });
+  return control;
+}
+
+// A disc card's body inside its outline, and the header strip along its top.
+void AddDiscCardFace(SceneObject* card, DiscControl* control, float headerHeight) {
+  auto* body = Add<UiImage>("Body", card);
+  body->Stretch(4);
+  body->Color = kBody;
+  body->CornerRadius = 11;
+  auto* header = Add<UiImage>("HeaderBackground", card);
+  header->AnchorMin = {0, 0};
+  header->AnchorMax = {1, 0};
+  header->OffsetMin = {4, 4};
+  header->OffsetMax = {-4, 4 + headerHeight};
+  header->CornerRadius = 11;
+  control->HeaderBackground = header;
 }
 
 void AddProfileAndNumbers(SceneObject* card, Handle<UiImage>& profile,
@@ -156,17 +176,7 @@ void AddProfileAndNumbers(SceneObject* card, Handle<UiImage>& profile,
 SceneObject* MakeDiscCard(World& world) {
   auto* control = MakeCardBase<DiscControl>(world, "DiscControl", &DiscControl::ToggleSelect);
   SceneObject* card = &control->Object();
-  auto* body = Add<UiImage>("Body", card);
-  body->Stretch(4);
-  body->Color = kBody;
-  body->CornerRadius = 11;
-  auto* header = Add<UiImage>("HeaderBackground", card);
-  header->AnchorMin = {0, 0};
-  header->AnchorMax = {1, 0};
-  header->OffsetMin = {4, 4};
-  header->OffsetMax = {-4, 4 + kCardRow};
-  header->CornerRadius = 11;
-  control->HeaderBackground = header;
+  AddDiscCardFace(card, control, kCardRow);
 
   SceneObject* numbers = nullptr;
   AddProfileAndNumbers(card, control->ProfileImage, control->ProfileTextures, control->SpeedText, control->GlideText,
@@ -397,27 +407,9 @@ DiscBagScreen AddDiscBag(SceneObject* parent, SceneObject* dialogs) {
 
 DiscControl* AddActiveDiscCard(SceneObject* parent, const char* buttonName, vec2 topLeft) {
   SceneObject* card = Child(buttonName, parent);
-  auto* root = card->AddComponent<UiButton>();
-  root->Place({0, 0}, {430, DiscControl::CollapsedHeight}, topLeft, {0, 0});
-  root->Color = root->PressedColor = kBody;
-  root->CornerRadius = 14;
-  auto* control = card->AddComponent<DiscControl>();
+  auto* control = AddCardRoot<DiscControl>(card, 430, topLeft);
   control->CanSelect = false;
-  auto* outline = Add<UiImage>("Outline", card);
-  outline->Stretch(0);
-  outline->CornerRadius = 14;
-  control->Outline = outline;
-  auto* body = Add<UiImage>("Body", card);
-  body->Stretch(4);
-  body->Color = kBody;
-  body->CornerRadius = 11;
-  auto* header = Add<UiImage>("HeaderBackground", card);
-  header->AnchorMin = {0, 0};
-  header->AnchorMax = {1, 0};
-  header->OffsetMin = {4, 4};
-  header->OffsetMax = {-4, 44};
-  header->CornerRadius = 11;
-  control->HeaderBackground = header;
+  AddDiscCardFace(card, control, 40);
   control->ProfileImage = Box("ProfileImage", card, {12, 48}, {110, 55}, vec4(1));
   control->ProfileTextures = Silhouettes();
   control->MoldNameText = Label("MoldNameText", card, {16, 6}, {250, 36}, 28, UiAlign::Start, true);
