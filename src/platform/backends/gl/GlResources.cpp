@@ -277,46 +277,29 @@ void GlRenderer::Impl::MakeBatch(InstanceBatch& b, const Mesh& m, const std::vec
 
 void GlRenderer::Impl::UploadVisible(InstanceBatch& b, const std::array<vec4, 6>& planes, vec3 eye, float maxDistance,
                                      float minDistance) {
-  if (b.all.empty()) return;
-  visibleScratch.clear();
-  float max2 = maxDistance * maxDistance, min2 = minDistance * minDistance;
-  for (size_t i = 0; i < b.spheres.size(); ++i) {
-    vec3 d = vec3(b.spheres[i]) - eye;
-    const float d2 = glm::dot(d, d);
-    if (d2 > max2 || (minDistance > 0 && d2 <= min2)) continue;
-    if (SphereVisible(planes, b.spheres[i]))
-      visibleScratch.insert(visibleScratch.end(), b.all.begin() + i * 20, b.all.begin() + i * 20 + 20);
-  }
-  b.count = static_cast<int>(visibleScratch.size() / 20);
-  glBindBuffer(GL_ARRAY_BUFFER, b.instances);
-  glBufferData(GL_ARRAY_BUFFER, visibleScratch.size() * 4, visibleScratch.data(), GL_STREAM_DRAW);
+  static const std::vector<float> allOpaque;
+  std::vector<float> noneFaded;
+  UploadVisibleTrees(b, planes, eye, maxDistance, minDistance, allOpaque, noneFaded);
 }
 
 void GlRenderer::Impl::UploadVisibleTrees(InstanceBatch& b, const std::array<vec4, 6>& planes, vec3 eye,
                                           float maxDistance, float minDistance, const std::vector<float>& opacity,
                                           std::vector<float>& faded) {
-  if (opacity.empty() || b.index.size() != b.spheres.size()) {
-    UploadVisible(b, planes, eye, maxDistance, minDistance);
-    return;
-  }
   if (b.all.empty()) return;
+  // Only a batch that knows its trees' places in the opacity table can fade any of them.
+  const bool fades = !opacity.empty() && b.index.size() == b.spheres.size();
   visibleScratch.clear();
   const float max2 = maxDistance * maxDistance, min2 = minDistance * minDistance;
   for (size_t i = 0; i < b.spheres.size(); ++i) {
     const vec3 d = vec3(b.spheres[i]) - eye;
     const float d2 = glm::dot(d, d);
-    const size_t at = b.index[i];
-    const float o = at < opacity.size() ? opacity[at] : 1.0f;
-    if (o < 1.0f) {
-      // A faded tree is drawn once, by the pass of its own distance band.
-      if (d2 > max2 || (minDistance > 0 && d2 <= min2) || !SphereVisible(planes, b.spheres[i])) continue;
-      faded.insert(faded.end(), b.all.begin() + i * 20, b.all.begin() + i * 20 + 20);
-      faded.back() *= o;
-      continue;
-    }
-    if (d2 > max2 || (minDistance > 0 && d2 <= min2)) continue;
-    if (SphereVisible(planes, b.spheres[i]))
-      visibleScratch.insert(visibleScratch.end(), b.all.begin() + i * 20, b.all.begin() + i * 20 + 20);
+    if (d2 > max2 || (minDistance > 0 && d2 <= min2) || !SphereVisible(planes, b.spheres[i])) continue;
+    const size_t at = fades ? b.index[i] : 0;
+    const float o = fades && at < opacity.size() ? opacity[at] : 1.0f;
+    // A faded tree is drawn once, blended, by the pass of its own distance band.
+    std::vector<float>& into = o < 1.0f ? faded : visibleScratch;
+    into.insert(into.end(), b.all.begin() + i * 20, b.all.begin() + i * 20 + 20);
+    if (o < 1.0f) into.back() *= o;
   }
   b.count = static_cast<int>(visibleScratch.size() / 20);
   glBindBuffer(GL_ARRAY_BUFFER, b.instances);
