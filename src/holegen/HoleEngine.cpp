@@ -549,7 +549,8 @@ void HoleEngine::FillAlphaMap(TerrainData& terrainData, const std::function<void
     std::vector<float> zs(static_cast<size_t>(count)), ups(static_cast<size_t>(count) * n);
     for (int z = first; z < last; ++z) zs[static_cast<size_t>(z - first)] = static_cast<float>(z) / denom;
     heights.InterpolatedUpRows(xs.data(), static_cast<size_t>(n), zs.data(), zs.size(), ups.data());
-    std::vector<int> plainLayer(static_cast<size_t>(n));
+    std::vector<int> plainLayer(static_cast<size_t>(n)), blendAt(static_cast<size_t>(n));
+    std::vector<float> blendS(static_cast<size_t>(n));
     for (int z = first; z < last; ++z) {
       const float* __restrict up = &ups[static_cast<size_t>(z - first) * n];
       // Which samples lie in a plain band (at most one holds), on vector lanes; -1 for none.
@@ -561,25 +562,33 @@ void HoleEngine::FillAlphaMap(TerrainData& terrainData, const std::function<void
         const int l = band.layer;
         for (int x = 0; x < cols; ++x) layer[x] = (up[x] > lo) & (up[x] < hi) ? l : layer[x];
       }
+      // The plain samples at once; a blend of two layers waits for its steepness, and the row's
+      // arc cosines are made together in one tight loop, where the calls overlap.
+      float* row = &weights[static_cast<size_t>(z) * n * 4];
+      int blends = 0;
       for (int x = 0; x < n; ++x) {
-        float* w = &weights[(static_cast<size_t>(z) * n + x) * 4];
+        float* w = row + static_cast<size_t>(x) * 4;
         w[0] = w[1] = w[2] = w[3] = 0;
         if (fairway && fairway->GetPixel(x, z).Grayscale() > 0.5f) {
           w[0] = 1;
           continue;
         }
-        const float c = up[x];
         if (layer[x] >= 0) {
           w[layer[x]] = 1;
           continue;
         }
-        // As TerrainData::Steepness gives it.
-        float s = std::acos(std::clamp(c, -1.0f, 1.0f)) * Rad2Deg / 90.0f;
-        if (std::isnan(s)) {
+        blendAt[blends] = x;
+        blendS[blends++] = std::clamp(up[x], -1.0f, 1.0f);
+      }
+      // As TerrainData::Steepness gives it.
+      for (int i = 0; i < blends; ++i) blendS[i] = std::acos(blendS[i]);
+      for (int i = 0; i < blends; ++i) blendS[i] = blendS[i] * Rad2Deg / 90.0f;
+      for (int i = 0; i < blends; ++i) {
+        float* w = row + static_cast<size_t>(blendAt[i]) * 4;
+        if (std::isnan(blendS[i]))
           w[0] = 1;
-          continue;
-        }
-        GroundWeights(s, w);
+        else
+          GroundWeights(blendS[i], w);
       }
     }
   };
