@@ -94,6 +94,9 @@ class TerrainData {
   // Copies a block of rows (z) of columns (x) starting at (x0, z0); values are clamped to 0..1.
   void SetHeights(int x0, int z0, const std::vector<float>& rowsZColsX, int width, int height);
   void SetHeights(const std::vector<float>& all) { SetHeights(0, 0, all, resolution, resolution); }
+  // A new resolution and all its n x n samples at once (clamped to 0..1), with no zero fill
+  // first.
+  void SetAllHeights(int n, const std::vector<float>& all);
   const std::vector<float>& HeightsRaw() const { return heights; }
   // The sample at column x, row z (indices clamped to the map), 0..1.
   float Height01(int x, int z) const;
@@ -131,6 +134,8 @@ class TerrainData {
   int AlphamapResolution() const { return alphaResolution; }
   // Weights [z][x][layer]; the size must be resolution^2 x LayerCount().
   void SetAlphamaps(std::vector<float> weights);
+  // Hands over the weights' storage for a rebuild to fill again, leaving no weights.
+  std::vector<float> TakeAlphamaps();
   const std::vector<float>& Alphamaps() const { return alphas; }
   float Alpha(int x, int z, int layer) const;
 
