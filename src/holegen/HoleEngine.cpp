@@ -850,63 +850,59 @@ void HoleEngine::FillDetailMap(Terrain& terrain, int tileX, int tileZ) {
     int32_t* const grows = grassCells.data();
     std::vector<uint64_t> before(static_cast<size_t>(n) + 1, 0);  // growing cells left of column x
     InBands(n, [&](int first, int last) {
-      std::vector<int> cells;
-      std::vector<float> xs, zs, noise;
-      cells.reserve(n);
-      cells.resize(n);
+      const int width = last - first;
+      // The band's noise, [z][x - first]: rows over the band's own columns share what depends
+      // on a column alone, and every cell's value is at hand without gathering the woods first.
+      std::vector<float> noise;
+      if (!detail) {
+        std::vector<float> xs(static_cast<size_t>(width));
+        for (int i = 0; i < width; ++i)
+          xs[static_cast<size_t>(i)] = (ox + step * static_cast<float>(first + i + tileX * (n - 1))) * 0.1f;
+        const PerlinNoiseColumns columns(xs.data(), xs.size());
+        PerlinNoiseColumns::RowCache cache;
+        noise.resize(static_cast<size_t>(n) * width);
+        for (int z = 0; z < n; ++z)
+          columns.Row((oz + step * static_cast<float>(z + tileZ * (n - 1))) * 0.1f,
+                      &noise[static_cast<size_t>(z) * width], cache);
+      }
       for (int x = first; x < last; ++x) {
-        // Without a branch on the woods: they come and go too often to guess.
-        size_t count = 0;
-        if (fromCells && x < mw) {
-          const int* column = &mapper->Cells()[static_cast<size_t>(x) * mapper->Height];
-          for (int z = 0; z < mh; ++z) {
-            cells[count] = z;
-            count += column[z] == 1;
-          }
-        } else {
-          for (int z = 0; z < n; ++z)
-            if (woods(x, z)) cells[count++] = z;
-        }
         const float X = step * static_cast<float>(x + tileX * (n - 1));
-        if (!detail) {
-          xs.assign(count, (ox + X) * 0.1f);
-          zs.resize(count);
-          noise.resize(count);
-          for (size_t c = 0; c < count; ++c)
-            zs[c] = (oz + step * static_cast<float>(cells[c] + tileZ * (n - 1))) * 0.1f;
-          PerlinNoise(xs.data(), zs.data(), noise.data(), count);
-        }
+        const float* v = noise.data() + (x - first);  // the column's value at z is v[z * width]
         int32_t* out = &grows[static_cast<size_t>(x) * n];
         uint64_t growing = 0;
         // A column more than sqrt(5) across from both spots has every cell far from them (a
-        // sum with a square only grows), so the noise alone decides there: nearly every column.
+        // sum with a square only grows), so the woods and the noise alone decide there, without
+        // a branch: nearly every column.
         const float cbx = bx - X, ctx = tx - X;
-        if (!detail && cbx * cbx > 5.0f && ctx * ctx > 5.0f) {
-          const float* v = noise.data();
-          const int* z = cells.data();
-          for (size_t c = 0; c < count; ++c) {
-            out[growing] = z[c];
-            growing += v[c] >= 0.5f;
+        if (fromCells && !detail && cbx * cbx > 5.0f && ctx * ctx > 5.0f) {
+          if (x < mw) {
+            const int* column = &mapper->Cells()[static_cast<size_t>(x) * mapper->Height];
+            for (int z = 0; z < mh; ++z) {
+              out[growing] = z;
+              growing += (column[z] == 1) & (v[static_cast<size_t>(z) * width] >= 0.5f);
+            }
           }
-          before[static_cast<size_t>(x) + 1] = growing;
-          continue;
-        }
-        for (size_t c = 0; c < count; ++c) {
-          const int z = cells[c];
-          const float Z = step * static_cast<float>(z + tileZ * (n - 1));
-          float v = detail ? detail->GetPixel(x, z).Grayscale() : noise[c];
-          const float dbx = bx - X, dbz = bz - Z, dtx = tx - X, dtz = tz - Z;
-          const bool far = (dbx * dbx + dbz * dbz > 5.0f) & (dtx * dtx + dtz * dtz > 5.0f);
-          uint8_t g = far & (v >= 0.5f);
-          if (!far) g = clear(bx, bz, X, Z) && clear(tx, tz, X, Z) && v >= 0.5f;  // rare: near a spot
-          out[growing] = z;
-          growing += g;
+        } else {
+          for (int z = 0; z < n; ++z) {
+            if (!woods(x, z)) continue;
+            const float Z = step * static_cast<float>(z + tileZ * (n - 1));
+            const float value = detail ? detail->GetPixel(x, z).Grayscale() : v[static_cast<size_t>(z) * width];
+            const float dbx = bx - X, dbz = bz - Z, dtx = tx - X, dtz = tz - Z;
+            const bool far = (dbx * dbx + dbz * dbz > 5.0f) & (dtx * dtx + dtz * dtz > 5.0f);
+            uint8_t g = far & (value >= 0.5f);
+            if (!far) g = clear(bx, bz, X, Z) && clear(tx, tz, X, Z) && value >= 0.5f;  // rare: near a spot
+            out[growing] = z;
+            growing += g;
+          }
         }
         before[static_cast<size_t>(x) + 1] = growing;
       }
     });
     for (int x = 0; x < n; ++x) before[static_cast<size_t>(x) + 1] += before[static_cast<size_t>(x)];
     const Random start = D;
+    // A draw d = bits / 2^53 is at least t exactly when its bits are at least t * 2^53 rounded up.
+    const uint64_t second = static_cast<uint64_t>(std::ceil(std::ldexp(0.33, 53)));
+    const uint64_t third = static_cast<uint64_t>(std::ceil(std::ldexp(0.66, 53)));
     InBands(n, [&](int first, int last) {
       const int width = last - first;
       // The band's cells row by row: 0 bare, 1 + the kind where grass grows. Written out to the
@@ -919,17 +915,16 @@ void HoleEngine::FillDetailMap(Terrain& terrain, int tileX, int tileZ) {
         const uint64_t count = before[static_cast<size_t>(x) + 1] - before[static_cast<size_t>(x)];
         uint8_t* column = &tile[static_cast<size_t>(x - first)];
         for (uint64_t c = 0; c < count; ++c) {
-          const double d = r.NextDouble();
-          // Kind 0 below 0.33, 1 below 0.66, else 2: without a branch on a random value.
-          column[static_cast<size_t>(growing[c]) * width] = static_cast<uint8_t>(1 + (d >= 0.33) + (d >= 0.66));
+          // Kind 0 below 0.33, 1 below 0.66, else 2, compared as the draw's whole number.
+          const uint64_t d = r.NextDoubleBits();
+          column[static_cast<size_t>(growing[c]) * width] = static_cast<uint8_t>(1 + (d >= second) + (d >= third));
         }
       }
-      for (int kind = 0; kind < 3; ++kind) {
-        const uint8_t mark = static_cast<uint8_t>(kind + 1);
-        int32_t* layer = layers[kind].data();
-        for (int z = 0; z < n; ++z) {
-          const uint8_t* row = &tile[static_cast<size_t>(z) * width];
-          int32_t* out = layer + static_cast<size_t>(z) * n + first;
+      for (int z = 0; z < n; ++z) {
+        const uint8_t* row = &tile[static_cast<size_t>(z) * width];
+        for (int kind = 0; kind < 3; ++kind) {
+          const uint8_t mark = static_cast<uint8_t>(kind + 1);
+          int32_t* out = layers[kind].data() + static_cast<size_t>(z) * n + first;
           for (int i = 0; i < width; ++i) out[i] = row[i] == mark;
         }
       }

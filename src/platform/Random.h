@@ -11,10 +11,16 @@ class Random {
   explicit Random(int32_t seed = 0);
   void Reseed(int32_t seed);
   // Uniform in [0, 1).
-  double NextDouble() {
-    uint64_t hi = NextUInt() >> 5;  // 27 bits
-    uint64_t lo = NextUInt() >> 6;  // 26 bits
-    return static_cast<double>((hi << 26) | lo) * (1.0 / 9007199254740992.0);
+  double NextDouble() { return static_cast<double>(NextDoubleBits()) * (1.0 / 9007199254740992.0); }
+  // The whole number below 2^53 that the next NextDouble is made of (the double is it / 2^53),
+  // for comparing draws with fixed thresholds exactly. The state takes the two raw draws in one
+  // step, so a long run of draws is half as long a chain of multiplies.
+  uint64_t NextDoubleBits() {
+    const uint64_t first = state, second = first * kMultiplier + kIncrement;
+    state = first * kMultiplier2 + kIncrement2;
+    const uint64_t hi = Output(first) >> 5;  // 27 bits
+    const uint64_t lo = Output(second) >> 6;  // 26 bits
+    return (hi << 26) | lo;
   }
   // Uniform integer with min <= n < max; min when max <= min.
   int32_t Next(int32_t min, int32_t max) {
@@ -31,9 +37,7 @@ class Random {
   uint32_t NextUInt() {
     uint64_t old = state;
     state = old * kMultiplier + kIncrement;
-    uint32_t xorshifted = static_cast<uint32_t>(((old >> 18u) ^ old) >> 27u);
-    uint32_t rot = static_cast<uint32_t>(old >> 59u);
-    return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
+    return Output(old);
   }
   // Jumps over `draws` NextUInt draws at once (NextDouble and Next take two each), so a band
   // of work can start its draws where a walk in order would have reached them.
@@ -45,6 +49,14 @@ class Random {
  private:
   static constexpr uint64_t kMultiplier = 6364136223846793005ull;
   static constexpr uint64_t kIncrement = 1442695040888963407ull;
+  // Two steps at once: s * M^2 + C * (M + 1), wrapping like the single steps.
+  static constexpr uint64_t kMultiplier2 = kMultiplier * kMultiplier;
+  static constexpr uint64_t kIncrement2 = kIncrement * (kMultiplier + 1);
+  static uint32_t Output(uint64_t old) {
+    uint32_t xorshifted = static_cast<uint32_t>(((old >> 18u) ^ old) >> 27u);
+    uint32_t rot = static_cast<uint32_t>(old >> 59u);
+    return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
+  }
   uint64_t state = 0;
 };
 

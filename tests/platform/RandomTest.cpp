@@ -173,3 +173,19 @@ TEST(RandomTest, AdvanceMatchesDrawingInOrder) {
     }
   }
 }
+
+// The whole-number form is the double to the bit and leaves the generator where NextDouble does.
+TEST(RandomTest, DoubleBitsAreTheDoubleAndStepLikeIt) {
+  for (int32_t seed : {0, -7, 53235600, INT32_MIN, INT32_MAX}) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    Random bits(seed), doubles(seed), raw(seed);
+    for (int i = 0; i < 1000; ++i) {
+      const uint64_t b = bits.NextDoubleBits();
+      ASSERT_LT(b, uint64_t{1} << 53);
+      ASSERT_EQ(std::ldexp(static_cast<double>(b), -53), doubles.NextDouble());
+      const uint64_t hi = raw.NextUInt() >> 5, lo = raw.NextUInt() >> 6;
+      ASSERT_EQ(b, (hi << 26) | lo);
+    }
+    EXPECT_EQ(bits.NextUInt(), doubles.NextUInt());
+  }
+}
