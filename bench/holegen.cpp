@@ -57,6 +57,24 @@ BENCHMARK(BM_BuildHole)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 
+// Starting a hole before its first stage: the last hole's objects go and the collider pools are
+// made ready; range(0) the biome of the last hole, range(1) the biome of this one.
+void BM_StartHole(benchmark::State& state) {
+  HoleEngine& e = Engine();
+  const int last = static_cast<int>(state.range(0)), next = static_cast<int>(state.range(1));
+  e.BuildThreads = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    World::Get().EndFrame();
+    e.Init(HoleRequest::Generated(kBiomeSeeds[last], last));
+    World::Get().EndFrame();
+    state.ResumeTiming();
+    e.Init(HoleRequest::Generated(kBiomeSeeds[next], next));
+    World::Get().EndFrame();
+  }
+}
+BENCHMARK(BM_StartHole)->Args({0, 0})->Args({0, 4})->Iterations(20)->Unit(benchmark::kMillisecond);
+
 // One stage, with the stages before it run untimed, on range(1) threads.
 void BM_Stage(benchmark::State& state) {
   HoleEngine& e = Engine();

@@ -101,14 +101,17 @@ void HoleEngine::SetUpStreaming() {
   const int counts[3] = {Tree0ColliderPoolCount, Tree1ColliderPoolCount, Tree2ColliderPoolCount};
   for (int k = 0; k < 3; ++k) {
     grids[k] = std::make_unique<Grid>(512, 7);
-    if (poolObjects[k]) world.Destroy(poolObjects[k].Get());
+    objectIndex[k].clear();
     pools[k] = ObjectPool<Handle<SceneObject>>([] { return Handle<SceneObject>(); });
-    SceneObject* parent = world.CreateObject("Tree" + std::to_string(k) + "ColliderPool", &GetTransform());
-    poolObjects[k] = parent;
     std::string templateName;
     if (CurrentBiome)
       templateName =
           k == 0 ? CurrentBiome->Tree0Collider : (k == 1 ? CurrentBiome->Tree1Collider : CurrentBiome->Tree2Collider);
+    if (ReusePool(k, templateName, counts[k])) continue;
+    if (poolObjects[k]) world.Destroy(poolObjects[k].Get());
+    SceneObject* parent = world.CreateObject("Tree" + std::to_string(k) + "ColliderPool", &GetTransform());
+    poolObjects[k] = parent;
+    poolTemplates[k] = templateName;
     bool warned = false;
     for (int i = 0; i < counts[k]; ++i) {
       SceneObject* collider = templateName.empty() ? nullptr : Templates::Instantiate(templateName, world);
@@ -121,11 +124,30 @@ void HoleEngine::SetUpStreaming() {
       collider->Name = "TreeCollider";
       collider->GetTransform().SetParent(&parent->GetTransform(), false);
       collider->GetTransform().SetPosition(Vec3::Zero);
+      poolScales[k] = collider->GetTransform().LocalScale();
       pools[k].Put(collider);
     }
   }
   flightSteps = 0;
   streamingFlight = false;
+}
+
+// Making a pool's colliders builds their collision shapes; a pool made from the same template
+// serves the next hole once every collider is back at the origin at its made scale, handed out
+// in the order it was made, as a new pool would be.
+bool HoleEngine::ReusePool(int k, const std::string& templateName, int count) {
+  SceneObject* parent = poolObjects[k].Get();
+  if (!parent || parent->IsDestroyed() || templateName.empty() || poolTemplates[k] != templateName) return false;
+  const std::vector<Transform*>& made = parent->GetTransform().Children();
+  if (static_cast<int>(made.size()) != count) return false;
+  for (Transform* t : made)
+    if (!t || t->Object().Name != "TreeCollider" || t->Object().IsDestroyed()) return false;
+  for (Transform* t : made) {
+    t->SetPosition(Vec3::Zero);
+    t->SetLocalScale(poolScales[k]);
+    pools[k].Put(&t->Object());
+  }
+  return true;
 }
 
 // ---- Build stages --------------------------------------------------------------------------
@@ -260,6 +282,8 @@ void HoleEngine::CreateProtoTypes() {
   bool real = UsingRealCourse();
   const Biome& b = ActiveBiome();
   auto splat = [](const AssetRef& a, float tile) { return SplatPrototype{a.Name, vec2(tile, tile), a.Tint}; };
+  // New layers void the weights; their storage, still at its size, holds the new ones.
+  alphaStore = data.TakeAlphamaps();
   if (real) {
     const RealCourse& c = Course();
     data.SetSplatPrototypes({splat(c.splat0, c.splatTileSize0), splat(c.splat1, c.splatTileSize1),
@@ -509,7 +533,10 @@ void HoleEngine::FillAlphaMap(TerrainData& terrainData, const std::function<void
   const int n = AlphaMapSize;
   const bool real = UsingRealCourse();
   const Texture* fairway = real ? Course().FairwayMap.get() : nullptr;
-  std::vector<float> weights(static_cast<size_t>(n) * n * 4, 0.0f);
+  // The last hole's weights are the storage: a fresh 4 MB block costs its page faults and a
+  // zero fill on this thread, so every sample below writes all four of its weights instead.
+  std::vector<float> weights = std::move(alphaStore);
+  weights.resize(static_cast<size_t>(n) * n * 4);
   const float denom = static_cast<float>(n - 1);
   static const std::vector<PlainBand> bands = PlainBands();
   std::vector<float> xs(n);
@@ -523,7 +550,8 @@ void HoleEngine::FillAlphaMap(TerrainData& terrainData, const std::function<void
     std::vector<float> zs(static_cast<size_t>(count)), ups(static_cast<size_t>(count) * n);
     for (int z = first; z < last; ++z) zs[static_cast<size_t>(z - first)] = static_cast<float>(z) / denom;
     heights.InterpolatedUpRows(xs.data(), static_cast<size_t>(n), zs.data(), zs.size(), ups.data());
-    std::vector<int> plainLayer(static_cast<size_t>(n));
+    std::vector<int> plainLayer(static_cast<size_t>(n)), blendAt(static_cast<size_t>(n));
+    std::vector<float> blendS(static_cast<size_t>(n));
     for (int z = first; z < last; ++z) {
       const float* __restrict up = &ups[static_cast<size_t>(z - first) * n];
       // Which samples lie in a plain band (at most one holds), on vector lanes; -1 for none.
@@ -535,24 +563,33 @@ void HoleEngine::FillAlphaMap(TerrainData& terrainData, const std::function<void
         const int l = band.layer;
         for (int x = 0; x < cols; ++x) layer[x] = (up[x] > lo) & (up[x] < hi) ? l : layer[x];
       }
+      // The plain samples at once; a blend of two layers waits for its steepness, and the row's
+      // arc cosines are made together in one tight loop, where the calls overlap.
+      float* row = &weights[static_cast<size_t>(z) * n * 4];
+      int blends = 0;
       for (int x = 0; x < n; ++x) {
-        float* w = &weights[(static_cast<size_t>(z) * n + x) * 4];
+        float* w = row + static_cast<size_t>(x) * 4;
+        w[0] = w[1] = w[2] = w[3] = 0;
         if (fairway && fairway->GetPixel(x, z).Grayscale() > 0.5f) {
           w[0] = 1;
           continue;
         }
-        const float c = up[x];
         if (layer[x] >= 0) {
           w[layer[x]] = 1;
           continue;
         }
-        // As TerrainData::Steepness gives it.
-        float s = std::acos(std::clamp(c, -1.0f, 1.0f)) * Rad2Deg / 90.0f;
-        if (std::isnan(s)) {
+        blendAt[blends] = x;
+        blendS[blends++] = std::clamp(up[x], -1.0f, 1.0f);
+      }
+      // As TerrainData::Steepness gives it.
+      for (int i = 0; i < blends; ++i) blendS[i] = std::acos(blendS[i]);
+      for (int i = 0; i < blends; ++i) blendS[i] = blendS[i] * Rad2Deg / 90.0f;
+      for (int i = 0; i < blends; ++i) {
+        float* w = row + static_cast<size_t>(blendAt[i]) * 4;
+        if (std::isnan(blendS[i]))
           w[0] = 1;
-          continue;
-        }
-        GroundWeights(s, w);
+        else
+          GroundWeights(blendS[i], w);
       }
     }
   };

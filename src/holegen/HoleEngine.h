@@ -218,6 +218,7 @@ class HoleEngine : public Singleton<HoleEngine> {
   void StageWindAndSky();
   void Init();
   void SetUpStreaming();
+  bool ReusePool(int kind, const std::string& templateName, int count);
   bool UsingRealCourse() const;
   RealCourse& Course() const;
   Biome& ActiveBiome() const;
@@ -235,6 +236,10 @@ class HoleEngine : public Singleton<HoleEngine> {
       ObjectPool<Handle<SceneObject>>([] { return Handle<SceneObject>(); }),
       ObjectPool<Handle<SceneObject>>([] { return Handle<SceneObject>(); })};
   std::array<Handle<SceneObject>, 3> poolObjects;
+  std::vector<float> alphaStore;  // the last ground weights' storage, between the stages
+  // What each pool was made from, so the next hole of the same trees takes it over.
+  std::array<std::string, 3> poolTemplates;
+  std::array<vec3, 3> poolScales{Vec3::One, Vec3::One, Vec3::One};
   bool flying = false;
   Handle<SceneObject> discTransform;
   bool streamingFlight = false;

@@ -348,6 +348,13 @@ void TerrainData::SetAlphamaps(std::vector<float> weights) {
   Changed(alphasVersion);
 }
 
+std::vector<float> TerrainData::TakeAlphamaps() {
+  std::vector<float> out = std::move(alphas);
+  alphas.clear();
+  Changed(alphasVersion);
+  return out;
+}
+
 float TerrainData::Alpha(int x, int z, int layer) const {
   if (alphas.empty() || x < 0 || z < 0 || x >= alphaResolution || z >= alphaResolution || layer < 0 ||
       layer >= LayerCount())

@@ -134,6 +134,8 @@ class TerrainData {
   int AlphamapResolution() const { return alphaResolution; }
   // Weights [z][x][layer]; the size must be resolution^2 x LayerCount().
   void SetAlphamaps(std::vector<float> weights);
+  // Hands over the weights' storage for a rebuild to fill again, leaving no weights.
+  std::vector<float> TakeAlphamaps();
   const std::vector<float>& Alphamaps() const { return alphas; }
   float Alpha(int x, int z, int layer) const;
 

@@ -1,9 +1,41 @@
 #include "platform/WorkerPool.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace kestrin {
+
+namespace {
+// A hole build hands out its jobs back to back, and a thread asleep on the condition takes tens
+// of microseconds to run again: between jobs a thread first watches for the next for this long.
+constexpr auto kSpin = std::chrono::microseconds(60);
+
+inline void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  _mm_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+// Spins until `ready()` or the spin time is up; true when ready.
+template <typename Ready>
+bool SpinFor(Ready ready) {
+  const auto until = std::chrono::steady_clock::now() + kSpin;
+  for (;;) {
+    for (int i = 0; i < 64; ++i) {
+      if (ready()) return true;
+      Relax();
+    }
+    if (std::chrono::steady_clock::now() >= until) return ready();
+  }
+}
+}  // namespace
 
 int WorkerPool::DefaultThreads() {
   const unsigned cores = std::thread::hardware_concurrency();
@@ -40,6 +72,8 @@ WorkerPool::~WorkerPool() {
   {
     std::lock_guard<std::mutex> lock(mutex);
     stopping = true;
+    ++generation;
+    posted.store(generation, std::memory_order_release);
   }
   wake.notify_all();
   for (std::thread& t : workers) t.join();
@@ -62,6 +96,7 @@ void WorkerPool::Participate(int index) {
 void WorkerPool::Work(int index) {
   uint64_t seen = 0;
   for (;;) {
+    SpinFor([&] { return posted.load(std::memory_order_acquire) != seen; });
     {
       std::unique_lock<std::mutex> lock(mutex);
       wake.wait(lock, [&] { return stopping || generation != seen; });
@@ -114,6 +149,7 @@ void WorkerPool::Dispatch(const std::function<void(int)>& work, bool allTogether
     joined = 0;
     open = true;
     ++generation;
+    posted.store(generation, std::memory_order_release);
   }
   wake.notify_all();
   if (alongside) try {
@@ -129,6 +165,12 @@ void WorkerPool::Dispatch(const std::function<void(int)>& work, bool allTogether
   // that joined, so only those are waited for. Parts: every worker must have run its own.
   const int all = static_cast<int>(workers.size());
   if (!together) open = false;
+  if (active != 0 && !together) {
+    // The last bands are usually a few microseconds from done: watch for them before sleeping.
+    lock.unlock();
+    SpinFor([&] { return active.load(std::memory_order_acquire) == 0; });
+    lock.lock();
+  }
   done.wait(lock, [&] { return active == 0 && (!together || joined == all); });
   open = false;
   job = nullptr;

@@ -64,7 +64,8 @@ class WorkerPool {
   uint64_t generation = 0;
   bool stopping = false;
   bool open = false;  // workers may still join the job in hand
-  int active = 0;     // workers inside the job
+  std::atomic<int> active{0};  // workers inside the job (changed under the lock, read without it)
+  std::atomic<uint64_t> posted{0};  // generation, readable without the lock
   int joined = 0;     // workers that joined it
   // The job in hand.
   const std::function<void(int)>* job = nullptr;

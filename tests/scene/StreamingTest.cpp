@@ -187,3 +187,37 @@ TEST_F(FlightStreamingTest, ADiscDestroyedInFlightEndsTheStreamingAndAnOldDiscEn
   World::Get().EndFrame();
   EXPECT_FALSE(e.Flying());
 }
+
+TEST_F(StreamingTest, TheNextHoleTakesOverThePoolsWithEveryColliderBackAtTheOrigin) {
+  HoleEngine& e = Build(568503232, 4);
+  std::vector<SceneObject*> first;
+  for (auto* child : e.ColliderPoolObject(0)->GetTransform().Children()) first.push_back(&child->Object());
+  ASSERT_FALSE(first.empty());
+  const vec3 madeScale = first[0]->GetTransform().LocalScale();
+  SceneObject* disc = World::Get().CreateObject("Disc");
+  disc->GetTransform().SetPosition(vec3(e.whiteTee.PositionX, 0, e.whiteTee.PositionZ));
+  e.FollowFlight(*disc);
+  for (int i = 0; i < 200 && Lent(e).empty(); ++i) {
+    disc->GetTransform().SetPosition(disc->GetTransform().Position() + vec3(1, 0, 1));
+    e.UpdateGrids();
+  }
+  ASSERT_FALSE(Lent(e).empty()) << "the throw lent no collider";
+  e.EndFlight(disc);
+
+  HoleEngine& next = Build(568503232, 4);
+  ASSERT_EQ(&next, &e);
+  const int pools[3] = {e.Tree0ColliderPoolCount, e.Tree1ColliderPoolCount, e.Tree2ColliderPoolCount};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(e.ColliderPool(k).Count(), pools[k]);
+    EXPECT_TRUE(e.TreeObjectIndex(k).empty());
+  }
+  std::vector<SceneObject*> second;
+  for (auto* child : e.ColliderPoolObject(0)->GetTransform().Children()) {
+    second.push_back(&child->Object());
+    EXPECT_EQ(child->Position(), Vec3::Zero);
+    EXPECT_EQ(child->LocalScale(), madeScale);
+  }
+  EXPECT_EQ(second, first);  // the same colliders, in the order they were made
+  // And the pool hands them out in that order.
+  for (SceneObject* made : first) EXPECT_EQ(e.ColliderPool(0).Get().Get(), made);
+}

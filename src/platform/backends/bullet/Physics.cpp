@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/Mesh.h"
 #include "platform/SceneObject.h"
+#include "platform/backends/bullet/Heightfield.h"
 
 namespace kestrin {
 
@@ -105,22 +106,20 @@ bool BuildHeightfield(Collider::Body& b, const HeightfieldData* data) {
     return false;
   }
   b.heights.resize(count);
-  float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
+  const float scale = data->Size.y;
   for (size_t i = 0; i < count; ++i) {
-    float h = data->Heights[i];
-    if (!std::isfinite(h)) h = 0;
-    h *= data->Size.y;
-    b.heights[i] = h;
-    lo = std::min(lo, h);
-    hi = std::max(hi, h);
+    const float h = data->Heights[i];
+    b.heights[i] = (std::isfinite(h) ? h : 0.0f) * scale;
   }
-  if (hi - lo < 1e-4f) hi = lo + 1e-4f;  // a flat field still needs a box to live in
   const int r = data->Resolution;
-  auto field =
-      std::make_unique<btHeightfieldTerrainShape>(r, r, b.heights.data(), btScalar(lo), btScalar(hi), 1, false);
+  constexpr int kChunk = 16;  // Bullet's own default
+  const HeightfieldChunks ranges = ChunkRangesOf(b.heights.data(), r, kChunk);
+  float lo = ranges.Lowest, hi = ranges.Highest;
+  if (hi - lo < 1e-4f) hi = lo + 1e-4f;  // a flat field still needs a box to live in
+  auto field = std::make_unique<ChunkedHeightfield>(r, r, b.heights.data(), btScalar(lo), btScalar(hi), 1, false);
   const float step = 1.0f / static_cast<float>(r - 1);
   field->setLocalScaling(btVector3(data->Size.x * step, 1, data->Size.z * step));
-  field->buildAccelerator();
+  field->SetChunks(ranges);
   b.offset = vec3(0.5f * data->Size.x, 0.5f * (lo + hi), 0.5f * data->Size.z);
   b.shape = std::move(field);
   return true;
