@@ -459,8 +459,7 @@ void HoleEngine::Smooth() {
 void HoleEngine::StageSurface() {
   Terrain& terrain = TerrainOrThrow();
   TerrainData& data = terrain.Data;
-  data.SetHeightmapResolution(HeightMapSize);
-  data.SetHeights(htmap);
+  data.SetAllHeights(HeightMapSize, htmap);
   if (UsingRealCourse()) {
     Smooth();
     Smooth();

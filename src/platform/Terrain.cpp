@@ -44,6 +44,17 @@ void TerrainData::SetHeights(int x0, int z0, const std::vector<float>& block, in
   Changed(heightsVersion);
 }
 
+void TerrainData::SetAllHeights(int n, const std::vector<float>& all) {
+  if (n < 2) throw Error("A height map needs at least 2 samples a side, got " + std::to_string(n) + ".");
+  const size_t count = static_cast<size_t>(n) * n;
+  if (all.size() < count) throw Error("Height block is smaller than its stated size.");
+  resolution = n;
+  heights.resize(count);
+  for (size_t i = 0; i < count; ++i) heights[i] = std::clamp(all[i], 0.0f, 1.0f);
+  normalsValid = false;
+  Changed(heightsVersion);
+}
+
 void TerrainData::SetSize(vec3 s) {
   size = s;
   normalsValid = false;

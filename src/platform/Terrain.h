@@ -94,6 +94,9 @@ class TerrainData {
   // Copies a block of rows (z) of columns (x) starting at (x0, z0); values are clamped to 0..1.
   void SetHeights(int x0, int z0, const std::vector<float>& rowsZColsX, int width, int height);
   void SetHeights(const std::vector<float>& all) { SetHeights(0, 0, all, resolution, resolution); }
+  // A new resolution and all its n x n samples at once (clamped to 0..1), with no zero fill
+  // first.
+  void SetAllHeights(int n, const std::vector<float>& all);
   const std::vector<float>& HeightsRaw() const { return heights; }
   // The sample at column x, row z (indices clamped to the map), 0..1.
   float Height01(int x, int z) const;

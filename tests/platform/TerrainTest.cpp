@@ -137,6 +137,13 @@ TEST_F(TerrainTest, HeightsAreClampedAndABlockMustFit) {
   EXPECT_EQ(d.Height01(9, -3), d.Height01(3, 0));  // indices clamp to the map
   EXPECT_THROW(d.SetHeights(3, 3, std::vector<float>(4), 2, 2), Error);
   EXPECT_THROW(d.SetHeights(std::vector<float>(3)), Error);
+  // A whole new map at once: its resolution, clamped samples, fresh normals.
+  d.SetAllHeights(3, std::vector<float>{0, 0, 0, 0, 0, 0, 2, 2, 2});
+  EXPECT_EQ(d.Resolution(), 3);
+  EXPECT_EQ(d.Height01(1, 2), 1.0f);
+  EXPECT_LT(d.InterpolatedNormal(0.5f, 0.5f).y, 1.0f);
+  EXPECT_THROW(d.SetAllHeights(4, std::vector<float>(15)), Error);
+  EXPECT_THROW(d.SetAllHeights(1, std::vector<float>(1)), Error);
 }
 
 TEST_F(TerrainTest, LayersMustMatchTheirResolution) {
@@ -204,6 +211,7 @@ TEST_F(TerrainTest, EveryChangeStampsItsOwnPartAndTheWholeOnly) {
   } cases[] = {
       {"resolution", 0, [](TerrainData& d) { d.SetHeightmapResolution(17); }},
       {"all heights", 0, [](TerrainData& d) { d.SetHeights(std::vector<float>(33 * 33, 0.25f)); }},
+      {"a new height map", 0, [](TerrainData& d) { d.SetAllHeights(5, std::vector<float>(25, 0.25f)); }},
       {"one height", 0, [](TerrainData& d) { d.SetHeights(9, 10, {0.5f}, 1, 1); }},
       {"size", 0, [](TerrainData& d) { d.SetSize(vec3(64, 10, 64)); }},
       {"layer prototypes", 1, [](TerrainData& d) { d.SetSplatPrototypes(std::vector<SplatPrototype>(2)); }},
