@@ -1,6 +1,7 @@
 #pragma once
 // The tree map: a cellular automaton that grows woods (1) and open ground (0), one cell per
 // terrain unit, with fairways carved along the lines from tee to basket.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -31,20 +32,15 @@ class TreeMapper : public Component {
   std::vector<std::pair<Coord, Coord>> TeeBasketCoords;
   std::shared_ptr<Texture> HoleImage;
   int RandomFillPercent = 45;
-  // Where the fill, the smoothing and the image may spread their bands; none runs them here.
-  // The map comes out the same either way.
+  // Where the fill and the writing of the cells and the image may spread their bands beside
+  // the smoothing walk; none runs them all here. The map comes out the same either way.
   WorkerPool* Workers = nullptr;
 
+  // Fills the map at random (the border is woods), carves the fairways, smooths it four times
+  // (each pass in place, column by column, every cell seeing the cells before it already
+  // smoothed) and writes the cells and the image.
   void GenerateHole(int fairwayWidthMin, int fairwayWidthMax);
-  void RandomFillMap(int fairwayWidthMin, int fairwayWidthMax);
-  void SmoothMap();
-  // `passes` passes of SmoothMap; on several threads each pass follows the one before it two
-  // columns behind, so every cell still sees what one pass after the other would show it.
-  void SmoothMapPasses(int passes);
-  int GetSurroundingWallCount(int gridX, int gridY) const;
   static std::vector<Coord> GetLine(Coord from, Coord to);
-  void DrawCircle(Coord c, int r);
-  void FillImage();
 
   // Adds a line unless one from the same tee cell exists (a map keyed by the tee cell).
   void AddLine(Coord from, Coord to);
@@ -52,11 +48,30 @@ class TreeMapper : public Component {
   const std::vector<int>& Cells() const { return map; }
 
  private:
-  // One column of a smoothing pass, in place (columns left of it already done).
+  struct Disc {
+    Coord Centre;
+    int Radius = 0;
+  };
+  // The cells live as bits while the map is made, a column of Height bits at a time, with a
+  // word of woods above and below every column and a column of woods left and right of the
+  // map: the walls a cell beyond the border counts.
+  uint64_t* Column(int x) { return &bits[static_cast<size_t>(x + 1) * stride + 1]; }
+  void FillColumns(int first, int last, const Random& start);
+  void CarveColumns(int first, int last);
   void SmoothColumn(int x);
-  void InRows(int rows, const std::function<void(int first, int last)>& band);
+  // The cells of block `block` (64 columns) and its bits as rows; then the image's rows.
+  void WriteColumns(int block);
+  void WriteRows(int first, int last);
+  std::vector<Disc> PlanFairways(int min, int max);
 
   std::vector<int> map;  // [x][z]
+  std::vector<uint64_t> bits;
+  std::vector<uint64_t> rowBits;  // [z][x / 64]
+  std::vector<Disc> discs;
+  size_t stride = 0;  // words per column, the two walls included
+  int words = 0;      // words of cells per column
+  int rowWords = 0;   // words of cells per row
+  uint64_t cut = 0;   // a cell's two draws below this make it woods
   Random rand;
 };
 

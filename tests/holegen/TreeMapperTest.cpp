@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "holegen/TreeMapper.h"
+#include "platform/WorkerPool.h"
 #include "platform/World.h"
 
 using namespace kestrin;
@@ -71,4 +74,91 @@ TEST_F(TreeMapperTest, SameSeedSameMapOtherSeedOtherMap) {
   mapper->Seed = "469164192";
   mapper->GenerateHole(4, 12);
   EXPECT_NE(mapper->Cells(), first);
+}
+
+// The map made the plain way: every cell drawn in order, every disc carved cell by cell, and
+// four passes that settle one cell after the other in place, counting the cells around it.
+std::vector<int> PlainMap(int w, int h, const std::string& seed, int fill, bool vary,
+                          const std::vector<std::pair<Coord, Coord>>& lines, int min, int max) {
+  std::vector<int> map(static_cast<size_t>(w) * h);
+  auto at = [&](int x, int z) -> int& { return map[static_cast<size_t>(x) * h + z]; };
+  Random rand(TextHash(seed));
+  for (int x = 0; x < w; ++x)
+    for (int z = 0; z < h; ++z)
+      at(x, z) = x == 0 || x == w - 1 || z == 0 || z == h - 1 ? 1 : (rand.Next(0, 100) < fill ? 1 : 0);
+  for (const auto& [from, to] : lines) {
+    int r = rand.Next(min, max);
+    for (const Coord& p : TreeMapper::GetLine(from, to)) {
+      if (vary) {
+        double v = Random::Shared().NextDouble();
+        if (v > 0.5 && r < max)
+          ++r;
+        else if (v <= 0.5 && r > min)
+          --r;
+      }
+      for (int i = -r; i <= r; ++i)
+        for (int j = -r; j <= r; ++j) {
+          const int x = p.TileX + i, z = p.TileY + j;
+          if (i * i + j * j <= r * r && x >= 0 && z >= 0 && x < w && z < h) at(x, z) = 0;
+        }
+    }
+  }
+  for (int pass = 0; pass < 4; ++pass)
+    for (int x = 0; x < w; ++x)
+      for (int z = 0; z < h; ++z) {
+        int n = 0;
+        for (int i = x - 1; i <= x + 1; ++i)
+          for (int j = z - 1; j <= z + 1; ++j)
+            if (i != x || j != z) n += i < 0 || j < 0 || i >= w || j >= h ? 1 : at(i, j);
+        if (n != 4) at(x, z) = n > 4 ? 1 : 0;
+      }
+  return map;
+}
+
+TEST_F(TreeMapperTest, TheMapIsThePlainWalksAtAnySizeFillAndThreadCount) {
+  // Odd sizes, tiny maps, no fill and all fill, fairways over the border, one mapper for all
+  // (its buffers change size between cases).
+  struct Case {
+    int w, h, fill;
+    bool actual, vary;
+    std::vector<std::pair<Coord, Coord>> lines;
+    int threads;
+  } cases[] = {
+      {512, 512, 55, false, false, {}, 1},
+      {512, 512, 55, true, true, {{{40, 60}, {470, 420}}, {{300, 30}, {90, 500}}}, 4},
+      {100, 77, 45, true, true, {{{-5, 10}, {104, 70}}}, 3},
+      {131, 200, 50, true, false, {{{130, 199}, {0, 0}}}, 8},
+      {70, 65, 100, false, true, {}, 2},
+      {64, 64, 0, false, false, {}, 4},
+      {1, 1, 50, true, false, {}, 2},
+      {2, 5, 50, true, false, {}, 1},
+      {5, 2, 50, true, false, {}, 4},
+      {3, 130, 60, true, true, {{{1, 3}, {1, 120}}}, 13},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " fill " + std::to_string(c.fill) + " on " +
+                 std::to_string(c.threads));
+    WorkerPool pool(c.threads);
+    mapper->Workers = &pool;
+    mapper->Width = c.w;
+    mapper->Height = c.h;
+    mapper->RandomFillPercent = c.fill;
+    mapper->DrawActualFairways = c.actual;
+    mapper->VaryFairwayWidth = c.vary;
+    mapper->TeeBasketCoords = c.lines;
+    Random::Shared().Reseed(11);
+    mapper->GenerateHole(3, 9);
+    const double afterMapper = Random::Shared().NextDouble();
+    Random::Shared().Reseed(11);
+    const auto lines = c.actual ? c.lines : std::vector<std::pair<Coord, Coord>>{{{100, 100}, {300, 300}}};
+    const std::vector<int> plain = PlainMap(c.w, c.h, mapper->Seed, c.fill, c.vary, lines, 3, 9);
+    EXPECT_EQ(Random::Shared().NextDouble(), afterMapper);  // the jitter drew as often
+    ASSERT_EQ(mapper->Cells(), plain);
+    ASSERT_EQ(mapper->HoleImage->Width(), c.w);
+    ASSERT_EQ(mapper->HoleImage->Height(), c.h);
+    for (int x = 0; x < c.w; ++x)
+      for (int z = 0; z < c.h; ++z)
+        ASSERT_EQ(mapper->HoleImage->GetPixel(x, z), mapper->Cell(x, z) ? Color::White() : Color::Black()) << x << "," << z;
+    mapper->Workers = nullptr;
+  }
 }

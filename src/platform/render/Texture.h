@@ -34,6 +34,8 @@ class Texture {
   // Row by row from the bottom; must hold Width() x Height() colours.
   const std::vector<Color>& GetPixels() const { return pixels; }
   void SetPixels(std::vector<Color> colors);
+  // The same pixels to write in place (no copy of a fresh buffer); they show at Apply().
+  Color* PixelData() { return pixels.data(); }
   void Fill(Color color);
   // Changes the size; the content becomes `fill`.
   void Reinitialize(int width, int height, Color fill = Color::Black());
