@@ -817,8 +817,13 @@ void HoleEngine::FillDetailMap(Terrain& terrain, int tileX, int tileZ) {
   const float ox = static_cast<float>(d1) * static_cast<float>(q1);
   const float oz = static_cast<float>(d2) * static_cast<float>(q2);
   const int n = DetailMapSize;
-  std::vector<std::vector<int32_t>> layers(3, std::vector<int32_t>(static_cast<size_t>(n) * n, 0));
-  if (b.DetailFrequency > 0) {
+  // Every cell of every layer is written below, band by band: the kept storage needs no clearing.
+  std::vector<std::vector<int32_t>>& layers = grassLayers;
+  layers.resize(3);
+  for (auto& layer : layers) layer.resize(static_cast<size_t>(n) * n);
+  if (b.DetailFrequency <= 0) {
+    for (auto& layer : layers) std::fill(layer.begin(), layer.end(), 0);
+  } else {
     const float step = static_cast<float>(TerrainSize) / static_cast<float>(DetailMapSize);
     // The woods as IsWoods reads them, laid out column by column (the walk's order): the tree
     // map's own cells, which its image is written from, are in that order already.
@@ -841,7 +846,8 @@ void HoleEngine::FillDetailMap(Terrain& terrain, int tileX, int tileZ) {
     // with each column's count. Then every band draws for its growing cells from where the
     // walk in order would have reached (one draw per growing cell), so the draws keep their order.
     // [x][k]: column x's growing cells' z; only the first count of a column are ever read.
-    std::unique_ptr<int32_t[]> grows(new int32_t[static_cast<size_t>(n) * n]);
+    grassCells.resize(static_cast<size_t>(n) * n);
+    int32_t* const grows = grassCells.data();
     std::vector<uint64_t> before(static_cast<size_t>(n) + 1, 0);  // growing cells left of column x
     InBands(n, [&](int first, int last) {
       std::vector<int> cells;
@@ -872,6 +878,19 @@ void HoleEngine::FillDetailMap(Terrain& terrain, int tileX, int tileZ) {
         }
         int32_t* out = &grows[static_cast<size_t>(x) * n];
         uint64_t growing = 0;
+        // A column more than sqrt(5) across from both spots has every cell far from them (a
+        // sum with a square only grows), so the noise alone decides there: nearly every column.
+        const float cbx = bx - X, ctx = tx - X;
+        if (!detail && cbx * cbx > 5.0f && ctx * ctx > 5.0f) {
+          const float* v = noise.data();
+          const int* z = cells.data();
+          for (size_t c = 0; c < count; ++c) {
+            out[growing] = z[c];
+            growing += v[c] >= 0.5f;
+          }
+          before[static_cast<size_t>(x) + 1] = growing;
+          continue;
+        }
         for (size_t c = 0; c < count; ++c) {
           const int z = cells[c];
           const float Z = step * static_cast<float>(z + tileZ * (n - 1));
@@ -889,15 +908,29 @@ void HoleEngine::FillDetailMap(Terrain& terrain, int tileX, int tileZ) {
     for (int x = 0; x < n; ++x) before[static_cast<size_t>(x) + 1] += before[static_cast<size_t>(x)];
     const Random start = D;
     InBands(n, [&](int first, int last) {
+      const int width = last - first;
+      // The band's cells row by row: 0 bare, 1 + the kind where grass grows. Written out to the
+      // three layers whole rows at a time, zeros and all.
+      std::vector<uint8_t> tile(static_cast<size_t>(n) * width, 0);
       Random r = start;
       r.Advance(2 * before[static_cast<size_t>(first)]);  // a NextDouble is two raw draws
       for (int x = first; x < last; ++x) {
         const int32_t* growing = &grows[static_cast<size_t>(x) * n];
         const uint64_t count = before[static_cast<size_t>(x) + 1] - before[static_cast<size_t>(x)];
+        uint8_t* column = &tile[static_cast<size_t>(x - first)];
         for (uint64_t c = 0; c < count; ++c) {
-          double d = r.NextDouble();
-          int kind = (d < 0.33 ? 0 : (d < 0.66 ? 1 : 2));
-          layers[kind][static_cast<size_t>(growing[c]) * n + x] = 1;
+          const double d = r.NextDouble();
+          // Kind 0 below 0.33, 1 below 0.66, else 2: without a branch on a random value.
+          column[static_cast<size_t>(growing[c]) * width] = static_cast<uint8_t>(1 + (d >= 0.33) + (d >= 0.66));
+        }
+      }
+      for (int kind = 0; kind < 3; ++kind) {
+        const uint8_t mark = static_cast<uint8_t>(kind + 1);
+        int32_t* layer = layers[kind].data();
+        for (int z = 0; z < n; ++z) {
+          const uint8_t* row = &tile[static_cast<size_t>(z) * width];
+          int32_t* out = layer + static_cast<size_t>(z) * n + first;
+          for (int i = 0; i < width; ++i) out[i] = row[i] == mark;
         }
       }
     });
@@ -909,7 +942,7 @@ void HoleEngine::FillDetailMap(Terrain& terrain, int tileX, int tileZ) {
   data.Detail.WavingGrassTint = WavingGrassTint;
   data.Detail.DetailObjectDensity = DetailObjectDensity;
   data.Detail.DetailObjectDistance = DetailObjectDistance;
-  data.SetDetailMaps(DetailMapSize, DetailResolutionPerPatch, std::move(layers));
+  data.SwapDetailMaps(DetailMapSize, DetailResolutionPerPatch, layers);
 }
 
 void HoleEngine::StageWindAndSky() {

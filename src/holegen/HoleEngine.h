@@ -223,6 +223,10 @@ class HoleEngine : public Singleton<HoleEngine> {
   int nextStage = 0;
   Random R;
   std::unique_ptr<WorkerPool> workers;
+  // The grass stage's storage, kept from hole to hole: the layers the terrain handed back last
+  // time, and each column's growing cells.
+  std::vector<std::vector<int32_t>> grassLayers;
+  std::vector<int32_t> grassCells;
   std::array<std::unique_ptr<Grid>, 3> grids;
   std::array<std::unordered_map<std::string, Grid::Value>, 3> objectIndex;
   std::array<ObjectPool<Handle<SceneObject>>, 3> pools{

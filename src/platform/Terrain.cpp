@@ -356,10 +356,18 @@ float TerrainData::Alpha(int x, int z, int layer) const {
   return alphas[(static_cast<size_t>(z) * alphaResolution + x) * splats.size() + layer];
 }
 
+namespace {
+// Every kind's counts back to zero in the storage the layers already have: a new hole's
+// prototypes come with the same sizes, and fresh megabytes would cost their page faults.
+void ZeroDetailLayers(std::vector<std::vector<int32_t>>& layers, size_t kinds, int n) {
+  layers.resize(kinds);
+  for (auto& counts : layers) counts.assign(static_cast<size_t>(n) * n, 0);
+}
+}  // namespace
+
 void TerrainData::SetDetailPrototypes(std::vector<DetailPrototype> p) {
   details = std::move(p);
-  detailLayers.assign(details.size(),
-                      std::vector<int32_t>(static_cast<size_t>(detailResolution) * detailResolution, 0));
+  ZeroDetailLayers(detailLayers, details.size(), detailResolution);
   Changed(detailVersion);
 }
 
@@ -368,11 +376,15 @@ void TerrainData::SetDetailResolution(int n, int perPatch) {
   detailResolution = n;
   detailPerPatch = perPatch;
   Detail.ResolutionPerPatch = perPatch;
-  detailLayers.assign(details.size(), std::vector<int32_t>(static_cast<size_t>(n) * n, 0));
+  ZeroDetailLayers(detailLayers, details.size(), n);
   Changed(detailVersion);
 }
 
 void TerrainData::SetDetailMaps(int n, int perPatch, std::vector<std::vector<int32_t>> layers) {
+  SwapDetailMaps(n, perPatch, layers);
+}
+
+void TerrainData::SwapDetailMaps(int n, int perPatch, std::vector<std::vector<int32_t>>& layers) {
   if (n < 1 || perPatch < 1) throw Error("A detail map needs a positive resolution and patch size.");
   if (layers.size() != details.size())
     throw Error("Grass needs " + std::to_string(details.size()) + " layers, got " + std::to_string(layers.size()) + ".");
@@ -381,7 +393,7 @@ void TerrainData::SetDetailMaps(int n, int perPatch, std::vector<std::vector<int
   detailResolution = n;
   detailPerPatch = perPatch;
   Detail.ResolutionPerPatch = perPatch;
-  detailLayers = std::move(layers);
+  detailLayers.swap(layers);
   Changed(detailVersion);
 }
 

@@ -149,6 +149,9 @@ class TerrainData {
   // The resolution and every kind's counts at once (one per grass kind, each resolution^2);
   // nothing changes when they do not fit.
   void SetDetailMaps(int n, int perPatch, std::vector<std::vector<int32_t>> layers);
+  // The same, trading storage: `layers` comes back holding the old counts, so a caller that
+  // fills the maps hole after hole keeps two sets of buffers instead of allocating anew.
+  void SwapDetailMaps(int n, int perPatch, std::vector<std::vector<int32_t>>& layers);
   const std::vector<int32_t>& DetailLayer(int kind) const { return detailLayers.at(kind); }
   DetailSettings Detail;
 
