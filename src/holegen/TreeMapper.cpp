@@ -285,9 +285,10 @@ void TreeMapper::SmoothColumn(int x) {
     add3(c1, c2, c3, k1, k2);  // the seven count k2 k1 k0
     const uint64_t settle = k2 & (k1 | k0 | cw);  // above 4, or 4 and wooded
     const uint64_t stay = k2 | (k1 & k0 & cw);    // above 3, or 3 and wooded
-    const unsigned __int128 sum = static_cast<unsigned __int128>(settle) + stay + carryIn;
-    const uint64_t carryOut = static_cast<uint64_t>(sum >> 64);
-    c[k] = ((settle ^ stay ^ static_cast<uint64_t>(sum)) >> 1) | (carryOut << 63);
+    uint64_t sum = 0;
+    const bool over = __builtin_add_overflow(settle, stay, &sum);
+    const uint64_t carryOut = static_cast<uint64_t>(over | __builtin_add_overflow(sum, carryIn, &sum));
+    c[k] = ((settle ^ stay ^ sum) >> 1) | (carryOut << 63);
     carryIn = carryOut;
   }
   if (Height % 64) c[words - 1] |= ~0ull << (Height % 64);  // past the last cell stays a wall
