@@ -1,6 +1,7 @@
 #include "holegen/HoleEngine.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -707,40 +708,110 @@ void HoleEngine::StageTrees() {
     FillTreeInstances();
 }
 
-// Walks the tree cells in draw order: two draws place a candidate in its cell, `choose` makes
-// the cell's own tests and draws and gives the kind (or -1 to plant nothing), then the scale is
-// drawn. A candidate past the map's edge keeps its draws but is not planted.
-void HoleEngine::PlantTrees(float frequency, float spacing, const TreeChooser& choose) {
+// Walks the tree cells in draw order: two draws place a candidate in its cell; a cell whose
+// lot allows a tree then asks `fits` about the place, draws the kind where the lot leaves it to
+// the draws, and then the scale. A candidate past the map's edge keeps its draws but is not
+// planted. The lots are a pure function of the cell and come from bands first; the walk in
+// order is only draws and the tests of the cells that can hold a tree; the trees' heights come
+// from bands again, and the trees go to the terrain at once in the walk's order.
+void HoleEngine::PlantTrees(float frequency, float spacing, const TreeRule& rule) {
   TerrainData& data = TerrainOrThrow().Data;
   const Biome& b = ActiveBiome();
   Random T(WrapAdd(Seed, TextHash("Trees")));
   const float size = static_cast<float>(TerrainSize);
   const int last = data.Resolution() - 1;
+  std::vector<TreeInstance> planted;
   if (frequency > 0 && !(spacing > 0)) {
     Log::Warning("HoleEngine: a tree spacing of " + std::to_string(spacing) + " plants no trees.");
   } else if (frequency > 0) {
-    for (int ix = 0; static_cast<float>(ix) * spacing < size; ++ix) {
+    int cells = 0;  // a side; the same loop bound the walk has always had
+    while (static_cast<float>(cells) * spacing < size) ++cells;
+    std::vector<int> lots(static_cast<size_t>(cells) * cells);
+    InBands(cells, [&](int first, int end) {
+      for (int ix = first; ix < end; ++ix)
+        for (int iz = 0; iz < cells; ++iz)
+          lots[static_cast<size_t>(ix) * cells + iz] =
+              rule.lot(static_cast<float>(ix) * spacing, static_cast<float>(iz) * spacing);
+    });
+    struct Candidate {
+      float px, pz, scale;
+      int kind;
+    };
+    std::vector<Candidate> kept;
+    kept.reserve(lots.size());
+    // A second walk runs a few cells ahead, guessing that every cell whose lot allows a tree
+    // gets one, and asks for the places it reaches to be loaded: the tests then find them in
+    // the cache. After a wrong guess it starts again from where the walk is.
+    const size_t total = lots.size();
+    constexpr size_t kAhead = 8;
+    Random ahead = T;
+    size_t next = 0;       // the cell the guessing walk draws for next
+    uint64_t pending = 0;  // its raw draws not made yet
+    auto look = [&](size_t until) {
+      for (until = std::min(until, total); next < until; ++next) {
+        const int lot = lots[next];
+        if (lot == TreeRule::None) {
+          pending += 4;
+          continue;
+        }
+        if (pending) ahead.Advance(pending);
+        const float d = ahead.NextFloat(), e = ahead.NextFloat();
+        const float px = static_cast<float>(next / cells) * spacing + d * spacing;
+        const float pz = static_cast<float>(next % cells) * spacing + e * spacing;
+        data.Prefetch(px / size, pz / size);
+        pending = lot == TreeRule::Drawn ? 4 : 2;
+      }
+    };
+    uint64_t skipped = 0;  // raw draws of the cells passed over since the last draw made
+    for (int ix = 0; ix < cells; ++ix) {
       const float cx = static_cast<float>(ix) * spacing;
-      for (int iz = 0; static_cast<float>(iz) * spacing < size; ++iz) {
+      for (int iz = 0; iz < cells; ++iz) {
+        const size_t cell = static_cast<size_t>(ix) * cells + iz;
+        look(cell + kAhead);
+        const int lot = lots[cell];
+        if (lot == TreeRule::None) {
+          skipped += 4;  // the two place draws, and nothing after them
+          continue;
+        }
+        if (skipped) T.Advance(skipped);
+        skipped = 0;
         const float cz = static_cast<float>(iz) * spacing;
         float d = T.NextFloat(), e = T.NextFloat();
         float px = cx + d * spacing, pz = cz + e * spacing;
         // The last cells reach past the map: the height sample is clamped to its edge.
         float h = data.Height(std::clamp(static_cast<int>(std::floor(px)), 0, last),
                               std::clamp(static_cast<int>(std::floor(pz)), 0, last));
-        int kind = choose(T, cx, cz, px, pz, h);
-        if (kind < 0) continue;
+        if (!rule.fits(px, pz, h)) {
+          ahead = T;
+          next = cell + 1;
+          pending = 0;
+          continue;
+        }
+        int kind = lot;
+        if (lot == TreeRule::Drawn) {
+          double f = T.NextDouble();
+          kind = f < 0.3 ? 0 : (f < 0.6 ? 1 : 2);
+        }
         float g = static_cast<float>(T.NextDouble() + 0.5);
         if (px > size || pz > size) continue;  // off the terrain: drawn, never planted
-        TreeInstance tree;
-        tree.Position = vec3(px / size, data.InterpolatedHeight(px / size, pz / size) / data.Size().y, pz / size);
-        tree.WidthScale = g;
-        tree.HeightScale = g;
-        tree.PrototypeIndex = kind;
-        data.AddTreeInstance(tree);
+        kept.push_back({px, pz, g, kind});
       }
     }
+    planted.resize(kept.size());
+    const float top = data.Size().y;
+    const TerrainData& heights = data;
+    InBands(static_cast<int>(kept.size()), [&](int first, int end) {
+      for (int i = first; i < end; ++i) {
+        const Candidate& c = kept[static_cast<size_t>(i)];
+        TreeInstance& tree = planted[static_cast<size_t>(i)];
+        tree.Position = vec3(c.px / size, heights.InterpolatedHeight(c.px / size, c.pz / size) / top, c.pz / size);
+        tree.WidthScale = c.scale;
+        tree.HeightScale = c.scale;
+        tree.PrototypeIndex = c.kind;
+      }
+    });
   }
+  data.AddTreeInstances(std::move(planted));
   data.TreeDrawing =
       TreeDrawSettings{b.TreeDistance, b.TreeBillboardDistance, b.TreeCrossFadeLength, b.TreeMaximumFullLODCount};
 }
@@ -751,24 +822,37 @@ void HoleEngine::FillTreeInstances() {
     throw Error("HoleEngine: trees need the played tee and basket.");
   const float tx = CurrentHole.Tees.front().PositionX, tz = CurrentHole.Tees.front().PositionZ;
   const float bx = CurrentHole.Baskets.front().PositionX, bz = CurrentHole.Baskets.front().PositionZ;
-  PlantTrees(b.TreeFrequency, b.TreeSpacing, [&](Random& T, float cx, float cz, float px, float pz, float h) {
-    bool plant = IsWoods(static_cast<int>(cx), static_cast<int>(cz)) && GentleForTrees(px, pz) &&
-                 Distance2D(tx, tz, px, pz) > b.TeeObjectBuffer && Distance2D(bx, bz, px, pz) > b.BasketObjectBuffer &&
-                 (!WaterEnabled || h >= b.TreeMinimumHeight);
-    if (!plant) return -1;
-    double f = T.NextDouble();
-    return f < 0.3 ? 0 : (f < 0.6 ? 1 : 2);
-  });
+  // IsWoods, with the map looked up once on this thread for the bands.
+  const Texture* map = treeMapper ? treeMapper->HoleImage.get() : nullptr;
+  const bool water = WaterEnabled;
+  TreeRule rule;
+  rule.lot = [map](float cx, float cz) {
+    const int x = static_cast<int>(cx), z = static_cast<int>(cz);
+    const bool woods = map && x >= 0 && z >= 0 && x < map->Width() && z < map->Height() &&
+                       PureWhite(map->GetPixels()[static_cast<size_t>(z) * map->Width() + x]);
+    return woods ? TreeRule::Drawn : TreeRule::None;
+  };
+  // The cheap tests first; none of them draws, so their order changes nothing.
+  rule.fits = [&](float px, float pz, float h) {
+    return (!water || h >= b.TreeMinimumHeight) && Distance2D(tx, tz, px, pz) > b.TeeObjectBuffer &&
+           Distance2D(bx, bz, px, pz) > b.BasketObjectBuffer && GentleForTrees(px, pz);
+  };
+  PlantTrees(b.TreeFrequency, b.TreeSpacing, rule);
 }
 
 void HoleEngine::FillRealTreeInstances() {
   const RealCourse& c = Course();
-  PlantTrees(c.TreeFrequency, c.TreeSpacing, [&](Random&, float cx, float cz, float, float, float h) {
-    if (WaterEnabled && h < c.TreeMinimumHeight) return -1;
-    if (PureWhite(c.Tree1Map->GetPixel(static_cast<int>(cx), static_cast<int>(cz)))) return 0;
-    if (PureWhite(c.Tree2Map->GetPixel(static_cast<int>(cx), static_cast<int>(cz)))) return 1;
-    return -1;
-  });
+  const Texture* first = c.Tree1Map.get();
+  const Texture* second = c.Tree2Map.get();
+  const bool water = WaterEnabled;
+  TreeRule rule;
+  rule.lot = [first, second](float cx, float cz) {
+    if (PureWhite(first->GetPixel(static_cast<int>(cx), static_cast<int>(cz)))) return 0;
+    if (PureWhite(second->GetPixel(static_cast<int>(cx), static_cast<int>(cz)))) return 1;
+    return TreeRule::None;
+  };
+  rule.fits = [&c, water](float, float, float h) { return !water || h >= c.TreeMinimumHeight; };
+  PlantTrees(c.TreeFrequency, c.TreeSpacing, rule);
 }
 
 void HoleEngine::StageColliders() { RegisterTrees(); }
@@ -780,21 +864,26 @@ void HoleEngine::RegisterTrees() {
   const vec3 size = terrain.Data.Size(), origin = terrain.Position();
   const std::vector<TreeInstance>& trees = terrain.Data.TreeInstances();
   // Each kind has a grid of its own, numbered in the trees' order: the three are filled side
-  // by side.
+  // by side. A kind's values share one block, made and freed at once.
   BuildWorkers().Run(3, [&](int kind) {
-    Grid& grid = *grids[kind];
-    int running = 0;
+    size_t count = 0;
+    for (const TreeInstance& t : trees) count += std::clamp(t.PrototypeIndex, 0, 2) == kind;
+    auto block = std::make_shared<std::vector<GridValue>>(count);
+    std::vector<Grid::Value> values;
+    values.reserve(count);
+    char id[32] = "tree_";
     for (const TreeInstance& t : trees) {
       if (std::clamp(t.PrototypeIndex, 0, 2) != kind) continue;
-      auto v = std::make_shared<GridValue>();
-      v->Id = "tree_" + std::to_string(running++);
-      v->Position = t.Position * size + origin;
-      v->Rotation = t.Rotation;
-      v->HeightScale = t.HeightScale;
-      v->WidthScale = t.WidthScale;
-      v->entityType = static_cast<GridEntityType>(kind);
-      grid.Set(v);
+      GridValue& v = (*block)[values.size()];
+      v.Id.assign(id, std::to_chars(id + 5, id + sizeof id, values.size()).ptr);
+      v.Position = t.Position * size + origin;
+      v.Rotation = t.Rotation;
+      v.HeightScale = t.HeightScale;
+      v.WidthScale = t.WidthScale;
+      v.entityType = static_cast<GridEntityType>(kind);
+      values.emplace_back(block, &v);
     }
+    grids[kind]->SetNew(std::move(values));
   });
 }
 

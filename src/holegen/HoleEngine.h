@@ -158,9 +158,15 @@ class HoleEngine : public Singleton<HoleEngine> {
   void FillAlphaMap(TerrainData& terrainData, const std::function<void()>& alongside = {});
   void FillTreeInstances();
   void FillRealTreeInstances();
-  // Gives a tree cell's kind, or -1 for none, after the cell's own draws.
-  using TreeChooser = std::function<int(Random& draws, float cx, float cz, float px, float pz, float h)>;
-  void PlantTrees(float frequency, float spacing, const TreeChooser& choose);
+  // How the tree cells plant. lot(cx, cz), a pure function of the cell's corner (asked from
+  // the build's bands), gives the kind, None for no tree, or Drawn for a kind drawn after the
+  // tests; fits(px, pz, h) tests the candidate's place (h the height sample under it).
+  struct TreeRule {
+    static constexpr int None = -1, Drawn = -2;
+    std::function<int(float cx, float cz)> lot;
+    std::function<bool(float px, float pz, float h)> fits;
+  };
+  void PlantTrees(float frequency, float spacing, const TreeRule& rule);
   void RegisterTrees();
   void FillDetailMap(Terrain& terrain, int tileX, int tileZ);
 

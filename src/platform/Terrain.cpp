@@ -315,6 +315,23 @@ void TerrainData::InterpolatedUpRows(const float* nx, size_t count, const float*
   }
 }
 
+void TerrainData::Prefetch(float nx, float nz) const {
+  if (std::isnan(nx) || std::isnan(nz)) return;
+  int x, z;
+  float f;
+  Locate(nx, resolution, x, f);
+  Locate(nz, resolution, z, f);
+  const size_t at = static_cast<size_t>(z) * resolution + x, below = at + resolution;
+  __builtin_prefetch(&heights[at]);
+  __builtin_prefetch(&heights[below]);
+  if (!normalsValid) return;
+  // A sample's normal and the next may straddle two lines.
+  __builtin_prefetch(&normals[at]);
+  __builtin_prefetch(&normals[at + 1].z);
+  __builtin_prefetch(&normals[below]);
+  __builtin_prefetch(&normals[below + 1].z);
+}
+
 float TerrainData::Steepness(float nx, float nz) const {
   vec3 n = InterpolatedNormal(nx, nz);
   return std::acos(std::clamp(n.y, -1.0f, 1.0f)) * Rad2Deg;
@@ -412,6 +429,16 @@ void TerrainData::SetTreePrototypes(std::vector<TreePrototype> p) {
 
 void TerrainData::AddTreeInstance(const TreeInstance& t) {
   instances.push_back(t);
+  opacity.clear();
+  Changed(treesVersion);
+}
+
+void TerrainData::AddTreeInstances(std::vector<TreeInstance> t) {
+  if (t.empty()) return;
+  if (instances.empty())
+    instances = std::move(t);
+  else
+    instances.insert(instances.end(), t.begin(), t.end());
   opacity.clear();
   Changed(treesVersion);
 }

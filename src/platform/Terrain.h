@@ -123,6 +123,9 @@ class TerrainData {
   // const readers (heights, normals, steepness) may be called from several threads at once
   // until the next change.
   void PrepareNormals(WorkerPool& pool) const;
+  // Starts loading the heights and normals the interpolated reads at (nx, nz) use, for a walk
+  // that knows its next places before it reads them; changes nothing.
+  void Prefetch(float nx, float nz) const;
   // Angle of the surface against the horizontal in degrees (0 flat, 90 vertical).
   float Steepness(float nx, float nz) const;
 
@@ -159,6 +162,8 @@ class TerrainData {
   void SetTreePrototypes(std::vector<TreePrototype> p);
   const std::vector<TreePrototype>& TreePrototypes() const { return trees; }
   void AddTreeInstance(const TreeInstance& t);
+  // Appends trees in their order with one stamp (a hole's thousands at once); none, no stamp.
+  void AddTreeInstances(std::vector<TreeInstance> t);
   void ClearTreeInstances();
   const std::vector<TreeInstance>& TreeInstances() const { return instances; }
   TreeDrawSettings TreeDrawing;

@@ -98,6 +98,63 @@ TEST(Grid, SetMovesAValueAndTwinsAtOnePlaceKeepTheirOwnIds) {
   EXPECT_EQ(Ids(g.GridValuesInCell(oldCell)), (std::set<std::string>{"tree_1"}));
 }
 
+// What the streaming sees: the cells in rising order, each cell's values in the order of their
+// Ids as text ("tree_10" before "tree_2"), whether filed one by one or a build's trees at once.
+TEST(Grid, ValuesFiledAtOnceLieWhereAndInTheOrderSetGivesThem) {
+  struct Case {
+    const char* id;
+    float x, z;
+  } cases[] = {{"tree_2", 50, 50},   {"tree_10", 51, 52}, {"tree_1", 55, 49},  {"tree_3", 60, 50},
+               {"tree_0", 511, 40},  {"tree_11", 3, 47},  {"tree_4", -20, 8}, {"tree_5", 600, 600},
+               {"tree_12", 52, 53.5f}};
+  Grid one(512, 7), all(512, 7);
+  std::vector<Grid::Value> values;
+  for (const Case& c : cases) {
+    one.Set(Tree(c.id, c.x, c.z));
+    values.push_back(Tree(c.id, c.x, c.z));
+  }
+  all.SetNew(values);
+  auto ids = [](const std::vector<Grid::Value>& v) {
+    std::vector<std::string> out;
+    for (auto& x : v) out.push_back(x->Id);
+    return out;
+  };
+  EXPECT_EQ(all.Count(), one.Count());
+  EXPECT_EQ(ids(all.GridValuesInCell(all.Hash(50, 50))), (std::vector<std::string>{"tree_1", "tree_10", "tree_12", "tree_2"}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(all.CellOf(c.id), one.CellOf(c.id));
+    EXPECT_EQ(all.CellOf(c.id), all.Hash(c.x, c.z));
+    EXPECT_EQ(ids(all.GridValuesInCell(all.Hash(c.x, c.z))), ids(one.GridValuesInCell(one.Hash(c.x, c.z))));
+    EXPECT_EQ(ids(all.Neighbors(c.x + 1, c.z - 1)), ids(one.Neighbors(c.x + 1, c.z - 1)));
+  }
+  EXPECT_EQ(ids(all.Neighbors(56, 50)), (std::vector<std::string>{"tree_1", "tree_10", "tree_12", "tree_2", "tree_3"}));
+}
+
+// A value filed at once is moved and replaced by Set like any other, off the map and back too.
+TEST(Grid, SetMovesAndReplacesValuesFiledAtOnce) {
+  Grid g(512, 7);
+  auto a = Tree("tree_0", 50, 50);
+  g.SetNew({a, Tree("tree_1", 50, 50), Tree("tree_2", 100, 100)});
+  a->Position = vec3(-40, 0, 700);  // a cell of no position on the map
+  g.Set(a);
+  EXPECT_EQ(g.Count(), 3);
+  EXPECT_EQ(g.CellOf("tree_0"), g.Hash(-40, 700));
+  EXPECT_EQ(Ids(g.GridValuesInCell(g.Hash(50, 50))), (std::set<std::string>{"tree_1"}));
+  EXPECT_EQ(Ids(g.GridValuesInCell(g.Hash(-40, 700))), (std::set<std::string>{"tree_0"}));
+  a->Position = vec3(100, 0, 101);
+  g.Set(a);
+  EXPECT_TRUE(g.GridValuesInCell(g.Hash(-40, 700)).empty());
+  EXPECT_EQ(Ids(g.Neighbors(100, 100)), (std::set<std::string>{"tree_0", "tree_2"}));
+  // Another value under a filed Id takes its place.
+  auto twin = Tree("tree_2", 100, 100);
+  g.Set(twin);
+  EXPECT_EQ(g.Count(), 3);
+  auto cell = g.GridValuesInCell(g.Hash(100, 100));
+  ASSERT_EQ(cell.size(), 2u);
+  EXPECT_EQ(cell[1], twin);
+}
+
 TEST(Grid, ASpacingOfZeroIsRefused) { EXPECT_THROW(Grid(512, 0), std::exception); }
 
 TEST(ObjectPool, FirstInFirstOutAndABlankWhenEmpty) {

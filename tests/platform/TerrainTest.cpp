@@ -225,6 +225,7 @@ TEST_F(TerrainTest, EveryChangeStampsItsOwnPartAndTheWholeOnly) {
        }},
       {"tree prototypes", 3, [](TerrainData& d) { d.SetTreePrototypes(std::vector<TreePrototype>(2)); }},
       {"add tree", 3, [](TerrainData& d) { d.AddTreeInstance(TreeInstance{}); }},
+      {"add trees", 3, [](TerrainData& d) { d.AddTreeInstances(std::vector<TreeInstance>(3)); }},
       {"clear trees", 3, [](TerrainData& d) { d.ClearTreeInstances(); }},
   };
   for (const Case& c : cases) {
@@ -274,4 +275,26 @@ TEST_F(TerrainTest, ANewTerrainNeverRepeatsAnEarlierStamp) {
   first.reset();
   TerrainData second;
   for (uint64_t v : Parts(second)) EXPECT_GT(v, oldWhole) << "every part starts past every earlier stamp";
+}
+
+TEST_F(TerrainTest, TreesAddedAtOnceFollowTheOnesThereInOrderAndAreDrawnOpaque) {
+  TerrainData d;
+  auto tree = [](int kind) {
+    TreeInstance t;
+    t.PrototypeIndex = kind;
+    return t;
+  };
+  d.AddTreeInstance(tree(7));
+  d.SetTreeOpacity(0, 0.25f);
+  d.AddTreeInstances({tree(1), tree(2), tree(0)});
+  std::vector<int> kinds;
+  for (const TreeInstance& t : d.TreeInstances()) kinds.push_back(t.PrototypeIndex);
+  EXPECT_EQ(kinds, (std::vector<int>{7, 1, 2, 0}));
+  EXPECT_TRUE(d.TreeOpacities().empty());
+  EXPECT_EQ(d.TreeOpacity(0), 1.0f);
+  // Nothing added, nothing changed: no stamp for the renderer to act on.
+  const uint64_t trees = d.TreesVersion();
+  d.AddTreeInstances({});
+  EXPECT_EQ(d.TreesVersion(), trees);
+  EXPECT_EQ(d.TreeInstances().size(), 4u);
 }
