@@ -16,8 +16,8 @@ class Random {
   // for comparing draws with fixed thresholds exactly. The state takes the two raw draws in one
   // step, so a long run of draws is half as long a chain of multiplies.
   uint64_t NextDoubleBits() {
-    const uint64_t first = state, second = first * kMultiplier + kIncrement;
-    state = first * kMultiplier2 + kIncrement2;
+    const uint64_t first = state, second = Step(first);
+    state = StepTwice(first);
     const uint64_t hi = Output(first) >> 5;  // 27 bits
     const uint64_t lo = Output(second) >> 6;  // 26 bits
     return (hi << 26) | lo;
@@ -36,12 +36,25 @@ class Random {
   // build makes over a million draws.
   uint32_t NextUInt() {
     uint64_t old = state;
-    state = old * kMultiplier + kIncrement;
+    state = Step(old);
     return Output(old);
   }
   // Jumps over `draws` NextUInt draws at once (NextDouble and Next take two each), so a band
   // of work can start its draws where a walk in order would have reached them.
   void Advance(uint64_t draws);
+
+  // For walking many generators side by side (the tree map's fill walks many columns' draws
+  // at once): the state, the draw a state gives, and the state after it and after two.
+  uint64_t State() const { return state; }
+  static constexpr uint32_t Output(uint64_t s) {
+    uint32_t xorshifted = static_cast<uint32_t>(((s >> 18u) ^ s) >> 27u);
+    uint32_t rot = static_cast<uint32_t>(s >> 59u);
+    return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
+  }
+  static constexpr uint64_t Step(uint64_t s) { return s * kMultiplier + kIncrement; }
+  static constexpr uint64_t StepTwice(uint64_t s) {
+    return s * (kMultiplier * kMultiplier) + (kMultiplier * kIncrement + kIncrement);
+  }
 
   // The engine's shared generator (the shop's plastic draws and the fairway jitter use it).
   static Random& Shared();
@@ -49,14 +62,6 @@ class Random {
  private:
   static constexpr uint64_t kMultiplier = 6364136223846793005ull;
   static constexpr uint64_t kIncrement = 1442695040888963407ull;
-  // Two steps at once: s * M^2 + C * (M + 1), wrapping like the single steps.
-  static constexpr uint64_t kMultiplier2 = kMultiplier * kMultiplier;
-  static constexpr uint64_t kIncrement2 = kIncrement * (kMultiplier + 1);
-  static uint32_t Output(uint64_t old) {
-    uint32_t xorshifted = static_cast<uint32_t>(((old >> 18u) ^ old) >> 27u);
-    uint32_t rot = static_cast<uint32_t>(old >> 59u);
-    return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
-  }
   uint64_t state = 0;
 };
 
