@@ -23,7 +23,14 @@ json Parse(const std::string& text, const std::string& source) {
 json Read(const std::filesystem::path& file) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(file, ec);
-  if (ec) Fail(file.string(), "cannot be read");
+  if (ec) {
+    // A whole missing folder is a game set up wrong, not one bad file: say which folder.
+    const auto folder = file.parent_path();
+    if (!folder.empty() && !std::filesystem::exists(folder))
+      Fail(file.string(), "missing, and so is its folder " + folder.string() +
+                              " (the game's assets are looked for in $KESTRIN_ASSETS_DIR, then beside the program)");
+    Fail(file.string(), std::filesystem::exists(file) ? "cannot be read" : "missing");
+  }
   if (size > kMaxBytes) Fail(file.string(), "larger than a content file can be");
   std::ifstream in(file, std::ios::binary);
   if (!in) Fail(file.string(), "cannot be read");
