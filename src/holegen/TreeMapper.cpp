@@ -171,7 +171,8 @@ std::vector<TreeMapper::Disc> TreeMapper::PlanFairways(int min, int max) {
 void TreeMapper::FillColumns(int first, int last, const Random& start) {
   const int h = Height;
   const uint64_t inner = static_cast<uint64_t>(std::max(h - 2, 0));
-  const uint64_t cutHi = cut >> 26, cutLo = cut & ((1ull << 26) - 1);
+  const uint32_t cutHi = static_cast<uint32_t>(cut >> 26), cutLo = static_cast<uint32_t>(cut & ((1ull << 26) - 1));
+  const uint64_t cutFirst = static_cast<uint64_t>(cutHi) << 5;  // a first draw below it: woods
   auto edge = [&](int x) { return x == 0 || x == Width - 1 || h < 3; };
   // The woods an inner column starts with in word k: its first and last cell and the bits
   // past the last.
@@ -181,14 +182,20 @@ void TreeMapper::FillColumns(int first, int last, const Random& start) {
     if (k == words - 1 && h % 64) m |= ~0ull << (h % 64);
     return m;
   };
-  // Next(0, 100) < fill from the two draws: the first one's top 27 bits decide but when they
-  // equal the cut's.
-  auto woods = [&](Random& r) -> uint64_t {
-    const uint64_t hi = r.NextUInt() >> 5;
-    const uint32_t second = r.NextUInt();
-    if (hi == cutHi) [[unlikely]]
-      return (second >> 6) < cutLo;
-    return hi < cutHi;
+  // Next(0, 100) < fill from the two draws of state s, stepping s past both: the first one's
+  // top 27 bits decide but when they equal the cut's.
+  auto woods = [&](uint64_t& s) -> uint64_t {
+    const uint32_t a = Random::Output(s);
+    uint64_t w = a < cutFirst;
+    if (a >> 5 == cutHi) [[unlikely]]
+      w = Random::Output(Random::Step(s)) >> 6 < cutLo;
+    s = Random::StepTwice(s);
+    return w;
+  };
+  auto startOf = [&](int x) {
+    Random r = start;
+    r.Advance(2 * static_cast<uint64_t>(x - 1) * inner);
+    return r.State();
   };
   for (int x = first; x < last; ++x) {
     uint64_t* c = Column(x);
@@ -206,10 +213,10 @@ void TreeMapper::FillColumns(int first, int last, const Random& start) {
     int n = 0;
     while (n < kChains && x + n < last && !edge(x + n)) ++n;
     if (n == kChains) {
-      Random r[kChains] = {start, start, start, start, start, start, start, start};
+      uint64_t s[kChains];
       uint64_t* c[kChains];
       for (int i = 0; i < kChains; ++i) {
-        r[i].Advance(2 * static_cast<uint64_t>(x + i - 1) * inner);
+        s[i] = startOf(x + i);
         c[i] = Column(x + i);
       }
       for (int k = 0; k < words; ++k) {
@@ -217,18 +224,17 @@ void TreeMapper::FillColumns(int first, int last, const Random& start) {
         uint64_t w[kChains];
         for (int i = 0; i < kChains; ++i) w[i] = border(k);
         for (int z = z0; z <= z1; ++z)
-          for (int i = 0; i < kChains; ++i) w[i] |= woods(r[i]) << (z - 64 * k);
+          for (int i = 0; i < kChains; ++i) w[i] |= woods(s[i]) << (z - 64 * k);
         for (int i = 0; i < kChains; ++i) c[i][k] = w[i];
       }
     } else {
       for (int i = 0; i < n; ++i) {
-        Random r = start;
-        r.Advance(2 * static_cast<uint64_t>(x + i - 1) * inner);
+        uint64_t s = startOf(x + i);
         uint64_t* c = Column(x + i);
         for (int k = 0; k < words; ++k) {
           const int z0 = std::max(1, 64 * k), z1 = std::min(h - 2, 64 * k + 63);
           uint64_t w = border(k);
-          for (int z = z0; z <= z1; ++z) w |= woods(r) << (z - 64 * k);
+          for (int z = z0; z <= z1; ++z) w |= woods(s) << (z - 64 * k);
           c[k] = w;
         }
       }

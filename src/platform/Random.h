@@ -30,14 +30,25 @@ class Random {
   // build makes over a million draws.
   uint32_t NextUInt() {
     uint64_t old = state;
-    state = old * kMultiplier + kIncrement;
-    uint32_t xorshifted = static_cast<uint32_t>(((old >> 18u) ^ old) >> 27u);
-    uint32_t rot = static_cast<uint32_t>(old >> 59u);
-    return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
+    state = Step(old);
+    return Output(old);
   }
   // Jumps over `draws` NextUInt draws at once (NextDouble and Next take two each), so a band
   // of work can start its draws where a walk in order would have reached them.
   void Advance(uint64_t draws);
+
+  // For walking many generators side by side (the tree map's fill walks many columns' draws
+  // at once): the state, the draw a state gives, and the state after it and after two.
+  uint64_t State() const { return state; }
+  static constexpr uint32_t Output(uint64_t s) {
+    uint32_t xorshifted = static_cast<uint32_t>(((s >> 18u) ^ s) >> 27u);
+    uint32_t rot = static_cast<uint32_t>(s >> 59u);
+    return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
+  }
+  static constexpr uint64_t Step(uint64_t s) { return s * kMultiplier + kIncrement; }
+  static constexpr uint64_t StepTwice(uint64_t s) {
+    return s * (kMultiplier * kMultiplier) + (kMultiplier * kIncrement + kIncrement);
+  }
 
   // The engine's shared generator (the shop's plastic draws and the fairway jitter use it).
   static Random& Shared();

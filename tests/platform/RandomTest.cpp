@@ -173,3 +173,21 @@ TEST(RandomTest, AdvanceMatchesDrawingInOrder) {
     }
   }
 }
+
+// Walking a state by hand (its draw, one step, two steps) gives the generator's own draws.
+TEST(RandomTest, AStateWalkedByHandDrawsAsTheGenerator) {
+  for (int32_t seed : {0, -7, 53235600, INT32_MIN}) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    Random r(seed);
+    uint64_t s = r.State(), pairs = r.State();
+    for (int i = 0; i < 1000; ++i) {
+      ASSERT_EQ(Random::Output(s), r.NextUInt());
+      s = Random::Step(s);
+      ASSERT_EQ(r.State(), s);
+      if (i % 2 == 1) {
+        pairs = Random::StepTwice(pairs);
+        ASSERT_EQ(pairs, s);
+      }
+    }
+  }
+}
