@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <set>
 
@@ -566,19 +567,31 @@ void HoleEngine::FillAlphaMap(TerrainData& terrainData, const std::function<void
       // arc cosines are made together in one tight loop, where the calls overlap.
       float* row = &weights[static_cast<size_t>(z) * n * 4];
       int blends = 0;
-      for (int x = 0; x < n; ++x) {
-        float* w = row + static_cast<size_t>(x) * 4;
-        w[0] = w[1] = w[2] = w[3] = 0;
-        if (fairway && fairway->GetPixel(x, z).Grayscale() > 0.5f) {
-          w[0] = 1;
-          continue;
+      if (fairway) {
+        for (int x = 0; x < n; ++x) {
+          float* w = row + static_cast<size_t>(x) * 4;
+          w[0] = w[1] = w[2] = w[3] = 0;
+          if (fairway->GetPixel(x, z).Grayscale() > 0.5f) {
+            w[0] = 1;
+            continue;
+          }
+          if (layer[x] >= 0) {
+            w[layer[x]] = 1;
+            continue;
+          }
+          blendAt[blends] = x;
+          blendS[blends++] = std::clamp(up[x], -1.0f, 1.0f);
         }
-        if (layer[x] >= 0) {
-          w[layer[x]] = 1;
-          continue;
+      } else {
+        // Without a branch on the kind of sample: plain and blended ones alternate too often
+        // to guess. A plain one takes its one-hot weights, a blend zeros until it is weighed.
+        static constexpr float kOneHot[5][4] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+        for (int x = 0; x < n; ++x) {
+          std::memcpy(row + static_cast<size_t>(x) * 4, kOneHot[layer[x] + 1], sizeof kOneHot[0]);
+          blendAt[blends] = x;
+          blendS[blends] = std::clamp(up[x], -1.0f, 1.0f);
+          blends += layer[x] < 0;
         }
-        blendAt[blends] = x;
-        blendS[blends++] = std::clamp(up[x], -1.0f, 1.0f);
       }
       // As TerrainData::Steepness gives it.
       for (int i = 0; i < blends; ++i) blendS[i] = std::acos(blendS[i]);
