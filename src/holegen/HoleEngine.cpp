@@ -213,7 +213,6 @@ void HoleEngine::StageSpots() {
   if (UsingRealCourse()) Course().Validate();
   LogManager::Write("Building hole. (Seed: " + std::to_string(Seed) + ", Biome: " + biome.TypeName + ")");
 
-  htmap.assign(static_cast<size_t>(HeightMapSize) * HeightMapSize, 0.0f);
   R.Reseed(Seed);
 
   if (UsingRealCourse()) {
