@@ -724,8 +724,8 @@ void HoleEngine::StageTrees() {
 // lot allows a tree then asks `fits` about the place, draws the kind where the lot leaves it to
 // the draws, and then the scale. A candidate past the map's edge keeps its draws but is not
 // planted. The lots are a pure function of the cell and come from bands first; the walk in
-// order is only draws and the tests of the cells that can hold a tree; the trees' heights come
-// from bands again, and the trees go to the terrain at once in the walk's order.
+// order is only draws and the tests of the cells that can hold a tree, and the trees go to the
+// terrain at once in the walk's order.
 void HoleEngine::PlantTrees(float frequency, float spacing, const TreeRule& rule) {
   TerrainData& data = TerrainOrThrow().Data;
   const Biome& b = ActiveBiome();
@@ -745,12 +745,7 @@ void HoleEngine::PlantTrees(float frequency, float spacing, const TreeRule& rule
           lots[static_cast<size_t>(ix) * cells + iz] =
               rule.lot(static_cast<float>(ix) * spacing, static_cast<float>(iz) * spacing);
     });
-    struct Candidate {
-      float px, pz, scale;
-      int kind;
-    };
-    std::vector<Candidate> kept;
-    kept.reserve(lots.size());
+    planted.reserve(lots.size());
     // A second walk runs a few cells ahead, guessing that every cell whose lot allows a tree
     // gets one, and asks for the places it reaches to be loaded: the tests then find them in
     // the cache. After a wrong guess it starts again from where the walk is.
@@ -806,22 +801,15 @@ void HoleEngine::PlantTrees(float frequency, float spacing, const TreeRule& rule
         }
         float g = static_cast<float>(T.NextDouble() + 0.5);
         if (px > size || pz > size) continue;  // off the terrain: drawn, never planted
-        kept.push_back({px, pz, g, kind});
+        // Its height sample was loaded for the tests just now: read here, not in a band later.
+        TreeInstance tree;
+        tree.Position = vec3(px / size, data.InterpolatedHeight(px / size, pz / size) / data.Size().y, pz / size);
+        tree.WidthScale = g;
+        tree.HeightScale = g;
+        tree.PrototypeIndex = kind;
+        planted.push_back(tree);
       }
     }
-    planted.resize(kept.size());
-    const float top = data.Size().y;
-    const TerrainData& heights = data;
-    InBands(static_cast<int>(kept.size()), [&](int first, int end) {
-      for (int i = first; i < end; ++i) {
-        const Candidate& c = kept[static_cast<size_t>(i)];
-        TreeInstance& tree = planted[static_cast<size_t>(i)];
-        tree.Position = vec3(c.px / size, heights.InterpolatedHeight(c.px / size, c.pz / size) / top, c.pz / size);
-        tree.WidthScale = c.scale;
-        tree.HeightScale = c.scale;
-        tree.PrototypeIndex = c.kind;
-      }
-    });
   }
   data.AddTreeInstances(std::move(planted));
   data.TreeDrawing =
