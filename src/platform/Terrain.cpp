@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <stdexcept>
 
 #include "platform/Log.h"
 #include "platform/SceneObject.h"
@@ -373,18 +374,21 @@ float TerrainData::Alpha(int x, int z, int layer) const {
   return alphas[(static_cast<size_t>(z) * alphaResolution + x) * splats.size() + layer];
 }
 
-namespace {
-// Every kind's counts back to zero in the storage the layers already have: a new hole's
-// prototypes come with the same sizes, and fresh megabytes would cost their page faults.
-void ZeroDetailLayers(std::vector<std::vector<int32_t>>& layers, size_t kinds, int n) {
-  layers.resize(kinds);
-  for (auto& counts : layers) counts.assign(static_cast<size_t>(n) * n, 0);
+void TerrainData::ClearDetailLayers() {
+  detailCleared = true;
+  const size_t cells = static_cast<size_t>(detailResolution) * detailResolution;
+  if (detailZeros.size() != cells) detailZeros.assign(cells, 0);
 }
-}  // namespace
+
+const std::vector<int32_t>& TerrainData::DetailLayer(int kind) const {
+  if (kind < 0 || kind >= static_cast<int>(details.size()))
+    throw std::out_of_range("No grass kind " + std::to_string(kind) + ".");
+  return detailCleared ? detailZeros : detailLayers[static_cast<size_t>(kind)];
+}
 
 void TerrainData::SetDetailPrototypes(std::vector<DetailPrototype> p) {
   details = std::move(p);
-  ZeroDetailLayers(detailLayers, details.size(), detailResolution);
+  ClearDetailLayers();
   Changed(detailVersion);
 }
 
@@ -393,7 +397,7 @@ void TerrainData::SetDetailResolution(int n, int perPatch) {
   detailResolution = n;
   detailPerPatch = perPatch;
   Detail.ResolutionPerPatch = perPatch;
-  ZeroDetailLayers(detailLayers, details.size(), n);
+  ClearDetailLayers();
   Changed(detailVersion);
 }
 
@@ -411,6 +415,7 @@ void TerrainData::SwapDetailMaps(int n, int perPatch, std::vector<std::vector<in
   detailPerPatch = perPatch;
   Detail.ResolutionPerPatch = perPatch;
   detailLayers.swap(layers);
+  detailCleared = false;
   Changed(detailVersion);
 }
 
@@ -418,7 +423,12 @@ void TerrainData::SetDetailLayer(int kind, std::vector<int32_t> counts) {
   if (kind < 0 || kind >= static_cast<int>(details.size())) throw Error("No grass kind " + std::to_string(kind) + ".");
   if (counts.size() != static_cast<size_t>(detailResolution) * detailResolution)
     throw Error("A grass layer must hold resolution x resolution counts.");
-  detailLayers[kind] = std::move(counts);
+  if (detailCleared) {  // the other kinds become real zeros
+    detailLayers.resize(details.size());
+    for (auto& other : detailLayers) other.assign(counts.size(), 0);
+    detailCleared = false;
+  }
+  detailLayers[static_cast<size_t>(kind)] = std::move(counts);
   Changed(detailVersion);
 }
 

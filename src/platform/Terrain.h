@@ -152,10 +152,11 @@ class TerrainData {
   // The resolution and every kind's counts at once (one per grass kind, each resolution^2);
   // nothing changes when they do not fit.
   void SetDetailMaps(int n, int perPatch, std::vector<std::vector<int32_t>> layers);
-  // The same, trading storage: `layers` comes back holding the old counts, so a caller that
-  // fills the maps hole after hole keeps two sets of buffers instead of allocating anew.
+  // The same, trading storage: `layers` comes back holding the old buffers (their counts are
+  // not to be read), so a caller that fills the maps hole after hole allocates nothing anew.
   void SwapDetailMaps(int n, int perPatch, std::vector<std::vector<int32_t>>& layers);
-  const std::vector<int32_t>& DetailLayer(int kind) const { return detailLayers.at(kind); }
+  // Throws std::out_of_range for a kind there is not.
+  const std::vector<int32_t>& DetailLayer(int kind) const;
   DetailSettings Detail;
 
   // Trees.
@@ -201,7 +202,12 @@ class TerrainData {
   std::vector<DetailPrototype> details;
   int detailResolution = 0;
   int detailPerPatch = 8;
+  void ClearDetailLayers();
   std::vector<std::vector<int32_t>> detailLayers;
+  // New prototypes or a new resolution clear the counts without touching megabytes: the layers
+  // read as `detailZeros` (resolution^2 zeros, made once) until counts are set again.
+  bool detailCleared = true;
+  std::vector<int32_t> detailZeros;
   std::vector<TreePrototype> trees;
   std::vector<TreeInstance> instances;
   std::vector<float> opacity;

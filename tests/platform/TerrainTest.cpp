@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/Log.h"
@@ -173,6 +174,30 @@ TEST_F(TerrainTest, LayersMustMatchTheirResolution) {
   EXPECT_EQ(d.Detail.ResolutionPerPatch, 2);
   EXPECT_EQ(d.DetailLayer(2)[1 * 4 + 3], 5);
   EXPECT_NE(d.DetailVersion(), before);
+}
+
+// New kinds or a new resolution read as zeros everywhere; counts set after that start from
+// zeros for the other kinds, and a swap hands the caller buffers back.
+TEST_F(TerrainTest, ClearedGrassReadsAsZerosUntilCountsAreSetAgain) {
+  TerrainData d;
+  d.SetDetailPrototypes(std::vector<DetailPrototype>(2));
+  d.SetDetailResolution(4, 2);
+  d.SetDetailMaps(4, 2, std::vector<std::vector<int32_t>>(2, std::vector<int32_t>(16, 7)));
+  d.SetDetailPrototypes(std::vector<DetailPrototype>(3));
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(d.DetailLayer(k), std::vector<int32_t>(16, 0)) << "kind " << k;
+  EXPECT_THROW(d.DetailLayer(3), std::out_of_range);
+  EXPECT_THROW(d.DetailLayer(-1), std::out_of_range);
+  d.SetDetailLayer(1, std::vector<int32_t>(16, 1));
+  EXPECT_EQ(d.DetailLayer(0), std::vector<int32_t>(16, 0));
+  EXPECT_EQ(d.DetailLayer(1), std::vector<int32_t>(16, 1));
+  EXPECT_EQ(d.DetailLayer(2), std::vector<int32_t>(16, 0));
+  std::vector<std::vector<int32_t>> mine(3, std::vector<int32_t>(16, 2));
+  d.SwapDetailMaps(4, 2, mine);
+  EXPECT_EQ(d.DetailLayer(2), std::vector<int32_t>(16, 2));
+  ASSERT_EQ(mine.size(), 3u);
+  EXPECT_EQ(mine[1], std::vector<int32_t>(16, 1));  // the buffers that were set before
+  d.SetDetailResolution(2, 1);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(d.DetailLayer(k), std::vector<int32_t>(4, 0)) << "kind " << k;
 }
 
 TEST_F(TerrainTest, TheColliderTakesNewHeightsOnlyWhenReEnabled) {
