@@ -53,6 +53,9 @@
 namespace kestrin {
 
 namespace {
+// Light text straight over the hole (no panel behind it) keeps a dark shadow to stay readable
+// on snow and sand.
+constexpr vec4 kOverWorld{0, 0, 0, 0.65f};
 
 // The wind arrow, pointing along +z: a flat shaft and head, drawn from both sides.
 std::shared_ptr<Mesh> WindArrowMesh() {
@@ -448,7 +451,8 @@ HoleManager* AddHoleSession(World& world) {
   s.TapInButton = &b.Button("TapIn", "Tap in", root, bottomRight, {260, 110}, {-40, -40}, bottomRight)->Object();
   s.TapInButton->SetActive(false);
   SceneObject* zoomPanel = b.Layer("PreThrowZoomPanel", root);
-  b.Text("ZoomHint", zoomPanel, {0.5f, 0}, {700, 50}, {0, 80}, {0.5f, 0}, 24, "Along the flight line");
+  b.Text("ZoomHint", zoomPanel, {0.5f, 0}, {700, 50}, {0, 80}, {0.5f, 0}, 24, "Along the flight line")->Shadow =
+      kOverWorld;
   s.PreThrowZoomPanel = zoomPanel;
   zoomPanel->SetActive(false);
 
@@ -472,18 +476,21 @@ HoleManager* AddHoleSession(World& world) {
     auto* label = b.Text(name, &angle->Object(), {0, 0}, {300, 24}, offset, {0, 1}, 18, text);
     label->Horizontal = UiAlign::Start;
     label->RaycastTarget = false;
+    label->Shadow = kOverWorld;
     return label;
   };
   sliderLabel("DiscAngleLabel", "Disc angle", {0, -2});
   auto* zoomLabel = b.Text("ZoomLabel", &zoom->Object(), {0, 0}, {300, 24}, {0, -2}, {0, 1}, 18, "Look along the line");
   zoomLabel->Horizontal = UiAlign::Start;
   zoomLabel->RaycastTarget = false;
+  zoomLabel->Shadow = kOverWorld;
   if (meter->LeanSlider) {
     // Above the input toggle and the throw button, and clear of the match's scores.
     meter->LeanSlider->Place({1, 0.5f}, {44, 260}, {-40, -20}, {1, 0.5f});
     auto* leanLabel = b.Text("LeanLabel", &meter->LeanSlider->Object(), {0.5f, 0}, {60, 24}, {0, -4}, {0.5f, 1}, 18,
                              "Lean");
     leanLabel->RaycastTarget = false;
+    leanLabel->Shadow = kOverWorld;
   }
   touch->DiscAngleSlider = angle;
   touch->ZoomSlider = zoom;
@@ -496,7 +503,8 @@ HoleManager* AddHoleSession(World& world) {
   b.Button("BackToPreThrow", "Back", input, topLeft, {160, 70}, {20, 96}, topLeft);
   b.Button("SwitchThrowInputMethod", "Meter / Swipe", input, topLeft, {220, 70}, {200, 96}, topLeft);
   SceneObject* swipeArea = b.Panel("ThrowSwipeInput", root, {0.5f, 0.5f}, {520, 520}, {0, 40}, {0.5f, 0.5f}, 0.25f);
-  b.Text("SwipeHint", swipeArea, {0.5f, 0.5f}, {480, 80}, {0, 0}, {0.5f, 0.5f}, 30, "Swipe up to throw");
+  b.Text("SwipeHint", swipeArea, {0.5f, 0.5f}, {480, 80}, {0, 0}, {0.5f, 0.5f}, 30, "Swipe up to throw")->Shadow =
+      kOverWorld;
   s.ThrowSwipeInput = swipeArea;
   swipeArea->SetActive(false);
   session->SwipeInput = world.CreateObject("SwipeInput")->AddComponent<SwipeInput>();
@@ -505,6 +513,7 @@ HoleManager* AddHoleSession(World& world) {
   s.FlightPanel = flight;
   b.Button("CycleFlightCamera", "Camera", flight, topRight, {180, 70}, {-20, 84}, topRight);
   s.FlightReadoutText = b.Text("FlightReadoutText", flight, {0.5f, 0}, {700, 40}, {0, 76}, {0.5f, 0}, 24);
+  s.FlightReadoutText->Shadow = kOverWorld;
 
   SceneObject* results = b.Panel("ThrowResultsPanel", root, {0.5f, 1}, {620, 230}, {0, -30}, {0.5f, 1}, 0.85f);
   s.ThrowResultsPanel = results;

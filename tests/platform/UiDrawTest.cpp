@@ -65,6 +65,15 @@ TEST_F(UiDraw, TextIsDrawnGlyphByGlyphAndHiddenTreesDrawNothing) {
   EXPECT_GT(Vertices(), 0);
 }
 
+TEST_F(UiDraw, AShadowedTextIsDrawnTwice) {
+  text->Value = "Lean";
+  const int plain = Vertices();
+  text->Shadow = vec4(0, 0, 0, 0.65f);
+  EXPECT_EQ(Vertices(), 2 * plain);
+  text->Shadow.a = 0;
+  EXPECT_EQ(Vertices(), plain);
+}
+
 TEST_F(UiDraw, WorldLabelsDrawOnlyWhereTheCameraSeesThem) {
   SceneObject* figure = World::Get().CreateObject("Figure");
   auto* label = figure->AddComponent<UiWorldLabel>();

@@ -12,6 +12,9 @@ class UiText : public UiElement {
   std::string Value;
   float FontSize = 28;  // reference pixels
   vec4 Color{1, 1, 1, 1};
+  // Drawn first, a little down and right, where the text sits over the game's own picture
+  // (light text on snow); none while its alpha is 0.
+  vec4 Shadow{0, 0, 0, 0};
   UiAlign Horizontal = UiAlign::Center;
   UiAlign Vertical = UiAlign::Center;
   bool Wrap = true;

@@ -231,6 +231,12 @@ void DrawElement(ImDrawList* dl, const UiLaidOut& laid) {
       dl->AddRectFilled(V(r.Min), V(r.Max), col, image->CornerRadius * s);
     }
   } else if (auto* text = dynamic_cast<UiText*>(e)) {
+    if (text->Shadow.a > 0) {
+      const float off = std::max(1.0f, 1.5f * s);
+      UiRect below{r.Min + vec2(off, off), r.Max + vec2(off, off)};
+      DrawTextBox(dl, text->Bold ? bold : regular, text->FontSize * s, text->Value, below, text->Shadow, alpha,
+                  text->Horizontal, text->Vertical, text->Wrap);
+    }
     DrawTextBox(dl, text->Bold ? bold : regular, text->FontSize * s, text->Value, r, text->Color, alpha,
                 text->Horizontal, text->Vertical, text->Wrap);
   } else if (auto* button = dynamic_cast<UiButton*>(e)) {
