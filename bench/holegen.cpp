@@ -75,7 +75,8 @@ void BM_StartHole(benchmark::State& state) {
 }
 BENCHMARK(BM_StartHole)->Args({0, 0})->Args({0, 4})->Iterations(20)->Unit(benchmark::kMillisecond);
 
-// One stage, with the stages before it run untimed, on range(1) threads.
+// One stage, with the stages before it run untimed, on range(1) threads (1, 4 and 8: how far
+// each stage scales).
 void BM_Stage(benchmark::State& state) {
   HoleEngine& e = Engine();
   const int stage = static_cast<int>(state.range(0));
@@ -90,7 +91,7 @@ void BM_Stage(benchmark::State& state) {
     e.BuildStep();
   }
 }
-BENCHMARK(BM_Stage)->ArgsProduct({benchmark::CreateDenseRange(0, 8, 1), {1, 4}})->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stage)->ArgsProduct({benchmark::CreateDenseRange(0, 8, 1), {1, 4, 8}})->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // The floor: every noise value of a height map with `layers` layers, nothing else, read as the
 // heights read it (a row of each layer at a time).

@@ -992,6 +992,7 @@ void HoleEngine::FillDetailMap(Terrain& terrain, int tileX, int tileZ) {
     // A draw d = bits / 2^53 is at least t exactly when its bits are at least t * 2^53 rounded up.
     const uint64_t second = static_cast<uint64_t>(std::ceil(std::ldexp(0.33, 53)));
     const uint64_t third = static_cast<uint64_t>(std::ceil(std::ldexp(0.66, 53)));
+    const uint64_t secondTop = second >> 26, thirdTop = third >> 26;
     InBands(n, [&](int first, int last) {
       const int width = last - first;
       // The band's cells row by row: 0 bare, 1 + the kind where grass grows. Written out to the
@@ -999,14 +1000,24 @@ void HoleEngine::FillDetailMap(Terrain& terrain, int tileX, int tileZ) {
       std::vector<uint8_t> tile(static_cast<size_t>(n) * width, 0);
       Random r = start;
       r.Advance(2 * before[static_cast<size_t>(first)]);  // a NextDouble is two raw draws
+      // Each cell's NextDouble walked by hand: its first raw draw alone decides the kind unless
+      // it ties a threshold's top bits, so the second is only made then (the state still steps
+      // over both).
+      uint64_t state = r.State();
       for (int x = first; x < last; ++x) {
         const int32_t* growing = &grows[static_cast<size_t>(x) * n];
         const uint64_t count = before[static_cast<size_t>(x) + 1] - before[static_cast<size_t>(x)];
         uint8_t* column = &tile[static_cast<size_t>(x - first)];
         for (uint64_t c = 0; c < count; ++c) {
+          const uint64_t hi = Random::Output(state) >> 5;  // the top 27 of the draw's 53 bits
           // Kind 0 below 0.33, 1 below 0.66, else 2, compared as the draw's whole number.
-          const uint64_t d = r.NextDoubleBits();
-          column[static_cast<size_t>(growing[c]) * width] = static_cast<uint8_t>(1 + (d >= second) + (d >= third));
+          uint8_t kind = static_cast<uint8_t>(1 + (hi > secondTop) + (hi > thirdTop));
+          if (hi == secondTop || hi == thirdTop) [[unlikely]] {
+            const uint64_t d = hi << 26 | Random::Output(Random::Step(state)) >> 6;
+            kind = static_cast<uint8_t>(1 + (d >= second) + (d >= third));
+          }
+          column[static_cast<size_t>(growing[c]) * width] = kind;
+          state = Random::StepTwice(state);
         }
       }
       for (int z = 0; z < n; ++z) {
