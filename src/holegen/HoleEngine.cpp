@@ -733,8 +733,12 @@ void HoleEngine::PlantTrees(float frequency, float spacing, const TreeRule& rule
   const float size = static_cast<float>(TerrainSize);
   const int last = data.Resolution() - 1;
   std::vector<TreeInstance> planted;
-  if (frequency > 0 && !(spacing > 0)) {
-    Log::Warning("HoleEngine: a tree spacing of " + std::to_string(spacing) + " plants no trees.");
+  // Below a unit apart the walk would need more lots than memory holds (a thousandth makes
+  // a quarter of a trillion): such a spacing is a broken biome, and it plants nothing.
+  constexpr float kLeastSpacing = 1.0f;
+  if (frequency > 0 && !(spacing >= kLeastSpacing)) {
+    Log::Warning("HoleEngine: a tree spacing of " + std::to_string(spacing) + " (under " +
+                 std::to_string(kLeastSpacing) + ") plants no trees.");
   } else if (frequency > 0) {
     int cells = 0;  // a side; the same loop bound the walk has always had
     while (static_cast<float>(cells) * spacing < size) ++cells;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <set>
 
 #include "support/HoleFixture.h"
@@ -383,8 +384,8 @@ TEST_F(HoleFixture, NoTreesOrGrassWhenTheFrequenciesAreZero) {
   EXPECT_EQ(GrassCountPerKind(Terrain()), (std::array<int, 3>{0, 0, 0}));
 }
 
-TEST_F(HoleFixture, ASpacingOfZeroOrLessPlantsNothingInsteadOfLoopingForever) {
-  for (float spacing : {0.0f, -3.0f}) {
+TEST_F(HoleFixture, ASpacingOfZeroLessOrNearlyZeroPlantsNothingInsteadOfRunningForeverOrOutOfMemory) {
+  for (float spacing : {0.0f, -3.0f, 0.001f, std::numeric_limits<float>::quiet_NaN()}) {
     BiomeOf(0).TreeSpacing = spacing;
     Build(53235600, 0);
     EXPECT_TRUE(Terrain().TreeInstances().empty());
