@@ -9,53 +9,19 @@
 #include "platform/ui/UiInputField.h"
 #include "platform/ui/UiPanel.h"
 #include "platform/ui/UiText.h"
+#include "scene/MenuKit.h"
 
 namespace kestrin {
 
 namespace {
-// A thumb's size on a phone held sideways (1280 x 720 reference pixels), as the rest of the menu.
-constexpr float kRowHeight = 88;
-constexpr float kFont = 30;
-const vec4 kCard{0.07f, 0.09f, 0.11f, 0.92f};
+using namespace menukit;
 const vec4 kRowCard{0.12f, 0.15f, 0.18f, 1};
-const vec4 kDim{0, 0, 0, 0.55f};
-const vec4 kModalCard{0.08f, 0.1f, 0.12f, 1};
-const vec4 kPlayGreen{0.16f, 0.62f, 0.32f, 1};
 const vec4 kDanger{0.55f, 0.2f, 0.16f, 1};
-const vec4 kMuted{0.75f, 0.78f, 0.8f, 1};
 const vec4 kMessage{1, 0.8f, 0.5f, 1};
 
-struct Builder {
-  World& world;
+struct Builder : Kit {
+  explicit Builder(World& world) : Kit{world, UiAlign::Start} {}
 
-  SceneObject* Object(const std::string& name, SceneObject* parent) {
-    return world.CreateObject(name, parent ? &parent->GetTransform() : nullptr);
-  }
-  UiPanel* Panel(const std::string& name, SceneObject* parent, vec2 anchor, vec2 size, vec2 offset, vec2 pivot,
-                 vec4 color) {
-    auto* p = Object(name, parent)->AddComponent<UiPanel>();
-    p->Place(anchor, size, offset, pivot);
-    p->Color = color;
-    return p;
-  }
-  UiText* Text(const std::string& name, SceneObject* parent, const std::string& value, float font, vec2 anchor,
-               vec2 size, vec2 offset, vec2 pivot, UiAlign align = UiAlign::Start) {
-    auto* t = Object(name, parent)->AddComponent<UiText>();
-    t->Place(anchor, size, offset, pivot);
-    t->Value = value;
-    t->FontSize = font;
-    t->Horizontal = align;
-    return t;
-  }
-  UiButton* Button(const std::string& name, SceneObject* parent, const std::string& label, vec2 anchor, vec2 size,
-                   vec2 offset, vec2 pivot, std::function<void()> onClick, float font = kFont) {
-    auto* b = Object(name, parent)->AddComponent<UiButton>();
-    b->Place(anchor, size, offset, pivot);
-    b->Label = label;
-    b->FontSize = font;
-    b->OnClick.Add(std::move(onClick));
-    return b;
-  }
   UiInputField* Input(const std::string& name, SceneObject* parent, vec2 size, vec2 offset, const std::string& hint,
                       int limit, float font) {
     auto* input = Object(name, parent)->AddComponent<UiInputField>();
@@ -73,7 +39,7 @@ MyCoursesManager* AddMyCoursesManager(World& world) {
 }
 
 void AddMyCoursesScreens(World& world, SceneObject* page, MyCoursesManager* m) {
-  Builder b{world};
+  Builder b(world);
 
   // On the setup page, above the back button.
   b.Button("MyCoursesButton", page, "My Courses", {0, 1}, {240, kRowHeight}, {24, -128}, {0, 1},
@@ -137,7 +103,7 @@ void AddMyCoursesScreens(World& world, SceneObject* page, MyCoursesManager* m) {
 }
 
 void AddCourseMakerScreen(World& world, SceneObject* page, MyCoursesManager* m) {
-  Builder b{world};
+  Builder b(world);
   // The maker: beside the preview, between the mode box and the hole's card, so the hole on
   // show stays in sight while holes are picked.
   SceneObject* maker =

@@ -122,6 +122,16 @@ class HoleSessionFixture : public ::testing::Test {
     ASSERT_TRUE(Until([&] { return InState(HoleSceneState::Flight); }, 400));
   }
   vec3 BasketPosition() const { return session->CurrentBasket->GetTransform().Position(); }
+  // A point of the hole at least a unit under its water, or x below 0 when there is none.
+  static vec3 WetPoint() {
+    HoleEngine* engine = HoleEngine::Instance();
+    const float water = engine->CurrentBiome->WaterHeight;
+    for (int z = 8; z < 505; z += 4)
+      for (int x = 8; x < 505; x += 4)
+        if (engine->GetHeight(static_cast<float>(x), static_cast<float>(z)) < water - 1)
+          return vec3(static_cast<float>(x), 0, static_cast<float>(z));
+    return vec3(-1, 0, -1);
+  }
   int DiscCount() const {
     int n = 0;
     for (auto* f : World::Get().FindObjectsOfType<Flyer>(true)) n += f->Object().Tag == "Disc" ? 1 : 0;

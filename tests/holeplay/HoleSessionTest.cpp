@@ -180,14 +180,7 @@ TEST_F(HoleSession, ADiscAtRestInWaterCountsTwoShowsOBAndReturnsToTheLastDryPoin
   HoleEngine* engine = HoleEngine::Instance();
   ASSERT_TRUE(engine->WaterEnabled);
   const float water = engine->CurrentBiome->WaterHeight;
-  // A point of the hole under water.
-  vec3 wet{-1, 0, -1};
-  for (int z = 8; z < 505 && wet.x < 0; z += 4)
-    for (int x = 8; x < 505; x += 4)
-      if (engine->GetHeight(static_cast<float>(x), static_cast<float>(z)) < water - 1) {
-        wet = vec3(static_cast<float>(x), 0, static_cast<float>(z));
-        break;
-      }
+  const vec3 wet = WetPoint();
   ASSERT_GE(wet.x, 0) << "the hole has water";
   ThrowWithMeter();
   Frames(3);
@@ -332,14 +325,7 @@ TEST_F(HoleSession, ToThePinReadsTheSameAtTheResultsAndAtTheNextSetup) {
   ASSERT_TRUE(Open(53235600, 3));
   HoleEngine* engine = HoleEngine::Instance();
   ASSERT_TRUE(engine->WaterEnabled);
-  const float water = engine->CurrentBiome->WaterHeight;
-  vec3 wet{-1, 0, -1};
-  for (int z = 8; z < 505 && wet.x < 0; z += 4)
-    for (int x = 8; x < 505; x += 4)
-      if (engine->GetHeight(static_cast<float>(x), static_cast<float>(z)) < water - 1) {
-        wet = vec3(static_cast<float>(x), 0, static_cast<float>(z));
-        break;
-      }
+  const vec3 wet = WetPoint();
   ASSERT_GE(wet.x, 0) << "the hole has water";
   const vec3 basket = BasketPosition();
   struct Case {
